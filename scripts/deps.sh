@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Snipdock needs to build, run and test, when any is missing.
+# This is the one package list; run.sh and test.sh both source it.
+set -euo pipefail
+
+SNIPDOCK_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git clang clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libqt6svg6 qt6-image-formats-plugins
+  libcurl4-openssl-dev
+  libsodium-dev minisign
+  libnuspell-dev hunspell-en-us hunspell-de-de
+  libcanberra-dev sound-theme-freedesktop
+  xvfb xauth x11-utils imagemagick
+  python3 python3-pyftpdlib postgresql
+  desktop-file-utils appstream dpkg-dev file
+)
+
+snipdock_missing_packages() {
+  local missing=()
+  for p in "${SNIPDOCK_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+snipdock_install_deps() {
+  local missing
+  missing=$(snipdock_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing missing packages: $missing"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Need root or sudo to install: $missing" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  # shellcheck disable=SC2086
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  snipdock_install_deps
+fi

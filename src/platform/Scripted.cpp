@@ -1,0 +1,33 @@
+#include "platform/Scripted.h"
+
+QStringList ScriptedDialogs::texts(Kind kind) const {
+    QStringList result;
+    for (const Record& record : records)
+        if (record.kind == kind)
+            result << record.text;
+    return result;
+}
+
+void ScriptedDialogs::showMessage(const QString& text) { records.append({Kind::Message, text}); }
+
+void ScriptedDialogs::showError(const QString& text) { records.append({Kind::Error, text}); }
+
+Dialogs::Button ScriptedDialogs::ask(const QString& text, Buttons, Button defaultButton) {
+    records.append({Kind::Question, text});
+    return answers.isEmpty() ? defaultButton : answers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString&) {
+    records.append({Kind::OpenFile, title});
+    return files.isEmpty() ? std::nullopt : files.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::openPicture(const QString& title) {
+    records.append({Kind::OpenPicture, title});
+    return files.isEmpty() ? std::nullopt : files.dequeue();
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&) {
+    records.append({Kind::ChooseFont, QString()});
+    return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
+}
