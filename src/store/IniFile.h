@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // An INI text file: "[Section]" lines open sections, "key=value" lines hold entries (the key is
 // everything before the first "="). Sections and keys are compared without regard to case.
@@ -14,7 +18,8 @@
 // Latin-1; files are written as UTF-8.
 class IniFile {
 public:
-    // Reads the file at path; a missing file is an empty file (created by the first write).
+    // Reads the file at path; a missing file is an empty file (created by the first write). A file
+    // that exists but cannot be read throws SnipdockError, so it is never overwritten blindly.
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -26,21 +31,24 @@ public:
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
 
-    // Each write saves the file; a refused write throws WriteError and leaves the file as it was.
+    // Each write saves the file; a refused write throws WriteError and leaves the file (and this
+    // object) as it was. A value is one line: a CR or LF in it is stored as "~" or "^".
+    // Duplicate keys: the first one is read and replaced; deleteKey removes them all.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // The date in the user's short date format.
     void writeDate(const QString& section, const QString& key, const QDate& date);
     void deleteKey(const QString& section, const QString& key);
 
-    // The section's entries as "key=value" lines, in file order.
+    // The section's entries as "key=value" lines, in file order; a duplicate key only at its first line.
     QStringList sectionLines(const QString& section) const;
     // The section's keys, in file order.
     QStringList sectionKeys(const QString& section) const;
 
     // The whole file as text lines (without line ends), for the admin view.
     QStringList lines() const;
-    // Replaces the whole file with these lines, atomically.
+    // Replaces the whole file with these lines, atomically; each line ends with the line end the
+    // old file used first (LF for a new file), and a byte-order mark the old file had is kept.
     static void writeLines(const QString& path, const QStringList& lines);
 
     // Strict integer conversion: throws InvalidIntegerError("'%s' is not a valid integer value").
@@ -49,11 +57,32 @@ public:
     static int toIntegerLenient(const QString& text, int defaultValue);
 
 private:
+    enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
+    // One "[Section]" header and the lines up to the next header; a name may have several.
+    struct Block {
+        QString name;
+        qsizetype header = 0;
+        qsizetype end = 0; // one past the block's last line
+    };
+    struct Index; // first line of each key, per section, built when first needed
+
+    void parse(const QByteArray& bytes);
+    const QList<Block>& blocks() const;
+    const Index& index(const QString& section) const;
+    qsizetype findKey(const QString& section, const QString& key) const;
+    void changed(bool linesMoved);
+    // Applies change to the lines and saves; if the save fails the lines are restored.
+    template <typename Change> void apply(Change&& change);
     void save() const;
 
     QString m_path;
     bool m_existed = false;
-    QStringList m_lines;        // text of each line, without its line end
-    QList<QString> m_lineEnds;  // the line end each line had ("\r\n", "\n", "\r" or "" for the last)
+    QStringList m_lines;                // text of each line, without its line end
+    QList<LineEnd> m_lineEnds;          // the line end each line had
+    LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;
+
+    mutable QList<Block> m_blocks;
+    mutable bool m_blocksValid = false;
+    mutable QHash<QString, std::shared_ptr<Index>> m_indexes; // by case-folded section name
 };

@@ -31,10 +31,14 @@ ReminderFields splitReminder(const QString& value);
 // The encoded text field of a stored shortcut or reminder value (same "~^" rule).
 QString textField(const QString& value);
 
-// The shortcut value "<encoded text>~~" for a plain text.
+// The shortcut value "<encoded text>~~" for a plain text (line breaks as in composeReminder).
 QString composeShortcut(const QString& text);
-// The reminder value for a plain text, due text and recurrence tag ("" for one-off,
-// "Daily~Monday~Friday~", "Monthly~", "Yearly~", or a carried-over "<kind>~<day>~<rest>").
+// The reminder value "<encoded text>~<due>~" for a one-off reminder (tag ""), else
+// "<encoded text>~<due>~<tag>~". Tags: "Daily", "Daily~Monday~Friday", "Monthly~", "Yearly~", or a
+// carried-over "<kind>~<day>" ("Daily~Friday~Monday", "Monthly~"). So "Monthly~" gives
+// "...~Monthly~~" and "Daily~Monday~Friday" gives "...~Daily~Monday~Friday~".
+// The plain text's line breaks (CR LF, CR, LF) and any typed "~" are stored as "^", so the
+// text never holds the field separator and comes back whole.
 QString composeReminder(const QString& text, const QString& due, const QString& tag);
 
 } // namespace ItemValue
