@@ -1,0 +1,14 @@
+#include "StoreTests.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (auto make : {makeItemValueTests, makeDateTimeTextTests, makeIniFileTests, makeCrashSafetyTests}) {
+        const std::unique_ptr<QObject> tests = make();
+        status |= QTest::qExec(tests.get(), argc, argv);
+    }
+    return status;
+}

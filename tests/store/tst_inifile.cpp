@@ -1,0 +1,403 @@
+#include "StoreTests.h"
+
+#include "platform/Errors.h"
+#include "store/IniFile.h"
+#include "store/ItemValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Caps the size of files this process may write, so that a write fails even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class IniFileTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("copy.ini")); }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    // One write into a given file: the exact bytes afterwards show where the line went and that
+    // every other line kept its bytes, line ends included.
+    void writeLayout_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace in place, key keeps its case") << QByteArray("[A]\r\nx=1\r\ny=2\r\n") << "a"
+                                                              << "X"
+                                                              << "9" << QByteArray("[A]\r\nx=9\r\ny=2\r\n");
+        QTest::newRow("new key before the blank line and next section")
+            << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "A"
+            << "z"
+            << "3" << QByteArray("[A]\nx=1\nz=3\n\n[B]\ny=2\n");
+        QTest::newRow("new key in an empty section") << QByteArray("[A]\n[B]\n") << "A"
+                                                     << "k"
+                                                     << "v" << QByteArray("[A]\nk=v\n[B]\n");
+        QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n") << "B"
+                                                << "k"
+                                                << "v" << QByteArray("[A]\nx=1\n[B]\nk=v\n");
+        QTest::newRow("new section in a CR LF file") << QByteArray("[A]\r\nx=1\r\n") << "B"
+                                                     << "k"
+                                                     << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
+        QTest::newRow("file without a last line end") << QByteArray("[A]\nx=1") << "A"
+                                                      << "y"
+                                                      << "2" << QByteArray("[A]\nx=1\ny=2\n");
+        QTest::newRow("mixed line ends stay") << QByteArray("[A]\r\nx=1\ny=2\rz=3\r\n") << "A"
+                                              << "y"
+                                              << "5" << QByteArray("[A]\r\nx=1\ny=5\rz=3\r\n");
+        QTest::newRow("blanks around names") << QByteArray("[ Reminder ]\n Note = old\n") << "reminder"
+                                             << "NOTE"
+                                             << "new" << QByteArray("[ Reminder ]\n Note =new\n");
+        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A"
+                                                 << "K"
+                                                 << "3" << QByteArray("[A]\nk=3\nk=2\n");
+        QTest::newRow("section split in two blocks") << QByteArray("[A]\nx=1\n[B]\ny=1\n[a]\nz=1\n") << "A"
+                                                     << "w"
+                                                     << "2" << QByteArray("[A]\nx=1\n[B]\ny=1\n[a]\nz=1\nw=2\n");
+        QTest::newRow("key only in another section") << QByteArray("[A]\nk=1\n[B]\n") << "B"
+                                                     << "k"
+                                                     << "2" << QByteArray("[A]\nk=1\n[B]\nk=2\n");
+        QTest::newRow("lines before the first section") << QByteArray("; note\nk=0\n[A]\n") << "A"
+                                                        << "k"
+                                                        << "1" << QByteArray("; note\nk=0\n[A]\nk=1\n");
+        QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\nx=1\n") << "A"
+                                              << "x"
+                                              << "2" << QByteArray("\xEF\xBB\xBF[A]\nx=2\n");
+        QTest::newRow("value with = and blanks") << QByteArray("[A]\n") << "A"
+                                                 << "k"
+                                                 << " a=b " << QByteArray("[A]\nk= a=b \n");
+        QTest::newRow("line breaks in a value stay on one line") << QByteArray("[A]\n") << "A"
+                                                                 << "k"
+                                                                 << "a\r\nb\nc" << QByteArray("[A]\nk=a~^b^c\n");
+        QTest::newRow("UTF-8 text") << QByteArray("[A]\nnom=caf\xC3\xA9\n") << "A"
+                                    << "NOM" << QString::fromUtf16(u"th\u00e9 \u2615")
+                                    << QByteArray("[A]\nnom=th\xC3\xA9 \xE2\x98\x95\n");
+        QTest::newRow("new file") << QByteArray() << "User"
+                                  << "Username"
+                                  << "me" << QByteArray("[User]\nUsername=me\n");
+    }
+    void writeLayout() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        if (!before.isEmpty())
+            writeBytes(path(), before);
+        IniFile ini(path());
+        QCOMPARE(ini.existed(), !before.isEmpty());
+        ini.writeString(section, key, value);
+        QTEST(readBytes(path()), "after");
+        // The object and a fresh read agree on what was written.
+        const QString stored = value == u"a\r\nb\nc" ? QStringLiteral("a~^b^c") : value;
+        QCOMPARE(ini.readString(section, key), stored);
+        QCOMPARE(IniFile(path()).readString(section, key), stored);
+    }
+
+    // The order the program's first start writes in builds the sections in that order.
+    void sectionsInWriteOrder() {
+        IniFile ini(path());
+        ini.writeString("User", "Username", "me");
+        ini.writeString("User", "Date", "12/15/2026");
+        ini.writeInteger("Placement", "Top", 127);
+        ini.writeInteger("Placement", "Left", -4);
+        ini.writeString("Shortcut", "Count", "0");
+        ini.writeString("User", "Username", "you");
+        ini.writeString("ShortcutItems", "Greeting", "Hello~~");
+        QCOMPARE(readBytes(path()), QByteArray("[User]\nUsername=you\nDate=12/15/2026\n[Placement]\nTop=127\nLeft=-4\n"
+                                               "[Shortcut]\nCount=0\n[ShortcutItems]\nGreeting=Hello~~\n"));
+    }
+
+    void writeDateUsesShortDate() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        IniFile ini(path());
+        ini.writeDate("User", "Date", QDate(2026, 1, 5));
+        QLocale::setDefault(QLocale::system());
+        QCOMPARE(IniFile(path()).readString("User", "Date"), QStringLiteral("1/5/2026"));
+    }
+
+    void reads_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Placement"
+                               << "Font"
+                               << "Arial";
+        QTest::newRow("any case") << "PLACEMENT"
+                                  << "font"
+                                  << "Arial";
+        QTest::newRow("empty value is empty, not the default") << "Placement"
+                                                               << "Memo_Visible"
+                                                               << "";
+        QTest::newRow("value keeps its = and blanks") << "ShortcutItems"
+                                                      << "Eq"
+                                                      << " a=b~~ ";
+        QTest::newRow("first duplicate wins") << "ShortcutItems"
+                                              << "Dup"
+                                              << "first~~";
+        QTest::newRow("missing key") << "Placement"
+                                     << "Nothing"
+                                     << "<default>";
+        QTest::newRow("key of another section") << "Reminder"
+                                                << "Font"
+                                                << "<default>";
+        QTest::newRow("line outside any section") << ""
+                                                  << "Orphan"
+                                                  << "<default>";
+        QTest::newRow("missing section") << "Nowhere"
+                                         << "Font"
+                                         << "<default>";
+        QTest::newRow("non-ASCII key, other case")
+            << "ShortcutItems" << QString::fromUtf16(u"\u00c9T\u00c9") << "summer~~";
+    }
+    void reads() {
+        writeBytes(path(), "Orphan=1\n[Placement]\nFont=Arial\nMemo_Visible=\n\n[ShortcutItems]\nEq= a=b~~ \n"
+                           "Dup=first~~\ndup=second~~\n\xC3\xA9t\xC3\xA9=summer~~\n[Reminder]\n");
+        const IniFile ini(path());
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QTEST(ini.readString(section, key, QStringLiteral("<default>")), "expected");
+        QCOMPARE(ini.hasKey(section, key), ini.readString(section, key, QStringLiteral("<default>")) != u"<default>");
+    }
+
+    void integers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lenient"); // with default 18
+        QTest::addColumn<bool>("strictOk");
+        QTest::addColumn<int>("strict");
+        QTest::newRow("decimal") << "127" << 127 << true << 127;
+        QTest::newRow("negative") << "-40" << -40 << true << -40;
+        QTest::newRow("plus sign") << "+5" << 5 << true << 5;
+        QTest::newRow("blanks around") << " 12 " << 12 << true << 12;
+        QTest::newRow("hexadecimal") << "0x10" << 16 << false << 0;
+        QTest::newRow("hexadecimal upper") << "0X1f" << 31 << false << 0;
+        QTest::newRow("letters") << "abc" << 18 << false << 0;
+        QTest::newRow("empty") << "" << 18 << false << 0;
+        QTest::newRow("digits then letters") << "12px" << 18 << false << 0;
+        QTest::newRow("bare 0x") << "0x" << 18 << false << 0;
+        QTest::newRow("largest int") << "2147483647" << 2147483647 << true << 2147483647;
+        QTest::newRow("smallest int") << "-2147483648" << int(-2147483648LL) << true << int(-2147483648LL);
+        QTest::newRow("too large") << "2147483648" << 18 << false << 0;
+        QTest::newRow("decimal point") << "1.5" << 18 << false << 0;
+    }
+    void integers() {
+        QFETCH(QString, text);
+        QFETCH(bool, strictOk);
+        QTEST(IniFile::toIntegerLenient(text, 18), "lenient");
+        try {
+            const int value = IniFile::toIntegerStrict(text);
+            QVERIFY2(strictOk, "strict conversion accepted a non-integer");
+            QTEST(value, "strict");
+        } catch (const InvalidIntegerError& error) {
+            QVERIFY2(!strictOk, "strict conversion refused an integer");
+            QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+        // readInteger is the lenient conversion of the stored text; a missing key gives the default.
+        IniFile ini(path());
+        ini.writeString("Placement", "FontSize", text);
+        QTEST(ini.readInteger("Placement", "FontSize", 18), "lenient");
+        QCOMPARE(ini.readInteger("Placement", "Missing", 18), 18);
+    }
+
+    void deletes_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("middle key") << QByteArray("[A]\r\nx=1\r\ny=2\r\nz=3\r\n") << "A"
+                                    << "Y" << QByteArray("[A]\r\nx=1\r\nz=3\r\n");
+        QTest::newRow("all duplicates") << QByteArray("[A]\nk=1\nj=0\nK=2\n[a]\nk=3\n") << "a"
+                                        << "k" << QByteArray("[A]\nj=0\n[a]\n");
+        QTest::newRow("only in its own section") << QByteArray("[A]\nk=1\n[B]\nk=2\n") << "B"
+                                                 << "k" << QByteArray("[A]\nk=1\n[B]\n");
+        QTest::newRow("last line without line end") << QByteArray("[A]\nx=1\ny=2") << "A"
+                                                    << "y" << QByteArray("[A]\nx=1\n");
+        QTest::newRow("missing key leaves the file") << QByteArray("[A]\nx=1") << "A"
+                                                     << "nothing" << QByteArray("[A]\nx=1");
+    }
+    void deletes() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        writeBytes(path(), before);
+        IniFile ini(path());
+        ini.deleteKey(section, key);
+        QTEST(readBytes(path()), "after");
+        QVERIFY(!ini.hasKey(section, key));
+        QVERIFY(!IniFile(path()).hasKey(section, key));
+    }
+
+    void listings() {
+        writeBytes(path(),
+                   "[ShortcutItems]\nbeta=b~~\n\njunk line\nAlpha=a=1~~\nBETA=again~~\n[Reminder]\nr=x~1/5/2026~\n"
+                   "[shortcutitems]\ngamma=g~~\n");
+        const IniFile ini(path());
+        QCOMPARE(ini.sectionLines("ShortcutItems"), (QStringList{"beta=b~~", "Alpha=a=1~~", "gamma=g~~"}));
+        QCOMPARE(ini.sectionKeys("SHORTCUTITEMS"), (QStringList{"beta", "Alpha", "gamma"}));
+        QCOMPARE(ini.sectionLines("Reminder"), QStringList{"r=x~1/5/2026~"});
+        QCOMPARE(ini.sectionLines("Missing"), QStringList());
+        QVERIFY(ini.hasSection("reminder"));
+        QVERIFY(!ini.hasSection("Missing"));
+    }
+
+    // No value or listing limit, and any character survives: whatever is written reads back whole.
+    void bigValuesAndListings() {
+        QString value;
+        for (int i = 0; i < 20000; ++i)
+            value += QStringLiteral("line %1^").arg(i);
+        value += QString::fromUtf16(u"\u0000\u00ff\u4e2d\U0001F600 end~~");
+        QStringList keys;
+        for (int i = 0; i < 3000; ++i)
+            keys << QStringLiteral("A rather long shortcut name number %1").arg(i);
+        {
+            IniFile ini(path());
+            ini.writeString("ShortcutItems", "Big", value);
+            for (const QString& key : keys.mid(0, 20))
+                ini.writeString("ShortcutItems", key, QStringLiteral("x~~"));
+        }
+        // Many keys at once through the whole-file writer, then one more through IniFile.
+        QStringList lines = IniFile(path()).lines();
+        for (const QString& key : keys.mid(20))
+            lines << key + QStringLiteral("=x~~");
+        IniFile::writeLines(path(), lines);
+        IniFile(path()).writeString("Reminder", "After", "r~1/5/2026~");
+
+        const IniFile ini(path());
+        QCOMPARE(ini.readString("ShortcutItems", "Big"), value);
+        QCOMPARE(ini.readString("ShortcutItems", "Big").size(), value.size());
+        QCOMPARE(ini.sectionKeys("ShortcutItems"), QStringList{"Big"} + keys);
+        QCOMPARE(ini.readString("Reminder", "After"), QStringLiteral("r~1/5/2026~"));
+    }
+
+    // A file of the original Windows program: 8-bit characters that are no UTF-8.
+    void latin1File() {
+        const QByteArray original = readBytes(QStringLiteral(SNIPDOCK_TEST_DATA "/store/latin1.ini"));
+        QVERIFY(!original.isEmpty());
+        writeBytes(path(), original);
+        const QString asText = QString::fromLatin1(original);
+        {
+            const IniFile ini(path());
+            QCOMPARE(ini.readString("ShortcutItems", QString::fromUtf16(u"Caf\u00e9")),
+                     QString::fromUtf16(u"cr\u00e8me br\u00fbl\u00e9e~~"));
+            QCOMPARE(ini.readString("User", "Username"), QString::fromUtf16(u"J\u00fcrgen"));
+            QStringList expectedLines = asText.split(QStringLiteral("\r\n"));
+            expectedLines.removeLast(); // after the last line end
+            QCOMPARE(ini.lines(), expectedLines);
+            QCOMPARE(ItemValue::textField(ini.readString("Reminder", QString::fromUtf16(u"Stra\u00dfe"))),
+                     QString::fromUtf16(u"Bring \u00bd~^litre"));
+        }
+        IniFile(path()).writeString("Shortcut", "Count", "3");
+        const QByteArray written = readBytes(path());
+        QString expected = asText;
+        expected.replace(QStringLiteral("Count=2"), QStringLiteral("Count=3"));
+        QCOMPARE(QString::fromUtf8(written), expected);
+        QVERIFY(written.contains("Caf\xC3\xA9="));
+    }
+
+    void wholeFileLines() {
+        writeBytes(path(), "\xEF\xBB\xBF[A]\r\nx=1\r\n");
+        QCOMPARE(IniFile(path()).lines(), (QStringList{"[A]", "x=1"}));
+        IniFile::writeLines(path(), {"[A]", "x=2", "[B]", "y=3"});
+        QCOMPARE(readBytes(path()), QByteArray("\xEF\xBB\xBF[A]\r\nx=2\r\n[B]\r\ny=3\r\n"));
+        QCOMPARE(IniFile(path()).readString("b", "Y"), QStringLiteral("3"));
+
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh.ini"));
+        IniFile::writeLines(fresh, {"[User]", "Username=me"});
+        QCOMPARE(readBytes(fresh), QByteArray("[User]\nUsername=me\n"));
+    }
+
+    // A refused write raises the message with the path, leaves the old file whole and leaves the
+    // object as it was, so a later write does not carry the lost change along.
+    void refusedWrite() {
+        writeBytes(path(), "[A]\nx=1\n");
+        IniFile ini(path());
+        try {
+            FileSizeLimit limit(64);
+            ini.writeString("A", "x", QString(1000, u'y'));
+            QFAIL("no error raised");
+        } catch (const WriteError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(path()));
+        }
+        QCOMPARE(readBytes(path()), QByteArray("[A]\nx=1\n"));
+        QCOMPARE(ini.readString("A", "x"), QStringLiteral("1"));
+        try {
+            FileSizeLimit limit(64);
+            ini.writeString("B", "new", QString(1000, u'y'));
+            QFAIL("no error raised");
+        } catch (const WriteError&) {
+        }
+        QVERIFY(!ini.hasSection("B"));
+        ini.writeString("A", "z", "2");
+        QCOMPARE(readBytes(path()), QByteArray("[A]\nx=1\nz=2\n"));
+        const QStringList leftovers = QDir(m_dir.path()).entryList({"copy.ini.*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
+    }
+
+    void unwritableDirectory() {
+        const QString nowhere = m_dir.filePath(QStringLiteral("no/such/dir/copy.ini"));
+        IniFile ini(nowhere);
+        QVERIFY(!ini.existed());
+        QVERIFY_THROWS_EXCEPTION(WriteError, ini.writeString("A", "k", "v"));
+        QVERIFY_THROWS_EXCEPTION(WriteError, IniFile::writeLines(nowhere, {"[A]"}));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    // A file that is there but cannot be read must not be taken for an empty one and overwritten.
+    void unreadableFileIsNotOverwritten() {
+        const QString dirPath = m_dir.filePath(QStringLiteral("dir.ini"));
+        QVERIFY(QDir().mkpath(dirPath));
+        QVERIFY_THROWS_EXCEPTION(SnipdockError, IniFile{dirPath});
+    }
+};
+
+std::unique_ptr<QObject> makeIniFileTests() {
+    return std::make_unique<IniFileTest>();
+}
+
+#include "tst_inifile.moc"
