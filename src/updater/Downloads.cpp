@@ -1,0 +1,258 @@
+#include "updater/Downloads.h"
+
+#include "platform/Errors.h"
+
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// One libcurl easy handle, released on every path.
+class CurlHandle {
+public:
+    CurlHandle() {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_handle = curl_easy_init();
+    }
+    ~CurlHandle() {
+        if (m_handle)
+            curl_easy_cleanup(m_handle);
+    }
+    CurlHandle(const CurlHandle&) = delete;
+    CurlHandle& operator=(const CurlHandle&) = delete;
+
+    explicit operator bool() const { return m_handle != nullptr; }
+    CURL* get() const { return m_handle; }
+
+private:
+    CURL* m_handle = nullptr;
+};
+
+// Where the body of a transfer goes: a file being written, or memory for a listing.
+struct Sink {
+    QSaveFile* file = nullptr;
+    QByteArray* buffer = nullptr;
+    bool writeFailed = false;
+};
+
+size_t writeToSink(char* data, size_t size, size_t count, void* userData) {
+    auto* sink = static_cast<Sink*>(userData);
+    const size_t total = size * count;
+    if (sink->buffer) {
+        // A directory listing is small; a huge one is not worth reading.
+        if (sink->buffer->size() + qsizetype(total) > 4 * 1024 * 1024)
+            return 0;
+        sink->buffer->append(data, qsizetype(total));
+        return total;
+    }
+    if (sink->file->write(data, qint64(total)) != qint64(total)) {
+        sink->writeFailed = true;
+        return 0;
+    }
+    return total;
+}
+
+void setCommonOptions(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    // Give up on a transfer that stalls for a minute.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Snipdock-Updater");
+}
+
+// Only names a host: a name, an IPv4 or an IPv6 address; nothing that could change the URL.
+bool isPlainHost(const QString& host) {
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    for (const QChar c : host) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+                        c == QLatin1Char('-') || c == QLatin1Char(':') || c == QLatin1Char('_');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QByteArray encodedPath(const QString& path) {
+    QByteArray result;
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (path.startsWith(QLatin1Char('/')))
+        result += "%2F"; // an absolute directory, not one below the login directory
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += QUrl::toPercentEncoding(segments.at(i));
+    }
+    return result;
+}
+
+} // namespace
+
+QString GetTempDirPath() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        throw SnipdockError(QStringLiteral("There is no cache directory for the update files."));
+    const QString parent = cache + QStringLiteral("/snipdock");
+    const QString dir = parent + QStringLiteral("/update");
+    const QByteArray parentPath = parent.toLocal8Bit();
+    const QByteArray dirPath = dir.toLocal8Bit();
+    const QString refused = QStringLiteral("The update directory %1 is not private to this user.").arg(dir);
+
+    // The parent may be shared by other parts of the program; it only has to be a real directory.
+    ::mkdir(cache.toLocal8Bit().constData(), 0700);
+    ::mkdir(parentPath.constData(), 0700);
+    ::mkdir(dirPath.constData(), 0700);
+
+    struct stat info {};
+    if (::lstat(dirPath.constData(), &info) != 0)
+        throw SnipdockError(QStringLiteral("Cannot create the update directory %1.").arg(dir));
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        throw SnipdockError(refused);
+    if ((info.st_mode & 0777) != 0700 && ::chmod(dirPath.constData(), 0700) != 0)
+        throw SnipdockError(refused);
+    return dir + QLatin1Char('/');
+}
+
+QString ExtractUrlFileName(const QString& text) {
+    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? text : text.mid(slash + 1);
+}
+
+bool DownloadUrlToFile(const QString& url, const QString& path) {
+    try {
+        CurlHandle curl;
+        if (!curl)
+            return false;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        Sink sink;
+        sink.file = &file;
+        const QByteArray encodedUrl = QUrl(url).toEncoded();
+        setCommonOptions(curl.get());
+        curl_easy_setopt(curl.get(), CURLOPT_URL, encodedUrl.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, writeToSink);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+        if (curl_easy_perform(curl.get()) != CURLE_OK || sink.writeFailed) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+FtpResult FtpDownload(const FtpRequest& request) {
+    CurlHandle curl;
+    if (!curl)
+        return FtpResult::NoSession;
+    if (!isPlainHost(request.server))
+        return FtpResult::HostUnavailable;
+
+    CURL* handle = curl.get();
+    setCommonOptions(handle);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    // The password is never stored by us: libcurl looks it up in ~/.netrc.
+    curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
+    const QByteArray user = request.user.toUtf8();
+    const QByteArray password = request.password.toUtf8();
+    if (!user.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+    if (!password.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+
+    const QString host =
+        request.server.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(request.server) : request.server;
+    const QByteArray root = "ftp://" + host.toUtf8() + ':' + QByteArray::number(request.port) + '/';
+    QByteArray dirUrl = root + encodedPath(request.dir);
+    if (!dirUrl.endsWith('/'))
+        dirUrl += '/';
+    QByteArray url;
+
+    // Log in.
+    url = root;
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    if (curl_easy_perform(handle) != CURLE_OK)
+        return FtpResult::HostUnavailable;
+
+    // Enter the directory.
+    url = dirUrl;
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    if (curl_easy_perform(handle) != CURLE_OK)
+        return FtpResult::NoDirectory;
+
+    // Look the file up.
+    QByteArray listing;
+    Sink listSink;
+    listSink.buffer = &listing;
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeToSink);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &listSink);
+    if (curl_easy_perform(handle) != CURLE_OK)
+        return FtpResult::NoFile;
+    bool found = false;
+    for (QByteArray name : listing.split('\n')) {
+        name = name.trimmed();
+        const qsizetype slash = name.lastIndexOf('/');
+        if (slash >= 0)
+            name = name.mid(slash + 1);
+        if (QString::fromUtf8(name) == request.remoteName) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return FtpResult::NoFile;
+
+    // Fetch it, in binary mode and blocks of 4096 bytes.
+    QSaveFile file(request.localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return FtpResult::LocalFailed;
+    Sink fileSink;
+    fileSink.file = &file;
+    url = dirUrl + QUrl::toPercentEncoding(request.remoteName);
+    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 0L);
+    curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 4096L);
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &fileSink);
+    const CURLcode result = curl_easy_perform(handle);
+    if (fileSink.writeFailed) {
+        file.cancelWriting();
+        throw WriteError(request.localPath);
+    }
+    if (result != CURLE_OK) {
+        file.cancelWriting();
+        switch (result) {
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_FTP_COULDNT_RETR_FILE:
+        case CURLE_REMOTE_ACCESS_DENIED:
+            return FtpResult::OpenFailed;
+        default:
+            return FtpResult::ReadFailed;
+        }
+    }
+    if (!file.commit())
+        throw WriteError(request.localPath);
+    return FtpResult::Ok;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// A handler bound to an object; empty means "no handler" and is never called.
+using TOrigFormEvent = std::function<void(QObject* sender)>;
+
+// A window with a creation event that other components can take over. The window sets its own
+// OnCreate before it creates its components and calls DoCreate once, at the end of its
+// construction.
+class TOwnerForm {
+public:
+    virtual ~TOwnerForm() = default;
+
+    TOrigFormEvent OnCreate;
+
+    virtual QWidget* FormWidget() = 0;
+
+    void DoCreate(QObject* sender) {
+        // A copy, so a handler that replaces OnCreate does not pull the ground from under itself.
+        const TOrigFormEvent handler = OnCreate;
+        if (handler)
+            handler(sender);
+    }
+};

@@ -1,0 +1,8 @@
+#include "updater/TPersistent.h"
+
+void TPersistent::Assign(const TPersistent& source) {
+    throw AssignError(source.ClassName(), ClassName());
+}
+
+AssignError::AssignError(const QString& sourceClass, const QString& targetClass)
+    : SnipdockError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceClass, targetClass)) {}

@@ -1,0 +1,38 @@
+#include "updater/UpdaterDialogs.h"
+
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+template <typename Body> void onUiThread(Body body) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        body();
+        return;
+    }
+    QMetaObject::invokeMethod(app, body, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+namespace UpdaterDialogs {
+
+void showMessage(const QString& text) {
+    onUiThread([&text] { Platform::dialogs().showMessage(text); });
+}
+
+void showError(const QString& text) {
+    onUiThread([&text] { Platform::dialogs().showError(text); });
+}
+
+Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton) {
+    Dialogs::Button answer = Dialogs::Button::NoButton;
+    onUiThread([&] { answer = Platform::dialogs().ask(text, buttons, defaultButton); });
+    return answer;
+}
+
+} // namespace UpdaterDialogs

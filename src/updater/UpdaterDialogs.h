@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+// The boxes the check and fetch steps raise. On a worker thread they are handed to the
+// user-interface thread (through Platform::dialogs()) and the worker waits for the answer;
+// the user-interface thread must keep processing events meanwhile.
+namespace UpdaterDialogs {
+
+void showMessage(const QString& text);
+void showError(const QString& text);
+Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton);
+
+} // namespace UpdaterDialogs

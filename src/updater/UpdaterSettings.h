@@ -1,0 +1,60 @@
+#pragma once
+
+#include "updater/TPersistent.h"
+
+#include <QString>
+
+// Where a new build comes from.
+enum class tUpdateType : quint8 { UseSql = 0, UseFile = 1, UseWeb = 2, UseFTP = 3 };
+
+// The database source: a table of published builds, read through a named QSqlDatabase
+// connection; the newest row for the running executable's file name wins.
+class TSqlProps : public TPersistent {
+public:
+    void Assign(const TPersistent& source) override;
+    QString ClassName() const override { return QStringLiteral("TSqlProps"); }
+
+    QString TableToUse;
+    QString DownloadField;
+    QString FileNameField;
+    QString VersionField;
+    QString UploadDateField;
+    // Name of the QSqlDatabase connection both queries run on; referenced, not owned.
+    QString ConnectiontoUse;
+    // Column holding the build's minisign signature (the text of its .minisig file).
+    QString SignatureField;
+};
+
+// The file source; the web and FTP sources overwrite both paths with their downloads.
+class tFileProps : public TPersistent {
+public:
+    void Assign(const TPersistent& source) override;
+    QString ClassName() const override { return QStringLiteral("tFileProps"); }
+
+    QString CheckFile;
+    QString UpdatedFile;
+};
+
+class tWebProps : public TPersistent {
+public:
+    void Assign(const TPersistent& source) override;
+    QString ClassName() const override { return QStringLiteral("tWebProps"); }
+
+    QString HttpFile;
+    QString HttpUpdateFile;
+};
+
+class tFTPProps : public TPersistent {
+public:
+    void Assign(const TPersistent& source) override;
+    QString ClassName() const override { return QStringLiteral("tFTPProps"); }
+
+    QString Server;
+    qint32 Port = 0;
+    QString Username;
+    // Never read from or written to any file of ours; the password normally comes from ~/.netrc.
+    QString Password;
+    QString Dir;
+    QString FTPFile;
+    QString TargetFile;
+};

@@ -1,0 +1,313 @@
+// The check and fetch steps of TAutoUpdater and the four sources they read.
+#include "updater/Downloads.h"
+#include "updater/Signature.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/UpdaterDialogs.h"
+#include "updater/VersionNumber.h"
+#include "updater/VersionStamp.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace {
+
+const QString ErrorPrefix = QStringLiteral("The following error occured: ");
+const QString SignatureSuffix = QStringLiteral(".minisig");
+constexpr qint32 RunningDefault = 9999999;
+constexpr qint32 OfferedDefault = -1;
+
+QString errorText(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// A connection of its own for this thread: a QSqlDatabase may only be used by the thread that
+// opened it, and the steps run on worker threads.
+class ThreadConnection {
+public:
+    explicit ThreadConnection(const QString& name) {
+        if (name.isEmpty() || !QSqlDatabase::contains(name))
+            throw SnipdockError(QStringLiteral("The database connection \"%1\" does not exist.").arg(name));
+        static std::atomic<int> counter{0};
+        m_name = QStringLiteral("snipdock-updater-%1").arg(counter.fetch_add(1));
+        m_db = QSqlDatabase::cloneDatabase(name, m_name);
+        if (!m_db.open()) {
+            const QString message = m_db.lastError().text();
+            release();
+            throw SnipdockError(message);
+        }
+    }
+    ~ThreadConnection() { release(); }
+    ThreadConnection(const ThreadConnection&) = delete;
+    ThreadConnection& operator=(const ThreadConnection&) = delete;
+
+    QSqlDatabase& db() { return m_db; }
+
+    // SQLite and PostgreSQL (and their kin) speak LIMIT; the others "top 1".
+    bool usesLimit() const {
+        const QString driver = m_db.driverName();
+        return driver == QLatin1String("QSQLITE") || driver == QLatin1String("QPSQL") ||
+               driver == QLatin1String("QMYSQL") || driver == QLatin1String("QMARIADB");
+    }
+
+    // A table or column name from the settings: a plain identifier, quoted for the driver.
+    QString identifier(const QString& name, QSqlDriver::IdentifierType type) const {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,127}$"));
+        if (!plain.match(name).hasMatch())
+            throw SnipdockError(QStringLiteral("\"%1\" is not a valid table or column name.").arg(name));
+        return m_db.driver()->escapeIdentifier(name, type);
+    }
+
+private:
+    void release() {
+        if (m_name.isEmpty())
+            return;
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+    }
+
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SnipdockError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw SnipdockError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+QString TAutoUpdater::GetTempDir() const {
+    return GetTempDirPath();
+}
+
+bool TAutoUpdater::DownloadUrlToFile(const QString& url, const QString& path) const {
+    return ::DownloadUrlToFile(url, path);
+}
+
+bool TAutoUpdater::WebDownloadCheckFile() {
+    if (UpdateType != tUpdateType::UseWeb)
+        return false;
+    const QString temp = GetTempDir();
+    m_file.CheckFile = temp + ExtractUrlFileName(m_web.HttpFile);
+    m_file.UpdatedFile = temp + ExecutableName();
+    return DownloadUrlToFile(m_web.HttpFile, m_file.CheckFile);
+}
+
+bool TAutoUpdater::WebDownloadUpdateFile() {
+    if (UpdateType != tUpdateType::UseWeb)
+        return false;
+    const QString target = GetTempDir() + ExecutableName();
+    m_file.UpdatedFile = target;
+    // A signature left from an earlier run must not stand in for a missing one.
+    QFile::remove(target + SignatureSuffix);
+    if (!DownloadUrlToFile(m_web.HttpUpdateFile, target))
+        return false;
+    DownloadUrlToFile(m_web.HttpUpdateFile + SignatureSuffix, target + SignatureSuffix);
+    return true;
+}
+
+bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
+                                   const QString& dir, const QString& remoteName, const QString& localName) {
+    FtpRequest request;
+    request.server = server;
+    request.port = quint16(quint32(port) & 0xffff);
+    request.user = user;
+    request.password = password;
+    request.dir = dir;
+    request.remoteName = remoteName;
+    request.localPath = GetTempDir() + localName;
+    switch (FtpDownload(request)) {
+    case FtpResult::Ok:
+        return true;
+    case FtpResult::NoSession:
+        UpdaterDialogs::showMessage(QStringLiteral("Unable to get access to WinInet.Dll"));
+        return false;
+    case FtpResult::HostUnavailable:
+        UpdaterDialogs::showMessage(QStringLiteral("Host \"%1\" is not available").arg(server));
+        return false;
+    case FtpResult::NoDirectory:
+        UpdaterDialogs::showMessage(QStringLiteral("Cannot set directory to %1.").arg(dir));
+        return false;
+    case FtpResult::NoFile:
+        UpdaterDialogs::showMessage(QStringLiteral("Cannot find file ") + remoteName);
+        return false;
+    case FtpResult::OpenFailed:
+    case FtpResult::LocalFailed:
+    case FtpResult::ReadFailed:
+        return false;
+    }
+    return false;
+}
+
+TAutoUpdater::Offer TAutoUpdater::offerFromVersionFile() const {
+    Offer offer;
+    QString line;
+    if (ReadVersionFileLine(m_file.CheckFile, &line))
+        offer.text = line;
+    else
+        offer.text = GetFileVersionText(m_file.UpdatedFile);
+    offer.number = VersionToNumber(offer.text, OfferedDefault);
+    return offer;
+}
+
+TAutoUpdater::Offer TAutoUpdater::offerFromDatabase() const {
+    Offer offer;
+    ThreadConnection connection(m_sql.ConnectiontoUse);
+    const QString table = connection.identifier(m_sql.TableToUse, QSqlDriver::TableName);
+    const QString date = connection.identifier(m_sql.UploadDateField, QSqlDriver::FieldName);
+    const QString version = connection.identifier(m_sql.VersionField, QSqlDriver::FieldName);
+    const QString fileName = connection.identifier(m_sql.FileNameField, QSqlDriver::FieldName);
+    const bool limit = connection.usesLimit();
+    const QString text = (limit ? QStringLiteral("Select ID, ") : QStringLiteral("Select top 1 ID, ")) + date +
+                         QStringLiteral(", ") + version + QStringLiteral(", ") + fileName + QLatin1Char('\n') +
+                         QStringLiteral(" from ") + table + QStringLiteral(" where ") + fileName +
+                         QStringLiteral(" = :FLN order by ") + date + QStringLiteral(" desc") +
+                         (limit ? QStringLiteral(" LIMIT 1") : QString());
+    QSqlQuery query(connection.db());
+    if (!query.prepare(text))
+        throw SnipdockError(query.lastError().text());
+    query.bindValue(QStringLiteral(":FLN"), ExecutableName());
+    if (!query.exec())
+        throw SnipdockError(query.lastError().text());
+    if (query.next()) {
+        const QVariant id = query.value(0);
+        offer.rowId = id.isNull() ? 0 : id.toInt();
+        if (offer.rowId > 0) {
+            offer.text = query.value(2).toString();
+            offer.number = VersionToNumber(offer.text, OfferedDefault);
+            return offer;
+        }
+    }
+    offer.number = 0;
+    return offer;
+}
+
+void TAutoUpdater::CheckForUpdate() {
+    try {
+        const QString currentText = GetFileVersionText(ExecutablePath);
+        const qint32 current = VersionToNumber(currentText, RunningDefault);
+        Offer offer;
+
+        if (UpdateType == tUpdateType::UseFTP) {
+            const QString temp = GetTempDir();
+            const QString exe = ExecutableName();
+            if (FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir, m_ftp.FTPFile,
+                                m_ftp.TargetFile))
+                m_file.CheckFile = temp + ExtractUrlFileName(m_ftp.TargetFile);
+            QFile::remove(temp + exe + SignatureSuffix);
+            if (FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir, exe, exe)) {
+                m_file.UpdatedFile = temp + exe;
+                FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir,
+                                exe + SignatureSuffix, exe + SignatureSuffix);
+            }
+        }
+
+        if (UpdateType == tUpdateType::UseFile || UpdateType == tUpdateType::UseFTP ||
+            (UpdateType == tUpdateType::UseWeb && WebDownloadCheckFile()))
+            offer = offerFromVersionFile();
+        else if (UpdateType == tUpdateType::UseSql)
+            offer = offerFromDatabase();
+
+        QMutexLocker lock(&UpdateLock());
+        if (offer.number > current) {
+            UpdateRowId = offer.rowId;
+            if (DontAskToUpdate) {
+                DoUpdate = true;
+            } else {
+                const QString question = QStringLiteral("A new version exists. Do you want to update from ") +
+                                         currentText + QStringLiteral(" to ") + offer.text + QStringLiteral(" ?");
+                const Dialogs::Button answer = UpdaterDialogs::ask(
+                    question, Dialogs::Buttons(Dialogs::Button::Yes | Dialogs::Button::No), Dialogs::Button::Yes);
+                if (answer == Dialogs::Button::Yes)
+                    DoUpdate = true;
+                else if (answer == Dialogs::Button::No)
+                    DoUpdate = false;
+            }
+        }
+    } catch (const std::exception& error) {
+        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+    }
+}
+
+QByteArray TAutoUpdater::readFileBuild(const QString& path, QByteArray* signature) const {
+    QByteArray bytes = readWholeFile(path);
+    QFile signatureFile(path + SignatureSuffix);
+    if (signatureFile.open(QIODevice::ReadOnly))
+        *signature = signatureFile.read(64 * 1024);
+    return bytes;
+}
+
+QByteArray TAutoUpdater::readDatabaseBuild(QByteArray* signature) const {
+    ThreadConnection connection(m_sql.ConnectiontoUse);
+    const QString table = connection.identifier(m_sql.TableToUse, QSqlDriver::TableName);
+    const QString download = connection.identifier(m_sql.DownloadField, QSqlDriver::FieldName);
+    QString columns = download;
+    if (!m_sql.SignatureField.isEmpty())
+        columns += QStringLiteral(", ") + connection.identifier(m_sql.SignatureField, QSqlDriver::FieldName);
+    const bool limit = connection.usesLimit();
+    const QString text = (limit ? QStringLiteral("Select ") : QStringLiteral("Select top 1 ")) + columns +
+                         QStringLiteral(" from ") + table + QStringLiteral(" Where ID = ") +
+                         QString::number(UpdateRowId) + (limit ? QStringLiteral(" LIMIT 1") : QString());
+    QSqlQuery query(connection.db());
+    if (!query.exec(text))
+        throw SnipdockError(query.lastError().text());
+    if (!query.next())
+        throw SnipdockError(QStringLiteral("The offered version (row %1) is no longer in the table.").arg(UpdateRowId));
+    QByteArray bytes = query.value(0).toByteArray();
+    if (!m_sql.SignatureField.isEmpty())
+        *signature = query.value(1).toByteArray();
+    return bytes;
+}
+
+void TAutoUpdater::writeBuild(const QString& target, const QByteArray& bytes) {
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WriteError(target);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        throw WriteError(target);
+    }
+    if (!file.commit())
+        throw WriteError(target);
+    // The new build is the program that is started next.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+}
+
+bool TAutoUpdater::FetchUpdate(const QString& target) {
+    try {
+        QByteArray bytes;
+        QByteArray signature;
+        if (UpdateType == tUpdateType::UseFile || UpdateType == tUpdateType::UseFTP ||
+            (UpdateType == tUpdateType::UseWeb && WebDownloadUpdateFile()))
+            bytes = readFileBuild(m_file.UpdatedFile, &signature);
+        else if (UpdateType == tUpdateType::UseSql)
+            bytes = readDatabaseBuild(&signature);
+        else
+            return false;
+        // Nothing reaches the target unless it is the maker's build, unaltered.
+        VerifyBuildSignature(bytes, signature, SignaturePublicKey);
+        writeBuild(target, bytes);
+        return true;
+    } catch (const std::exception& error) {
+        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        return false;
+    }
+}

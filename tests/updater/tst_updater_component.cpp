@@ -1,0 +1,312 @@
+#include "UpdaterTestSupport.h"
+#include "platform/Scripted.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/UpdateDeployment.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class UpdaterComponentTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newComponentHasTheDefaults();
+    void groupsCopyTheirOwnKindAndRefuseOthers();
+    void groupSettersCopyInsteadOfTakingOver();
+    void takesOverAndChainsTheCreationEvent();
+    void ownerWithoutHandlerGoesStraightOn();
+    void destroyedWithItsOwner();
+    void sourceIsConfigured_data();
+    void sourceIsConfigured();
+    void deploymentFileConfiguresAutoUpdater1();
+    void withoutDeploymentNothingIsCheckedOrShown();
+};
+
+void UpdaterComponentTest::newComponentHasTheDefaults() {
+    TestForm form;
+    TAutoUpdater updater(form);
+    QCOMPARE(updater.UpdateType, tUpdateType::UseSql);
+    QCOMPARE(quint8(updater.UpdateType), quint8(0));
+    const TSqlProps& sql = updater.SqlProperties();
+    const tFTPProps& ftp = updater.FTPProperties();
+    const QStringList strings = {sql.TableToUse,
+                                 sql.DownloadField,
+                                 sql.FileNameField,
+                                 sql.VersionField,
+                                 sql.UploadDateField,
+                                 sql.ConnectiontoUse,
+                                 updater.FileProperties().CheckFile,
+                                 updater.FileProperties().UpdatedFile,
+                                 updater.WebProperties().HttpFile,
+                                 updater.WebProperties().HttpUpdateFile,
+                                 ftp.Server,
+                                 ftp.Username,
+                                 ftp.Password,
+                                 ftp.Dir,
+                                 ftp.FTPFile,
+                                 ftp.TargetFile};
+    for (const QString& text : strings)
+        QVERIFY(text.isEmpty());
+    QCOMPARE(ftp.Port, 0);
+    QVERIFY(!updater.DontAskToUpdate);
+    QVERIFY(!updater.DoCreateMutex);
+    QCOMPARE(updater.CheckIntervals, 0);
+    QVERIFY(!updater.OnAfterRun);
+    QVERIFY(!updater.DoUpdate);
+    QCOMPARE(updater.UpdateRowId, 0);
+    QCOMPARE(updater.OwnerForm, static_cast<TOwnerForm*>(&form));
+}
+
+void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
+    TSqlProps sql;
+    sql.TableToUse = QStringLiteral("builds");
+    sql.DownloadField = QStringLiteral("exe");
+    sql.FileNameField = QStringLiteral("name");
+    sql.VersionField = QStringLiteral("version");
+    sql.UploadDateField = QStringLiteral("uploaded");
+    sql.ConnectiontoUse = QStringLiteral("updates");
+    sql.SignatureField = QStringLiteral("sig");
+    tFileProps file;
+    file.CheckFile = QStringLiteral("/srv/v.txt");
+    file.UpdatedFile = QStringLiteral("/srv/snipdock");
+    tWebProps web;
+    web.HttpFile = QStringLiteral("http://127.0.0.1/v.txt");
+    web.HttpUpdateFile = QStringLiteral("http://127.0.0.1/exe");
+    tFTPProps ftp;
+    ftp.Server = QStringLiteral("127.0.0.1");
+    ftp.Port = 70000;
+    ftp.Username = QStringLiteral("snip");
+    ftp.Password = QStringLiteral("secret");
+    ftp.Dir = QStringLiteral("/d/");
+    ftp.FTPFile = QStringLiteral("v.txt");
+    ftp.TargetFile = QStringLiteral("t.txt");
+
+    TSqlProps sqlCopy;
+    sqlCopy.Assign(sql);
+    QCOMPARE(QStringList({sqlCopy.TableToUse, sqlCopy.DownloadField, sqlCopy.FileNameField, sqlCopy.VersionField,
+                          sqlCopy.UploadDateField, sqlCopy.ConnectiontoUse, sqlCopy.SignatureField}),
+             QStringList({sql.TableToUse, sql.DownloadField, sql.FileNameField, sql.VersionField, sql.UploadDateField,
+                          sql.ConnectiontoUse, sql.SignatureField}));
+    tFileProps fileCopy;
+    fileCopy.Assign(file);
+    QCOMPARE(fileCopy.CheckFile, file.CheckFile);
+    QCOMPARE(fileCopy.UpdatedFile, file.UpdatedFile);
+    tWebProps webCopy;
+    webCopy.Assign(web);
+    QCOMPARE(webCopy.HttpFile, web.HttpFile);
+    QCOMPARE(webCopy.HttpUpdateFile, web.HttpUpdateFile);
+    tFTPProps ftpCopy;
+    ftpCopy.Assign(ftp);
+    QCOMPARE(QStringList({ftpCopy.Server, ftpCopy.Username, ftpCopy.Password, ftpCopy.Dir, ftpCopy.FTPFile,
+                          ftpCopy.TargetFile}),
+             QStringList({ftp.Server, ftp.Username, ftp.Password, ftp.Dir, ftp.FTPFile, ftp.TargetFile}));
+    QCOMPARE(ftpCopy.Port, 70000);
+
+    // Every other kind is refused and the target keeps what it had.
+    const QList<TPersistent*> groups = {&sql, &file, &web, &ftp};
+    const QList<TPersistent*> copies = {&sqlCopy, &fileCopy, &webCopy, &ftpCopy};
+    for (TPersistent* target : copies) {
+        for (TPersistent* source : groups) {
+            if (source->ClassName() == target->ClassName())
+                continue;
+            tWebProps webBefore = webCopy;
+            tFTPProps ftpBefore = ftpCopy;
+            try {
+                target->Assign(*source);
+                QFAIL(qPrintable(source->ClassName() + QStringLiteral(" was assigned to ") + target->ClassName()));
+            } catch (const AssignError& error) {
+                QCOMPARE(error.message(),
+                         QStringLiteral("Cannot assign a %1 to a %2").arg(source->ClassName(), target->ClassName()));
+            }
+            QCOMPARE(webCopy.HttpFile, webBefore.HttpFile);
+            QCOMPARE(ftpCopy.Server, ftpBefore.Server);
+            QCOMPARE(ftpCopy.Port, ftpBefore.Port);
+        }
+    }
+    QCOMPARE(sqlCopy.TableToUse, QStringLiteral("builds"));
+    QCOMPARE(fileCopy.CheckFile, QStringLiteral("/srv/v.txt"));
+}
+
+void UpdaterComponentTest::groupSettersCopyInsteadOfTakingOver() {
+    TestForm form;
+    TAutoUpdater updater(form);
+    tWebProps* handed = new tWebProps;
+    handed->HttpFile = QStringLiteral("http://127.0.0.1/a.txt");
+    handed->HttpUpdateFile = QStringLiteral("http://127.0.0.1/a");
+    tWebProps* own = &updater.WebProperties();
+    updater.setWebProperties(*handed);
+    handed->HttpFile = QStringLiteral("http://127.0.0.1/changed.txt");
+    delete handed; // the component never holds on to what it was given
+    QCOMPARE(&updater.WebProperties(), own);
+    QCOMPARE(updater.WebProperties().HttpFile, QStringLiteral("http://127.0.0.1/a.txt"));
+    QCOMPARE(updater.WebProperties().HttpUpdateFile, QStringLiteral("http://127.0.0.1/a"));
+
+    tFileProps wrongKind;
+    wrongKind.CheckFile = QStringLiteral("/x");
+    QVERIFY_THROWS_EXCEPTION(AssignError, updater.setWebProperties(wrongKind));
+    QCOMPARE(updater.WebProperties().HttpFile, QStringLiteral("http://127.0.0.1/a.txt"));
+}
+
+void UpdaterComponentTest::takesOverAndChainsTheCreationEvent() {
+    ScopedPlatform platform;
+    TestForm form;
+    form.show();
+    QStringList calls;
+    QObject* seenSender = nullptr;
+    form.OnCreate = [&](QObject* sender) {
+        calls << QString::fromLatin1(form.isVisible() ? "owner handler, visible" : "owner handler, hidden");
+        seenSender = sender;
+    };
+    TAutoUpdater updater(form);
+    QVERIFY(updater.SavedOnCreate);
+    updater.OnAfterRun = [&](QObject* sender) {
+        calls << QStringLiteral("after run");
+        QCOMPARE(sender, static_cast<QObject*>(&form));
+    };
+
+    form.DoCreate(&form);
+    QCOMPARE(calls, QStringList({QStringLiteral("owner handler, hidden"), QStringLiteral("after run")}));
+    QCOMPARE(seenSender, static_cast<QObject*>(&form));
+    QVERIFY(form.isVisible());
+    QVERIFY(platform.dialogs.records.isEmpty());
+}
+
+void UpdaterComponentTest::ownerWithoutHandlerGoesStraightOn() {
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    QVERIFY(!updater.SavedOnCreate);
+    QVERIFY(form.OnCreate);
+    bool afterRun = false;
+    updater.OnAfterRun = [&](QObject*) { afterRun = true; };
+    form.DoCreate(&form);
+    QVERIFY(afterRun);
+    QVERIFY(form.isVisible());
+}
+
+void UpdaterComponentTest::destroyedWithItsOwner() {
+    auto* form = new TestForm;
+    QPointer<TAutoUpdater> updater = new TAutoUpdater(*form);
+    QCOMPARE(updater->parent(), static_cast<QObject*>(form));
+    delete form;
+    QVERIFY(updater.isNull());
+}
+
+void UpdaterComponentTest::sourceIsConfigured_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<bool>("configured");
+    // settings: HttpFile, HttpUpdateFile, Server, CheckFile, UpdatedFile, ConnectiontoUse, TableToUse
+    const QStringList none(7);
+    QTest::newRow("web, nothing") << int(tUpdateType::UseWeb) << none << false;
+    QTest::newRow("web, both URLs") << int(tUpdateType::UseWeb)
+                                    << QStringList{"http://127.0.0.1/v.txt", "http://127.0.0.1/e", "", "", "", "", ""}
+                                    << true;
+    QTest::newRow("web, no host in URL") << int(tUpdateType::UseWeb)
+                                         << QStringList{"/downloads/v.txt", "/downloads/e", "", "", "", "", ""}
+                                         << false;
+    QTest::newRow("ftp, server") << int(tUpdateType::UseFTP) << QStringList{"", "", "127.0.0.1", "", "", "", ""}
+                                 << true;
+    QTest::newRow("ftp, web URLs only")
+        << int(tUpdateType::UseFTP) << QStringList{"http://127.0.0.1/v.txt", "http://127.0.0.1/e", "", "", "", "", ""}
+        << false;
+    QTest::newRow("file, paths") << int(tUpdateType::UseFile) << QStringList{"", "", "", "/srv/v.txt", "", "", ""}
+                                 << true;
+    QTest::newRow("sql, connection and table")
+        << int(tUpdateType::UseSql) << QStringList{"", "", "", "", "", "updates", "builds"} << true;
+    QTest::newRow("sql, no connection") << int(tUpdateType::UseSql) << QStringList{"", "", "", "", "", "", "builds"}
+                                        << false;
+}
+
+void UpdaterComponentTest::sourceIsConfigured() {
+    QFETCH(int, type);
+    QFETCH(QStringList, settings);
+    QFETCH(bool, configured);
+    TestForm form;
+    TAutoUpdater updater(form);
+    updater.UpdateType = tUpdateType(type);
+    updater.WebProperties().HttpFile = settings[0];
+    updater.WebProperties().HttpUpdateFile = settings[1];
+    updater.FTPProperties().Server = settings[2];
+    updater.FileProperties().CheckFile = settings[3];
+    updater.FileProperties().UpdatedFile = settings[4];
+    updater.SqlProperties().ConnectiontoUse = settings[5];
+    updater.SqlProperties().TableToUse = settings[6];
+    QCOMPARE(updater.HasUpdateSource(), configured);
+}
+
+void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(UpdateDeploymentFileName());
+    QVERIFY(writeFile(path, "[Update]\n"
+                            "Host=updates.example.test\n"
+                            "HttpPort=8080\n"
+                            "FtpPort=2121\n"
+                            "FtpAccount=deploy\n"
+                            "Password=must-not-be-used\n"
+                            "PublicKey=RWT5zu0RIg+XjAVGaVRPv7vMWtPxf8LUfPHiA5KBEaKQ2JaWAJL6KQNl\n"));
+    TestForm form;
+    TAutoUpdater updater(form);
+    ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
+
+    QCOMPARE(updater.UpdateType, tUpdateType::UseWeb);
+    QCOMPARE(updater.WebProperties().HttpFile,
+             QStringLiteral("http://updates.example.test:8080/downloads/SnipdockUpdate.txt"));
+    QCOMPARE(updater.WebProperties().HttpUpdateFile,
+             QStringLiteral("http://updates.example.test:8080/downloads/SnipdockTo.exe"));
+    const tFTPProps& ftp = updater.FTPProperties();
+    QCOMPARE(ftp.Server, QStringLiteral("updates.example.test"));
+    QCOMPARE(ftp.Port, 2121);
+    QCOMPARE(ftp.Username, QStringLiteral("deploy"));
+    QVERIFY(ftp.Password.isEmpty());
+    QCOMPARE(ftp.Dir, QStringLiteral("/tidewell/downloads/"));
+    QCOMPARE(ftp.FTPFile, QStringLiteral("SnipdockUpdate.txt"));
+    QCOMPARE(ftp.TargetFile, QStringLiteral("SnipdockUpdate.txt"));
+    QVERIFY(!updater.DontAskToUpdate);
+    QCOMPARE(updater.CheckIntervals, 5);
+    QVERIFY(updater.DoCreateMutex);
+    QVERIFY(updater.SqlProperties().TableToUse.isEmpty());
+    QVERIFY(updater.FileProperties().CheckFile.isEmpty());
+    QVERIFY(!updater.OnAfterRun);
+    QVERIFY(updater.HasUpdateSource());
+    QVERIFY(updater.HasTrustAnchor());
+}
+
+void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray file; // empty: no file at all
+    };
+    const QList<Case> cases = {
+        {"no settings file", {}},
+        {"no host", "[Update]\nFtpAccount=deploy\n"},
+        {"host that is no host name", "[Update]\nHost=evil.test/x?y=@127.0.0.1\n"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
+        if (!c.file.isEmpty())
+            QVERIFY(writeFile(path, c.file));
+        ScopedPlatform platform;
+        TestForm form;
+        TAutoUpdater updater(form);
+        const UpdateDeployment deployment = ReadUpdateDeployment(path);
+        QVERIFY2(deployment.host.isEmpty(), c.name);
+        ConfigureAutoUpdater1(updater, deployment);
+        QVERIFY2(!updater.HasUpdateSource(), c.name);
+        QVERIFY2(updater.WebProperties().HttpFile.isEmpty(), c.name);
+        QVERIFY2(!updater.HasTrustAnchor(), c.name);
+        updater.DoUpdate = true;
+        QVERIFY(!updater.RunUpdate());
+        QVERIFY(!updater.DoUpdate);
+        form.DoCreate(&form);
+        QVERIFY2(platform.dialogs.records.isEmpty(), c.name);
+        QVERIFY(form.isVisible());
+        // No progress window or any other window besides the owner.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(window == &form || !window->isVisible(), c.name);
+    }
+}
+
+QTEST_MAIN(UpdaterComponentTest)
+#include "tst_updater_component.moc"

@@ -1,0 +1,269 @@
+#include "UpdaterTestSupport.h"
+#include "platform/Scripted.h"
+#include "updater/Downloads.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/VersionNumber.h"
+#include "updater/VersionStamp.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+
+// Records on which thread each box was shown.
+class ThreadRecordingDialogs : public ScriptedDialogs {
+public:
+    Button ask(const QString& text, Buttons buttons, Button defaultButton) override {
+        threads << QThread::currentThread();
+        return ScriptedDialogs::ask(text, buttons, defaultButton);
+    }
+    QList<QThread*> threads;
+};
+
+} // namespace
+
+class UpdaterVersionTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void versionToNumber_data();
+    void versionToNumber();
+    void textLinesCountLikeAVersionFile();
+    void fileVersionText();
+    void extractUrlFileName_data();
+    void extractUrlFileName();
+    void tempDirIsPrivate();
+    void fileSourceOffers_data();
+    void fileSourceOffers();
+    void answersDecide();
+    void questionFromWorkerIsShownByUiThread();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_running; // an executable stamped 1.0.1.0
+};
+
+void UpdaterVersionTest::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_running = m_dir.filePath(QStringLiteral("snipdock"));
+    QVERIFY(makeStampedExecutable(m_running, QStringLiteral("1.0.1.0")));
+    qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+void UpdaterVersionTest::versionToNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("defaultValue");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("1.0.1.0") << "1.0.1.0" << -1 << 1010;
+    QTest::newRow("1.0.0.12") << "1.0.0.12" << -1 << 10012;
+    QTest::newRow("parts joined as they stand") << "10.0.0.1" << -1 << 10001;
+    QTest::newRow("letter") << "1.2.3.4b" << -1 << -1;
+    QTest::newRow("blank inside") << "1.2. 3.4" << -1 << -1;
+    QTest::newRow("largest") << "2.147.483.647" << -1 << 2147483647;
+    QTest::newRow("overflow") << "2.147.483.648" << -1 << -1;
+    QTest::newRow("far overflow") << "99999.99999.99999.99999" << -1 << -1;
+    QTest::newRow("empty, running program") << "" << 9999999 << 9999999;
+    QTest::newRow("dots only") << "..." << 9999999 << 9999999;
+    QTest::newRow("negative") << "-1.0" << -1 << -1;
+}
+
+void UpdaterVersionTest::versionToNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, defaultValue);
+    QFETCH(int, expected);
+    QCOMPARE(VersionToNumber(text, defaultValue), expected);
+}
+
+void UpdaterVersionTest::textLinesCountLikeAVersionFile() {
+    QCOMPARE(TextLines(QStringLiteral("1.2.3.4\n")), QStringList{QStringLiteral("1.2.3.4")});
+    QCOMPARE(TextLines(QStringLiteral("1.2.3.4\r\n")), QStringList{QStringLiteral("1.2.3.4")});
+    QCOMPARE(TextLines(QStringLiteral("1.2.3.4\n\n")).size(), 2);
+    QCOMPARE(TextLines(QStringLiteral("1.2.3.4\r\r\n")).size(), 2);
+    QCOMPARE(TextLines(QString()).size(), 0);
+    QCOMPARE(TrimControls(QStringLiteral(" \t1.2.3.4\x01 ")), QStringLiteral("1.2.3.4"));
+}
+
+void UpdaterVersionTest::fileVersionText() {
+    // The test executable carries the project's version record, written by the build.
+    QCOMPARE(GetFileVersionText(QCoreApplication::applicationFilePath()), QStringLiteral(SNIPDOCK_PROJECT_VERSION));
+    QCOMPARE(GetFileVersionText(m_running), QStringLiteral("1.0.1.0"));
+    const QString restamped = m_dir.filePath(QStringLiteral("restamped"));
+    QVERIFY(makeStampedExecutable(restamped, QStringLiteral("65535.0.7.12")));
+    QCOMPARE(GetFileVersionText(restamped), QStringLiteral("65535.0.7.12"));
+
+    const QByteArray elf = readFile(m_running);
+    const auto record = VersionStamp::locateRecord(m_running);
+    QVERIFY(record.has_value());
+    const QString text = m_dir.filePath(QStringLiteral("text.txt"));
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    const QString header = m_dir.filePath(QStringLiteral("header-only"));
+    const QString cut = m_dir.filePath(QStringLiteral("cut-in-record"));
+    const QString damaged = m_dir.filePath(QStringLiteral("damaged-magic"));
+    QVERIFY(writeFile(text, "1.2.3.4\n"));
+    QVERIFY(writeFile(empty, ""));
+    QVERIFY(writeFile(header, elf.left(200)));
+    QVERIFY(writeFile(cut, elf.left(record->offset + 10)));
+    QByteArray wrongMagic = elf;
+    wrongMagic[record->offset] = 'X';
+    QVERIFY(writeFile(damaged, wrongMagic));
+    for (const QString& path : {text, empty, header, cut, damaged, m_dir.filePath(QStringLiteral("missing"))})
+        QVERIFY2(GetFileVersionText(path).isEmpty(), qPrintable(path));
+}
+
+void UpdaterVersionTest::extractUrlFileName_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("url") << "http://127.0.0.1/downloads/SnipdockUpdate.txt"
+                         << "SnipdockUpdate.txt";
+    QTest::newRow("no slash") << "SnipdockUpdate.txt"
+                              << "SnipdockUpdate.txt";
+    QTest::newRow("ends in slash") << "http://127.0.0.1/downloads/"
+                                   << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void UpdaterVersionTest::extractUrlFileName() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(ExtractUrlFileName(text), expected);
+}
+
+void UpdaterVersionTest::tempDirIsPrivate() {
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const QString dir = GetTempDirPath();
+    QCOMPARE(dir, cache.path() + QStringLiteral("/snipdock/update/"));
+    struct stat info {};
+    QCOMPARE(::lstat(dir.toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    QCOMPARE(info.st_uid, ::geteuid());
+
+    // A directory someone left open is closed again.
+    QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::WriteOther));
+    QCOMPARE(GetTempDirPath(), dir);
+    QCOMPARE(::lstat(dir.toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+
+    // A symbolic link in its place is refused, not followed.
+    QVERIFY(QDir(dir).removeRecursively());
+    QVERIFY(QFile::link(cache.path(), cache.path() + QStringLiteral("/snipdock/update")));
+    QVERIFY_THROWS_EXCEPTION(SnipdockError, GetTempDirPath());
+    qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+void UpdaterVersionTest::fileSourceOffers_data() {
+    QTest::addColumn<bool>("hasVersionFile");
+    QTest::addColumn<QByteArray>("versionFile");
+    QTest::addColumn<QString>("offeredStamp"); // stamp of UpdatedFile, empty: a text file
+    QTest::addColumn<bool>("runningHasVersion");
+    QTest::addColumn<QString>("question"); // empty: nothing is asked
+    const QString ask = QStringLiteral("A new version exists. Do you want to update from %1 to %2 ?");
+    QTest::newRow("newer build number") << true << QByteArray("1.0.0.12\n") << "" << true
+                                        << ask.arg("1.0.1.0", "1.0.0.12");
+    QTest::newRow("one line break, blanks")
+        << true << QByteArray("  1.2.3.4 \n") << "1.0.0.0" << true << ask.arg("1.0.1.0", "1.2.3.4");
+    QTest::newRow("empty second line uses the stamp")
+        << true << QByteArray("1.2.3.4\n\n") << "1.0.2.0" << true << ask.arg("1.0.1.0", "1.0.2.0");
+    QTest::newRow("missing file uses the stamp")
+        << false << QByteArray() << "1.0.2.0" << true << ask.arg("1.0.1.0", "1.0.2.0");
+    QTest::newRow("empty file, unstamped build") << true << QByteArray() << "" << true << "";
+    QTest::newRow("equal") << true << QByteArray("1.0.1.0") << "" << true << "";
+    QTest::newRow("lower") << true << QByteArray("1.0.0.9") << "" << true << "";
+    QTest::newRow("not a number") << true << QByteArray("1.2.3.4b") << "" << true << "";
+    QTest::newRow("overflow") << true << QByteArray("2.147.483.648") << "" << true << "";
+    QTest::newRow("running without version, small offer") << true << QByteArray("9.9.9.9") << "" << false << "";
+    QTest::newRow("running without version, huge offer")
+        << true << QByteArray("99.99.99.99") << "" << false << ask.arg("", "99.99.99.99");
+}
+
+void UpdaterVersionTest::fileSourceOffers() {
+    QFETCH(bool, hasVersionFile);
+    QFETCH(QByteArray, versionFile);
+    QFETCH(QString, offeredStamp);
+    QFETCH(bool, runningHasVersion);
+    QFETCH(QString, question);
+
+    QTemporaryDir dir;
+    const QString check = dir.filePath(QStringLiteral("SnipdockUpdate.txt"));
+    const QString updated = dir.filePath(QStringLiteral("new-snipdock"));
+    if (hasVersionFile)
+        QVERIFY(writeFile(check, versionFile));
+    if (offeredStamp.isEmpty())
+        QVERIFY(writeFile(updated, "not a program"));
+    else
+        QVERIFY(makeStampedExecutable(updated, offeredStamp));
+
+    ScopedPlatform platform;
+    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    TestForm form;
+    TAutoUpdater updater(form);
+    updater.ExecutablePath = runningHasVersion ? m_running : check;
+    updater.UpdateType = tUpdateType::UseFile;
+    updater.FileProperties().CheckFile = check;
+    updater.FileProperties().UpdatedFile = updated;
+    updater.CheckForUpdate();
+
+    QCOMPARE(platform.dialogs.questions(), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(updater.DoUpdate, !question.isEmpty());
+    QVERIFY(platform.dialogs.errors().isEmpty());
+}
+
+void UpdaterVersionTest::answersDecide() {
+    QTemporaryDir dir;
+    const QString check = dir.filePath(QStringLiteral("v.txt"));
+    QVERIFY(writeFile(check, "1.0.0.12\n"));
+    struct Case {
+        const char* name;
+        bool dontAsk;
+        std::optional<Dialogs::Button> answer;
+        bool before;
+        bool after;
+    };
+    const QList<Case> cases = {
+        {"yes", false, Dialogs::Button::Yes, false, true},
+        {"no", false, Dialogs::Button::No, true, false},
+        {"closed otherwise keeps false", false, Dialogs::Button::Cancel, false, false},
+        {"closed otherwise keeps true", false, Dialogs::Button::Cancel, true, true},
+        {"without asking", true, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        ScopedPlatform platform;
+        if (c.answer)
+            platform.dialogs.answers.enqueue(*c.answer);
+        TestForm form;
+        TAutoUpdater updater(form);
+        updater.ExecutablePath = m_running;
+        updater.UpdateType = tUpdateType::UseFile;
+        updater.FileProperties().CheckFile = check;
+        updater.DontAskToUpdate = c.dontAsk;
+        updater.DoUpdate = c.before;
+        updater.CheckForUpdate();
+        QVERIFY2(updater.DoUpdate == c.after, c.name);
+        QVERIFY2(platform.dialogs.questions().size() == (c.dontAsk ? 0 : 1), c.name);
+    }
+}
+
+void UpdaterVersionTest::questionFromWorkerIsShownByUiThread() {
+    QTemporaryDir dir;
+    const QString check = dir.filePath(QStringLiteral("v.txt"));
+    QVERIFY(writeFile(check, "1.0.0.12\n"));
+    ThreadRecordingDialogs dialogs;
+    dialogs.answers.enqueue(Dialogs::Button::Yes);
+    Platform::install(&dialogs, nullptr, nullptr, nullptr);
+    TestForm form;
+    TAutoUpdater updater(form);
+    updater.ExecutablePath = m_running;
+    updater.UpdateType = tUpdateType::UseFile;
+    updater.FileProperties().CheckFile = check;
+    runOnWorker([&updater] { updater.CheckForUpdate(); });
+    Platform::reset();
+    QCOMPARE(dialogs.threads, QList<QThread*>{QThread::currentThread()});
+    QVERIFY(updater.DoUpdate);
+}
+
+QTEST_MAIN(UpdaterVersionTest)
+#include "tst_updater_version.moc"
