@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCursor>
+#include <QObject>
+#include <QPoint>
+#include <QUrl>
+#include <optional>
+
+class QTextEdit;
+
+// Makes the links in an existing editor look like links and clickable: a left click (without
+// dragging) on a link emits linkClicked with exactly that link's URL and, unless told otherwise,
+// opens it through the Shell seam. The pointer turns into a hand over a link. The document's
+// text and formats are not touched: links are shown by a highlighter, so they never reach Save
+// or the clipboard as formatting.
+class LinkOpener : public QObject {
+    Q_OBJECT
+public:
+    // Attaches to the editor (once; a second call returns the first opener). With
+    // openThroughShell false the opener only emits linkClicked, for a handler to act on.
+    static LinkOpener* attach(QTextEdit* editor, bool openThroughShell = true);
+
+    // The URL of the link under a point of the editor's viewport, if any.
+    std::optional<QUrl> linkAt(const QPoint& viewportPos) const;
+
+Q_SIGNALS:
+    void linkClicked(const QUrl& url);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    LinkOpener(QTextEdit* editor, bool openThroughShell);
+    void showHand(bool overLink);
+
+    QTextEdit* m_editor;
+    std::optional<QUrl> m_pressed;
+    QPoint m_pressPos;
+    bool m_handShown = false;
+    QCursor m_cursorBefore;
+};

@@ -1,0 +1,23 @@
+#include "texttools/Scrambling.h"
+
+#include "platform/Platform.h"
+#include "texttools/ClipboardCommands.h"
+#include "texttools/EditorText.h"
+#include "texttools/EnDeCrypt.h"
+
+#include <QTextEdit>
+
+void encryptDecrypt(QTextEdit* copyText, bool editMode) {
+    if (!editMode) {
+        Platform::dialogs().showMessage(QStringLiteral("You are not in Edit Mode"));
+        return;
+    }
+    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
+}
+
+void decryptAndCopy(QTextEdit* copyText) {
+    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
+    copyAll(copyText);
+    // Scrambled again from what the editor holds now, not from the text read at the start.
+    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
+}

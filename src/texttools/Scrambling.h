@@ -1,0 +1,10 @@
+#pragma once
+
+class QTextEdit;
+
+// Encrypt/Decrypt: scrambles or unscrambles the editor's whole text in place, in edit mode only
+// (otherwise "You are not in Edit Mode" and the text stays).
+void encryptDecrypt(QTextEdit* copyText, bool editMode);
+// Decrypt and Copy: puts the readable form of the editor's text on the clipboard (rich and plain
+// text) while the editor goes on showing the scrambled form. No edit-mode test.
+void decryptAndCopy(QTextEdit* copyText);

@@ -1,0 +1,12 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failed = 0;
+    for (auto run : {runScramblingTests, runClipboardTests, runFormattingTests, runLinkTests}) {
+        failed += run(argc, argv);
+    }
+    return failed;
+}

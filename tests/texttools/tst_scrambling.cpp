@@ -1,0 +1,174 @@
+#include "TestSupport.h"
+
+#include "platform/Scripted.h"
+#include "texttools/EditorText.h"
+#include "texttools/EnDeCrypt.h"
+#include "texttools/Scrambling.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+
+namespace {
+
+// Every 8-bit character once, the zero character first.
+QString allEightBit() {
+    QString text;
+    for (int c = 0; c < 256; ++c) {
+        text += QChar(static_cast<char16_t>(c));
+    }
+    return text;
+}
+
+} // namespace
+
+class ScramblingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void enDeCryptComplementsEveryUnit_data();
+    void enDeCryptComplementsEveryUnit();
+    void editorGivesBackExactlyWhatWasSet_data();
+    void editorGivesBackExactlyWhatWasSet();
+    void editorKeepsUntouchedCharactersAcrossEdits();
+    void encryptDecryptNeedsEditMode();
+    void encryptDecryptTwiceRestoresTheText_data();
+    void encryptDecryptTwiceRestoresTheText();
+    void decryptAndCopyCopiesReadableKeepsScrambled();
+};
+
+void ScramblingTest::enDeCryptComplementsEveryUnit_data() {
+    QTest::addColumn<QString>("readable");
+    QTest::addColumn<QString>("scrambled");
+    QTest::newRow("abc") << QStringLiteral("abc") << units({0x9E, 0x9D, 0x9C});
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("line breaks become one line") << QStringLiteral("a\r\nb\n") << units({0x9E, 0xF2, 0xF5, 0x9D, 0xF5});
+    QTest::newRow("0xFF becomes the zero character") << units({0xFF, 0x41}) << units({0x00, 0xBE});
+    QTest::newRow("store separators") << units({0xF2, 0xF5, 0x81, 0xA1}) << QStringLiteral("\r\n~^");
+    QTest::newRow("underscore becomes no-break space") << QStringLiteral("_\t") << units({0xA0, 0xF6});
+    QTest::newRow("beyond 8 bits: low byte only") << units({0x0100, 0x20AC}) << units({0x01FF, 0x2053});
+    QTest::newRow("surrogate pair stays a pair") << units({0xD83D, 0xDE00}) << units({0xD8C2, 0xDEFF});
+}
+
+void ScramblingTest::enDeCryptComplementsEveryUnit() {
+    QFETCH(QString, readable);
+    QFETCH(QString, scrambled);
+    QCOMPARE(EnDeCrypt(readable), scrambled);
+    QCOMPARE(EnDeCrypt(scrambled), readable);
+}
+
+void ScramblingTest::editorGivesBackExactlyWhatWasSet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every 8-bit character") << allEightBit();
+    QTest::newRow("every 8-bit character scrambled") << EnDeCrypt(allEightBit());
+    QTest::newRow("mixed line ends") << QStringLiteral("a\r\nb\rc\nd\n\r\r\n");
+    QTest::newRow("zero characters") << units({0x00, 0x61, 0x00, 0x00});
+    QTest::newRow("no-break space and separators") << units({0xA0, 0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFFFC});
+    QTest::newRow("lone carriage return") << QStringLiteral("\r");
+    QTest::newRow("ends in CR LF") << QStringLiteral("last line\r\n");
+}
+
+void ScramblingTest::editorGivesBackExactlyWhatWasSet() {
+    QFETCH(QString, text);
+    QTextEdit editor;
+    EditorText::setText(&editor, text);
+    QCOMPARE(EditorText::text(&editor), text);
+    editor.selectAll();
+    QCOMPARE(EditorText::selectedText(&editor), text);
+    // A second set on the same editor replaces the first completely.
+    EditorText::setText(&editor, EnDeCrypt(text));
+    QCOMPARE(EditorText::text(&editor), EnDeCrypt(text));
+}
+
+void ScramblingTest::editorKeepsUntouchedCharactersAcrossEdits() {
+    QTextEdit editor;
+    const QString start = QStringLiteral("x\r\ny") + units({0x00, 0x7A, 0xA0, 0x77});
+    EditorText::setText(&editor, start);
+
+    // Typing in the middle keeps the CR LF before and the zero character and no-break space after.
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(3); // after "x", the break and "y"
+    editor.setTextCursor(cursor);
+    QTest::keyClicks(&editor, QStringLiteral("Q"));
+    QCOMPARE(EditorText::text(&editor), QStringLiteral("x\r\nyQ") + units({0x00, 0x7A, 0xA0, 0x77}));
+
+    // A formatting change over the whole text changes no character.
+    editor.selectAll();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    editor.mergeCurrentCharFormat(bold);
+    QCOMPARE(EditorText::text(&editor), QStringLiteral("x\r\nyQ") + units({0x00, 0x7A, 0xA0, 0x77}));
+
+    // A typed line break reads as "\n".
+    cursor.setPosition(editor.document()->characterCount() - 1);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("v"));
+    const QString typed = QStringLiteral("x\r\nyQ") + units({0x00, 0x7A, 0xA0, 0x77}) + QStringLiteral("\nv");
+    QCOMPARE(EditorText::text(&editor), typed);
+
+    // Removing the character after the zero keeps the zero; undo brings it back as it was.
+    cursor.setPosition(5); // x, break, y, Q, zero
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QCOMPARE(EditorText::text(&editor), QStringLiteral("x\r\nyQ") + units({0x00, 0xA0, 0x77}) + QStringLiteral("\nv"));
+    editor.undo();
+    QCOMPARE(EditorText::text(&editor), typed);
+}
+
+void ScramblingTest::encryptDecryptNeedsEditMode() {
+    ScopedPlatform platform;
+    QTextEdit editor;
+    EditorText::setText(&editor, QStringLiteral("secret"));
+    encryptDecrypt(&editor, false);
+    QCOMPARE(platform.dialogs.messages(), QStringList{QStringLiteral("You are not in Edit Mode")});
+    QCOMPARE(EditorText::text(&editor), QStringLiteral("secret"));
+}
+
+void ScramblingTest::encryptDecryptTwiceRestoresTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("several lines") << QStringLiteral("Dear Sir,\r\nline two\nend_of_it");
+    QTest::newRow("0xFF and store separators") << (units({0xFF, 0xF2, 0xF5, 0x81, 0xA1}) + QStringLiteral("~^"));
+}
+
+void ScramblingTest::encryptDecryptTwiceRestoresTheText() {
+    QFETCH(QString, text);
+    ScopedPlatform platform;
+    QTextEdit editor;
+    EditorText::setText(&editor, text);
+    encryptDecrypt(&editor, true);
+    QCOMPARE(EditorText::text(&editor), EnDeCrypt(text));
+    if (!text.contains(QChar(0xF2)) && !text.contains(QChar(0xF5))) {
+        QCOMPARE(editor.document()->blockCount(), 1); // scrambled shows as one line
+    }
+    encryptDecrypt(&editor, true);
+    QCOMPARE(EditorText::text(&editor), text);
+    QVERIFY(platform.dialogs.records.isEmpty());
+}
+
+void ScramblingTest::decryptAndCopyCopiesReadableKeepsScrambled() {
+    ScopedPlatform platform;
+    // "_" scrambles to a no-break space and 0xFF to the zero character: both must come back.
+    const QString readable = QStringLiteral("user_name\r\npass") + units({0xFF}) + QStringLiteral("word");
+    QTextEdit editor;
+    editor.setReadOnly(true); // works outside edit mode too
+    EditorText::setText(&editor, EnDeCrypt(readable));
+
+    decryptAndCopy(&editor);
+
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    QCOMPARE(copied->text(), readable);
+    QVERIFY(copied->hasHtml());
+    QVERIFY(copied->html().contains(QStringLiteral("user_name")));
+    QCOMPARE(EditorText::text(&editor), EnDeCrypt(readable));
+    QVERIFY(platform.dialogs.records.isEmpty());
+}
+
+int runScramblingTests(int argc, char** argv) {
+    ScramblingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scrambling.moc"
