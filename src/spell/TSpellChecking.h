@@ -1,0 +1,54 @@
+#pragma once
+
+#include "spell/SpellService.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class TfrSpellCheck;
+
+// The checker window "Spelling Checker": made for one check of the item text and freed afterwards.
+// The check runs once, when the window is first shown and activated.
+class TSpellChecking : public QDialog {
+    Q_OBJECT
+public:
+    // The window result of "Close" on the completion panel.
+    static constexpr int AbortResult = 3;
+
+    TSpellChecking(QTextEdit* copyText, TfrSpellCheck* frSpellCheck, SpellServiceFactory makeService,
+                   QWidget* parent = nullptr);
+    ~TSpellChecking() override;
+
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    void Panel1Resize();
+    // Checks the text of Memo piece by piece and hands the result to the item editor.
+    void RunCheck();
+
+    bool checkRan() const { return m_checkStarted; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class MemoFollower;
+
+    QPointer<QTextEdit> m_copyText;
+    QPointer<TfrSpellCheck> m_frSpellCheck;
+    SpellServiceFactory m_makeService;
+    bool m_checkStarted = false;
+
+    QPlainTextEdit* Memo;
+    QFrame* Panel1;
+    QLabel* S;
+    QPushButton* btnCancel;
+    QPushButton* btnSpellCheck;
+};

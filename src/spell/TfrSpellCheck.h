@@ -1,0 +1,38 @@
+#pragma once
+
+#include "spell/PieceWalk.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The suggestion dialog "SpellCheck": one flagged word, its suggestions and the replacement.
+// It lives for the whole run, so the replacement carries over from one word (and check) to the next.
+class TfrSpellCheck : public QDialog, public SuggestionPrompt {
+    Q_OBJECT
+public:
+    explicit TfrSpellCheck(QWidget* parent = nullptr);
+
+    // Fills the dialog for the flagged word; an empty list leaves "Replace with:" as it was.
+    void prepare(const QString& flagged, const QStringList& suggestions);
+
+    int ask(const QString& flagged, const QStringList& suggestions) override;
+    QString replaceWord() const override { return ReplaceWord; }
+
+    // Set by "&Change", emptied by "&Ignore"; kept between showings.
+    QString ReplaceWord;
+
+    void lbSuggestionsClick();
+    void btnChangeClick();
+    void btnIgnoreClick();
+
+private:
+    QLineEdit* edNID;
+    QLineEdit* edReplaceWith;
+    QListWidget* lbSuggestions;
+    QPushButton* btnChange;
+    QPushButton* btnIgnore;
+    QPushButton* btnCancel;
+};
