@@ -1,10 +1,336 @@
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyle>
 
-// The main window, "Copy To Clipboard Shortcuts".
+#include <functional>
+
+class DateTimePicker;
+class IniFile;
+class ListBox;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPainter;
+class QPlainTextEdit;
+class QScrollArea;
+class QSplitter;
+class QSystemTrayIcon;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QWindow;
+
+// The main window, "Copy To Clipboard Shortcuts": both lists on the left, the item on screen on
+// the right, the raw copy.ini beneath in the admin view.
+//
+// The handlers keep the names they have in the design and are split by concern:
+//   TfmCopy.cpp            construction, toolbar, event routing, the creation event
+//   TfmCopyPanes.cpp       the item view and the admin view
+//   TfmCopyMenus.cpp       context menus, tray icon, timer and the connections
+//   TfmCopyLifecycle.cpp   activation, closing, tray, hints, Change View, Font
+//   TfmCopyLoading.cpp     ReadIniFile, WriteIniFile, FillVals, choosing and drawing rows
+//   TfmCopyEditing.cpp     Add, Edit, Cancel, Admin, Undo, Save
+//   TfmCopyText.cpp        scrambling, clipboard and formatting commands
+//   TfmCopyReminders.cpp   due check, snooze, delete, recurrence boxes
+//   TfmCopySpell.cpp       spell check
+// Every handler body runs through guarded().
 class TfmCopy : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfmCopy(QWidget* parent = nullptr);
+    ~TfmCopy() override;
+
+    // ---- The creation event -------------------------------------------------------------
+    // Raised once, at the very end of the constructor, with this window as sender. It starts
+    // as FormCreate. The updater (AutoUpdater1) takes it over while it is constructed: it keeps
+    // the current value, installs its own handler and calls the kept one from there. After the
+    // constructor the entry point shows the window unless TerminateRequested was set.
+    std::function<void(QObject* sender)> OnCreate;
+    QWidget* FormWidget() { return this; }
+    // Set by a creation handler that ends the program before the window is shown.
+    bool TerminateRequested = false;
+
+    // ---- State shared between handlers --------------------------------------------------
+    bool EditMode = false;   // the item on screen or the admin file is being edited
+    bool AddPending = false; // an Add awaits Save or Cancel; never set without EditMode
+
+    // The selection fields, in their order.
+    QString PendingDue; // due text the next Save uses instead of the pickers
+    QString SelShortcutName;
+    QString SelShortcutText;
+    QString SelReminderName;
+    QString SelReminderText;
+    QString SelReminderDue;
+    QString SelRecurKind;
+    QString SelRecurDay;
+    QString SelRecurRest;
+
+    int ShortcutColumnWidth = 256; // left column width at the last load; Change View restores it
+    QFont FontDialog1;             // the font dialog's font: what WriteIniFile stores
+    QString OpenDialog2FileName;   // file last picked for the image pane
+    int HintHidePause = 0;         // ms a hint stays up; set by a successful activation
+
+    // The suggestion dialog (TfrSpellCheck) that the tray commands hide; set by the entry point.
+    QPointer<QWidget> frSpellCheck;
+
+    // ---- Helpers --------------------------------------------------------------------------
+    static QString FirstPiece(const QString& data, QChar separator);
+    static QString SecondPiece(const QString& data, QChar separator);
+    static QString DeleteLineBreaks(const QString& text);
+    static QString ConvertLineBreaks(const QString& text);
+    bool CheckUndo() const;
+
+    // Loading, selecting and writing placement.
+    void ReadIniFile();
+    void WriteIniFile();
+    QString GetUserFromWindows() const;
+    void FillVals(const IniFile& store);
+    // The row selected in a list, or -1.
+    static int selectedRow(const QListWidget* list);
+    static void clearSelection(QListWidget* list);
+    // Whether a row of the Reminder list carries the due mark.
+    bool reminderRowDue(int row) const;
+    // Appends a row with the due (Image1) or not-yet-due (Image2) mark.
+    void appendReminderRow(const QString& name, bool due);
+    // The image pane at the bottom, 94 high, below a visible text pane.
+    void dockImagePaneAtBottom();
+    // The image pane filling the right pane below the name row (image shortcuts).
+    void imagePaneFillsRightPane();
+    // Loads a picture file into Image4; throws PictureError when it is no readable picture.
+    void loadPicture(const QString& path);
+    // Whether an editor text is the full path of an existing file (an image shortcut).
+    static bool namesExistingFile(const QString& text);
+    // Restores the program from the tray or the task bar (both tray handlers).
+    void bringProgramBack();
+
+    // ---- Handlers -------------------------------------------------------------------------
+    // Program start and lifecycle.
+    void FormCreate(QObject* sender);
+    void FormActivate(QObject* sender);
+    // Returns whether the window may close.
+    bool FormClose(QObject* sender);
+    void TrayIcon2DblClick(QObject* sender);
+    void JvTrayIcon1DblClick(QObject* sender);
+    void Label1MouseEnter(QObject* sender);
+    void ViewButtonClick(QObject* sender);
+    void FontButtonClick(QObject* sender);
+
+    // Editing modes and item commands.
+    void NewButtonClick(QObject* sender);
+    void ext1Click(QObject* sender);
+    void Image5Click(QObject* sender);
+    void Reminder1Click(QObject* sender);
+    void EditButtonClick(QObject* sender);
+    void CancelButtonClick(QObject* sender);
+    void AdminButtonClick(QObject* sender);
+    void UndoButtonClick(QObject* sender);
+    void ShortcutNameChange(QObject* sender);
+    void CopyText2Change(QObject* sender);
+    void CopyText2Enter(QObject* sender);
+    void ShortcutEnter(QObject* sender);
+    void ReminderEnter(QObject* sender);
+    void Image4DblClick(QObject* sender);
+    void SaveButtonClick(QObject* sender);
+
+    // Choosing and drawing rows.
+    void ShortcutClick(QObject* sender);
+    void ReminderClick(QObject* sender);
+    void ReminderMeasureItem(QObject* control, int index, int& height);
+    void ReminderDrawItem(QPainter* painter, int index, const QRect& rect, QStyle::State state);
+
+    // Reminders.
+    void Timer1Timer(QObject* sender);
+    void N15Minutes1Click(QObject* sender);
+    void N1Hour1Click(QObject* sender);
+    void N1Day1Click(QObject* sender);
+    void Snoozefor1Hour1Click(QObject* sender);
+    void DeleteButtonClick(QObject* sender);
+    void Delete1Click(QObject* sender);
+    void DeleteOccurrence1Click(QObject* sender);
+    void DailyCheckClick(QObject* sender);
+    void YearlyCheckClick(QObject* sender);
+
+    // Text tools.
+    void SecurityButtonClick(QObject* sender);
+    void DecryptandCopy1Click(QObject* sender);
+    void DecryptandCopy2Click(QObject* sender);
+    void CopyButtonClick(QObject* sender);
+    void CopySelectedtoClipboard1Click(QObject* sender);
+    void DeleteAll1Click(QObject* sender);
+    void Paste1Click(QObject* sender);
+    void SelectAll1Click(QObject* sender);
+    void CopyTextURLClick(const QString& linkText, Qt::MouseButton button);
+    void JvFontComboBox1Change(QObject* sender);
+    void ComboBox1Change(QObject* sender);
+    void ColorBox1Change(QObject* sender);
+    void BitBtn1Click(QObject* sender);
+    void BitBtn2Click(QObject* sender);
+    void BitBtn3Click(QObject* sender);
+    void BitBtn4Click(QObject* sender);
+
+    // Spell check.
+    void SpellCheckClick(QObject* sender);
+
+    // ---- Controls (objectName = member name) ------------------------------------------------
+    QWidget* Panel1 = nullptr; // toolbar
+    QToolButton* SaveButton = nullptr;
+    QToolButton* NewButton = nullptr;
+    QToolButton* EditButton = nullptr;
+    QToolButton* DeleteButton = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* SpellCheck = nullptr;
+    QToolButton* CancelButton = nullptr;
+    QToolButton* AdminButton = nullptr;
+    QToolButton* FontButton = nullptr;
+    QToolButton* SecurityButton = nullptr;
+    QToolButton* ViewButton = nullptr;
+
+    QWidget* Panel3 = nullptr; // item view
+    QWidget* Panel7 = nullptr; // admin view, beneath the item view
+
+    QSplitter* Splitter1 = nullptr; // between the left column and the right pane
+    QWidget* Panel2 = nullptr;      // left column
+    QSplitter* Splitter2 = nullptr; // between the two blocks of the left column
+    QWidget* Panel12 = nullptr;     // Shortcuts block
+    QWidget* Panel9 = nullptr;
+    QLabel* Label4 = nullptr;
+    ListBox* Shortcut = nullptr;
+    QWidget* Panel13 = nullptr; // Reminders block
+    QWidget* Panel10 = nullptr;
+    QLabel* Label5 = nullptr;
+    ListBox* Reminder = nullptr;
+
+    QWidget* Panel4 = nullptr; // right pane
+    QWidget* Panel5 = nullptr; // mode row
+    QLabel* Label1 = nullptr;
+    QWidget* Panel6 = nullptr; // name row
+    QLabel* Label2 = nullptr;
+    QLineEdit* ShortcutName = nullptr;
+    QWidget* Panel8 = nullptr; // expiration row
+    QLabel* Label3 = nullptr;
+    DateTimePicker* Expire = nullptr;
+    DateTimePicker* ExpTime = nullptr;
+    QWidget* Panel11 = nullptr; // recurrence row
+    QLabel* Label7 = nullptr;
+    QCheckBox* DailyCheck = nullptr;
+    QCheckBox* MonthlyCheck = nullptr;
+    QCheckBox* YearlyCheck = nullptr;
+    QSplitter* Splitter3 = nullptr; // between the text pane and the image pane
+    QWidget* Panel14 = nullptr;     // text pane
+    QWidget* Panel18 = nullptr;     // formatting bar
+    QFontComboBox* JvFontComboBox1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QToolButton* BitBtn1 = nullptr;
+    QToolButton* BitBtn2 = nullptr;
+    QToolButton* BitBtn3 = nullptr;
+    QToolButton* BitBtn4 = nullptr;
+    QComboBox* ColorBox1 = nullptr;
+    QTextEdit* CopyText = nullptr;
+    QPlainTextEdit* CopyText2 = nullptr;
+    QListWidget* ListBox1 = nullptr; // hidden
+    QWidget* Panel15 = nullptr;      // image pane
+    QWidget* Panel16 = nullptr;
+    QLabel* Label6 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image1 = nullptr; // due mark, hidden
+    QLabel* Image2 = nullptr; // not-yet-due mark, hidden
+
+    QWidget* Panel17 = nullptr; // admin header
+    QLabel* Label9 = nullptr;
+    QLabel* Label8 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+    QMenu* PopupMenu1 = nullptr; // CopyText, CopyText2
+    QAction* CopySelectedtoClipboard1 = nullptr;
+    QAction* DeleteAll1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* DecryptandCopy2 = nullptr;
+    QMenu* PopupMenu2 = nullptr; // Shortcut
+    QAction* CopytoClipboard1 = nullptr;
+    QAction* DecryptandCopy1 = nullptr;
+    QMenu* PopupMenu3 = nullptr; // tray icon, no entries
+    QMenu* PopupMenu4 = nullptr; // Reminder
+    QMenu* Snooze1 = nullptr;
+    QAction* N15Minutes1 = nullptr;
+    QAction* N1Hour1 = nullptr;
+    QAction* N1Day1 = nullptr;
+    QAction* Snoozefor1Hour1 = nullptr;
+    QMenu* PopupMenu5 = nullptr; // Add
+    QMenu* Shortcut1 = nullptr;
+    QAction* ext1 = nullptr;
+    QAction* Image5 = nullptr;
+    QAction* Reminder1 = nullptr;
+    QMenu* PopupMenu6 = nullptr; // Delete
+    QAction* Delete1 = nullptr;
+    QAction* DeleteOccurrence1 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    // One tray icon serves both tray handlers; JvTrayIcon1 is the same object.
+    QSystemTrayIcon* TrayIcon2 = nullptr;
+    QSystemTrayIcon* JvTrayIcon1 = nullptr;
+
+    // The updater component, owned by this window (a TAutoUpdater once it is built).
+    QObject* AutoUpdater1 = nullptr;
+
+    // The system colours that carry the editing state.
+    static QColor windowColour();
+    static QColor inactiveCaptionColour();
+    // Gives a field the colour of its state.
+    static void setFieldColour(QWidget* field, const QColor& colour);
+
+    // The designed window: outer size of 905 x 630 around a client area of 890 x 565.
+    static constexpr int kFrameWidth = 15;
+    static constexpr int kFrameHeight = 65;
+
+Q_SIGNALS:
+    // The close went ahead; the entry point ends the program.
+    void closed();
+    // An activation has loaded (or created) copy.ini.
+    void loaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildItemView();
+    void buildLeftColumn();
+    void buildRightPane();
+    void buildTextPane();
+    void buildImagePane();
+    void buildAdminView();
+    void buildMenus();
+    void buildTray();
+    void connectHandlers();
+    void applyAccessibleNames();
+    void onFocusWindowChanged(QWindow* focusWindow);
+    // Applies the stored split sizes; run again when the window is first shown.
+    void applySplits();
+    // Docks the left column at ShortcutColumnWidth (Change View).
+    void layoutLeftColumn();
+
+    QPointer<QWindow> m_previousFocusWindow;
+    bool m_activatedOnce = false;
+    struct Splits {
+        int leftColumn = 256;
+        int textPane = 240;
+        int shortcutsBlock = 280;
+        bool pending = false;
+    } m_splits;
+    QPixmap m_rowMarks[2]; // not-yet-due, due; pure red masked out
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QListWidget>
+
+// A list that reports a user's choice of row the way the handlers expect it: a click on a row
+// (also the row already selected) or a move of the selection by the keyboard. Selection
+// changes made by the program itself report nothing.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void rowChosen();
+    void focusEntered();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};

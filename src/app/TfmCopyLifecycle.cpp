@@ -1,0 +1,177 @@
+// Start, activation, closing, the tray, the mode label's hint, Change View and Font.
+
+#include "app/ListBox.h"
+#include "app/TfmCopy.h"
+#include "platform/Guard.h"
+#include "platform/Platform.h"
+#include "store/AppDir.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QWidget* widgetOf(QWindow* window) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return widget;
+    return nullptr;
+}
+
+bool isTransient(const QWidget* widget) {
+    return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMessageBox*>(widget) ||
+           qobject_cast<const QFileDialog*>(widget) || qobject_cast<const QFontDialog*>(widget) ||
+           qobject_cast<const QColorDialog*>(widget) || qobject_cast<const QInputDialog*>(widget) ||
+           qobject_cast<const QProgressDialog*>(widget);
+}
+
+// A window of the program whose closing hands the activation back to the main window: a dialog
+// or window of its own (recurrence, spell check, alert settings), not a menu, a tooltip or a
+// message or file box. Message boxes are left out so that the error box of a failed load does
+// not start the same load again when it closes.
+bool isProgramWindow(QWindow* window) {
+    if (window == nullptr)
+        return false;
+    switch (window->type()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        break;
+    }
+    const QWidget* widget = widgetOf(window);
+    return widget == nullptr || !isTransient(widget);
+}
+
+} // namespace
+
+void TfmCopy::FormCreate(QObject*) {
+    // Nothing of its own: the updater chains to this event.
+}
+
+void TfmCopy::onFocusWindowChanged(QWindow* focusWindow) {
+    QWindow* previous = m_previousFocusWindow;
+    m_previousFocusWindow = focusWindow;
+    if (focusWindow == nullptr || focusWindow != windowHandle())
+        return;
+    // The first activation loads; later ones only when another window of the program hands over,
+    // not when the user comes back from another application.
+    const bool load = !m_activatedOnce || (previous != nullptr && previous != focusWindow && isProgramWindow(previous));
+    m_activatedOnce = true;
+    if (load)
+        guarded([&] { FormActivate(this); });
+}
+
+void TfmCopy::FormActivate(QObject*) {
+    if (!QFile::exists(AppDir::copyIni()))
+        WriteIniFile();
+    else
+        ReadIniFile();
+    HintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
+    Q_EMIT loaded();
+}
+
+bool TfmCopy::FormClose(QObject*) {
+    if (EditMode || AddPending) {
+        const auto answer = Platform::dialogs().ask(QStringLiteral("Exit without Saving?"),
+                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+    WriteIniFile();
+    return true;
+}
+
+void TfmCopy::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    guarded([&] { mayClose = FormClose(this); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT closed();
+}
+
+void TfmCopy::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Into the tray when there is one; otherwise the window stays in the task bar.
+    if (TrayIcon2 != nullptr && TrayIcon2->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TfmCopy::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_splits.pending)
+        applySplits();
+}
+
+void TfmCopy::bringProgramBack() {
+    // Every window of the program comes back, the last made first; menus, tooltips, transient
+    // pop-ups and the message and file boxes are not windows of that kind.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* widget = *it;
+        if (widget == this || isTransient(widget))
+            continue;
+        const Qt::WindowType type = widget->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        widget->show();
+    }
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    if (frSpellCheck)
+        frSpellCheck->hide();
+}
+
+void TfmCopy::TrayIcon2DblClick(QObject*) {
+    bringProgramBack();
+}
+
+void TfmCopy::JvTrayIcon1DblClick(QObject*) {
+    bringProgramBack();
+}
+
+void TfmCopy::Label1MouseEnter(QObject*) {
+    Label1->setToolTip(QStringLiteral("You are currently viewing in ") + Label1->text());
+}
+
+void TfmCopy::ViewButtonClick(QObject*) {
+    if (!Panel4->isHidden()) {
+        // The splitter's handle goes with the pane; the left column fills the item view.
+        Panel4->hide();
+        return;
+    }
+    Panel4->show();
+    layoutLeftColumn();
+}
+
+void TfmCopy::FontButtonClick(QObject*) {
+    if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(FontDialog1))
+        FontDialog1 = *chosen;
+    // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
+    Shortcut->setFont(FontDialog1);
+    CopyText->setFont(FontDialog1);
+    ShortcutName->setFont(FontDialog1);
+}

@@ -1,0 +1,65 @@
+#include "store/AppDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+QString& overrideDirectory() {
+    static QString directory;
+    return directory;
+}
+
+QString userDataDirectory() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return AppDir::withTrailingSlash(base) + QStringLiteral("Snipdock/");
+}
+
+} // namespace
+
+namespace AppDir {
+
+QString withTrailingSlash(const QString& directory) {
+    if (directory.endsWith(QLatin1Char('/')))
+        return directory;
+    return directory + QLatin1Char('/');
+}
+
+QString choose(const QString& exeDir, bool exeDirWritable, bool exeDirHasCopyIni, const QString& userDir) {
+    if (exeDirWritable || exeDirHasCopyIni)
+        return withTrailingSlash(exeDir);
+    return withTrailingSlash(userDir);
+}
+
+void setOverride(const QString& directory) {
+    overrideDirectory() = directory;
+}
+
+QString path() {
+    if (!overrideDirectory().isEmpty())
+        return withTrailingSlash(overrideDirectory());
+    const QString fromEnvironment = qEnvironmentVariable("SNIPDOCK_APPDIR");
+    if (!fromEnvironment.isEmpty())
+        return withTrailingSlash(fromEnvironment);
+
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    // access() rather than permission bits: it also sees read-only mounts.
+    const bool writable = ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0;
+    const bool hasCopyIni = QFile::exists(withTrailingSlash(exeDir) + QStringLiteral("copy.ini"));
+    const QString chosen = choose(exeDir, writable, hasCopyIni, userDataDirectory());
+    if (!writable && !hasCopyIni)
+        QDir().mkpath(chosen);
+    return chosen;
+}
+
+QString copyIni() {
+    return path() + QStringLiteral("copy.ini");
+}
+
+} // namespace AppDir

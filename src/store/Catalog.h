@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// Loading and selecting the two lists, without widgets.
+namespace Catalog {
+
+// The list order: alphabetical without regard to case; texts that differ only in case keep a
+// fixed order among themselves.
+bool listLess(const QString& a, const QString& b);
+
+// The shortcut names of a [ShortcutItems] listing ("name=value" lines), in list order.
+QStringList orderShortcuts(const QStringList& sectionLines);
+
+struct ReminderRow {
+    QString name;
+    bool due = false; // due when the list was loaded: now is at or after its due time
+};
+
+// The reminders of a [Reminder] listing, ordered by "<due text>~<name>" as text (not by date),
+// each marked due or not against now. Throws InvalidDateTimeError for a due text that does not
+// parse; nothing is returned then.
+QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now);
+
+// What the selection fields take from the stored value of one item.
+struct ShortcutFields {
+    QString name;
+    QString text; // decoded
+};
+struct ReminderFields {
+    QString name;
+    QString text; // decoded
+    QString due;
+    QString kind;
+    QString day;
+    QString rest;
+};
+
+ShortcutFields shortcutFields(const IniFile& store, const QString& name);
+ReminderFields reminderFields(const IniFile& store, const QString& name);
+
+} // namespace Catalog

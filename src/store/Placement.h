@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class IniFile;
+
+// The [Placement] record of copy.ini and the entries written with it.
+namespace Placement {
+
+inline constexpr int kMinimumWidth = 905;
+
+struct Stored {
+    int top = 127;
+    int left = 494;
+    int width = 905; // never below kMinimumWidth
+    int height = 630;
+    QString font; // empty: leave the font names as they are
+    int fontSize = 18;
+    int shortcutView = 289;   // width of the left column
+    int shortcutHeight = 240; // height of the text pane
+    int reminderView = 280;   // height of the Shortcuts block
+    bool memoVisible = true;  // right pane shown; only the exact text "True" counts
+};
+
+// Reads the record with its rules: Top, Left, Width, Height strictly (a present value that is no
+// integer throws InvalidIntegerError), the others leniently with their defaults.
+Stored read(const IniFile& store);
+
+// Everything WriteIniFile writes.
+struct Record {
+    QString userName;
+    QDate date;
+    int top = 0;
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    int shortcutCount = 0;
+    QString fontName;
+    int fontSize = 0;
+    int fontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
+    int shortcutView = 0;
+    int shortcutHeight = 0;
+    int reminderView = 0;
+    bool memoVisible = true;
+};
+
+// Writes the record in its fixed order: [User], the window's box, [Shortcut] Count, then the font
+// and layout, so a new file holds User, Placement and Shortcut in that order.
+void write(IniFile& store, const Record& record);
+
+// The logged-on user's name, or "Unknown".
+QString loggedOnUser();
+
+} // namespace Placement

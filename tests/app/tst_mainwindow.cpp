@@ -1,0 +1,520 @@
+// The real main window against a temporary data directory, scripted dialogs and a fixed clock.
+
+#include "app/DateTimePicker.h"
+#include "app/ListBox.h"
+#include "app/TfmCopy.h"
+#include "platform/Guard.h"
+#include "platform/Scripted.h"
+#include "store/AppDir.h"
+#include "store/IniFile.h"
+#include "store/Placement.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+const QString kSample = QStringLiteral("[User]\nUsername=someone\n"
+                                       "[Placement]\nTop=100\nLeft=50\nWidth=1000\nHeight=700\n"
+                                       "Shortcut_View=300\nShortcut_Height=200\nReminder_View=250\n"
+                                       "Memo_Visible=True\n"
+                                       "[Shortcut]\nCount=3\n"
+                                       "[ShortcutItems]\nbeta=Second~~\nAlpha=First~~\ngamma=Line one^Line two~~\n"
+                                       "[Reminder]\n"
+                                       "Later=Soon~3/2/2026 9:00:01 AM~\n"
+                                       "Weekly=Note~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\n"
+                                       "Monthly=Bills~1/31/2026 9:00:00 AM~Monthly~~\n");
+
+} // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedPlatform> m_platform;
+
+    QString copyIni() const { return m_dir->filePath("copy.ini"); }
+
+    // The window, shown and active, so its first activation has loaded (or created) copy.ini.
+    std::unique_ptr<TfmCopy> openWindow() {
+        auto window = std::make_unique<TfmCopy>();
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window did not become active");
+        return window;
+    }
+
+    void select(ListBox* list, const QString& name) {
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        list->setCurrentItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppDir::setOverride(m_dir->path());
+        m_platform = std::make_unique<ScopedPlatform>();
+    }
+
+    void cleanup() {
+        m_platform.reset();
+        AppDir::setOverride({});
+        m_dir.reset();
+    }
+
+    void firstStartCreatesCopyIni() {
+        QVERIFY(!QFile::exists(copyIni()));
+        auto window = openWindow();
+        QVERIFY(QFile::exists(copyIni()));
+
+        const QString text = QString::fromUtf8(readBytes(copyIni()));
+        const qsizetype user = text.indexOf("[User]");
+        const qsizetype placement = text.indexOf("[Placement]");
+        const qsizetype shortcut = text.indexOf("[Shortcut]");
+        QCOMPARE(user, 0);
+        QVERIFY(placement > user && shortcut > placement);
+        QCOMPARE(text.count('['), 3);
+
+        const IniFile store(copyIni());
+        QCOMPARE(store.readString("User", "Username"), Placement::loggedOnUser());
+        QCOMPARE(store.readString("User", "Date"), QStringLiteral("3/2/2026"));
+        QCOMPARE(store.readString("Placement", "Left"), QStringLiteral("654"));
+        QCOMPARE(store.readString("Placement", "Top"), QStringLiteral("127"));
+        QCOMPARE(store.readString("Placement", "Width"), QStringLiteral("905"));
+        QCOMPARE(store.readString("Placement", "Height"), QStringLiteral("630"));
+        QCOMPARE(store.readString("Placement", "Font"), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(store.readString("Placement", "FontSize"), QStringLiteral("18"));
+        QCOMPARE(store.readString("Placement", "Memo_Visible"), QStringLiteral("True"));
+        QCOMPARE(store.readString("Shortcut", "Count"), QStringLiteral("0"));
+
+        QCOMPARE(window->size(), QSize(890, 565));
+        QCOMPARE(window->Shortcut->count(), 0);
+        QCOMPARE(window->Reminder->count(), 0);
+        QCOMPARE(window->Label1->text(), QStringLiteral("Read Only Mode"));
+        QVERIFY(window->CopyText->isReadOnly());
+        QVERIFY(window->CopyText->toPlainText().isEmpty());
+        for (QWidget* hidden : {window->Panel6, window->Panel8, window->Panel11, window->Panel18})
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        QVERIFY(window->Panel14->isVisible());
+        QVERIFY(window->Panel15->isVisible());
+        QVERIFY(!window->UndoButton->isEnabled());
+        QVERIFY(window->Timer1->isActive());
+        QCOMPARE(window->Timer1->interval(), 10000);
+        QVERIFY(m_platform->dialogs.errors().isEmpty());
+    }
+
+    void loadingOrdersAndMarksBothLists() {
+        writeText(copyIni(), kSample);
+        auto window = openWindow();
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "beta", "gamma"}));
+        // "3/2/2026 9:00:00 AM~Weekly" < "3/2/2026 9:00:01 AM~Later" as text; "1/31..." first.
+        QCOMPARE(rows(window->Reminder), (QStringList{"Monthly", "Weekly", "Later"}));
+        QVERIFY(window->reminderRowDue(0));
+        QVERIFY(window->reminderRowDue(1));  // due exactly now
+        QVERIFY(!window->reminderRowDue(2)); // a second from now
+        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), -1);
+        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+
+        // Placement from the file: outer width 1000 is a client width of 985.
+        QCOMPARE(window->pos(), QPoint(50, 100));
+        QCOMPARE(window->size(), QSize(1000 - TfmCopy::kFrameWidth, 700 - TfmCopy::kFrameHeight));
+        QCOMPARE(window->Panel2->width(), 300);
+        QCOMPARE(window->Panel12->height(), 250);
+        QCOMPARE(window->Panel14->height(), 200);
+        QCOMPARE(window->ShortcutColumnWidth, 300);
+    }
+
+    void narrowWidthLoadsAs905() {
+        writeText(copyIni(), "[Placement]\nWidth=600\n");
+        auto window = openWindow();
+        QCOMPARE(window->width() + TfmCopy::kFrameWidth, 905);
+        guarded([&] { window->WriteIniFile(); });
+        QCOMPARE(IniFile(copyIni()).readString("Placement", "Width"), QStringLiteral("905"));
+    }
+
+    void memoVisibleDecidesTheRightPane_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("True") << "Memo_Visible=True\n" << true;
+        QTest::newRow("missing") << "" << true;
+        QTest::newRow("lower case") << "Memo_Visible=true\n" << false;
+        QTest::newRow("False") << "Memo_Visible=False\n" << false;
+    }
+    void memoVisibleDecidesTheRightPane() {
+        QFETCH(QString, entry);
+        QFETCH(bool, shown);
+        writeText(copyIni(), "[Placement]\nShortcut_View=310\n" + entry);
+        auto window = openWindow();
+        QCOMPARE(!window->Panel4->isHidden(), shown);
+        if (shown)
+            QCOMPARE(window->Panel2->width(), 310);
+        else
+            QTRY_COMPARE(window->Panel2->width(), window->Splitter1->width());
+
+        // Written back as it is on screen.
+        guarded([&] { window->WriteIniFile(); });
+        QCOMPARE(IniFile(copyIni()).readString("Placement", "Memo_Visible"),
+                 shown ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+
+    void changeViewRestoresTheLoadedColumnWidth() {
+        writeText(copyIni(), "[Placement]\nShortcut_View=280\n");
+        auto window = openWindow();
+        window->Splitter1->setSizes({400, 400}); // dragged
+        QCOMPARE(window->Panel2->width(), 400);
+        window->ViewButtonClick(window->ViewButton);
+        QVERIFY(window->Panel4->isHidden());
+        QTRY_COMPARE(window->Panel2->width(), window->Splitter1->width());
+        window->ViewButtonClick(window->ViewButton);
+        QVERIFY(!window->Panel4->isHidden());
+        QTRY_COMPARE(window->Panel2->width(), 280);
+    }
+
+    void fillValsTakesTheStoredFields_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("weekly") << "Note~12/14/2025 3:45:00 PM~Daily~Monday~Friday~"
+                                << "Note"
+                                << "12/14/2025 3:45:00 PM"
+                                << "Daily"
+                                << "Monday"
+                                << "Friday~";
+        QTest::newRow("one-off") << "Note~12/14/2025 3:45:00 PM~"
+                                 << "Note"
+                                 << "12/14/2025 3:45:00 PM"
+                                 << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("monthly") << "Note~1/31/2026 9:00:00 AM~Monthly~~"
+                                 << "Note"
+                                 << "1/31/2026 9:00:00 AM"
+                                 << "Monthly"
+                                 << ""
+                                 << "";
+        QTest::newRow("encoded lines") << "One^Two~3/1/2026 00:00~"
+                                       << "One\nTwo"
+                                       << "3/1/2026 00:00"
+                                       << ""
+                                       << ""
+                                       << "";
+    }
+    void fillValsTakesTheStoredFields() {
+        QFETCH(QString, value);
+        writeText(copyIni(), "[ShortcutItems]\nGreeting=Hello~~\n[Reminder]\nItem=" + value + "\n");
+        auto window = openWindow();
+        select(window->Reminder, "Item");
+        QCOMPARE(window->SelReminderName, QStringLiteral("Item"));
+        QTEST(window->SelReminderText, "text");
+        QTEST(window->SelReminderDue, "due");
+        QTEST(window->SelRecurKind, "kind");
+        QTEST(window->SelRecurDay, "day");
+        QTEST(window->SelRecurRest, "rest");
+        QTEST(window->CopyText->toPlainText(), "text");
+        QCOMPARE(window->ShortcutName->text(), QStringLiteral("Item"));
+
+        select(window->Shortcut, "Greeting");
+        QCOMPARE(window->SelShortcutName, QStringLiteral("Greeting"));
+        QCOMPARE(window->SelShortcutText, QStringLiteral("Hello"));
+        QTEST(window->SelReminderText, "text"); // the other list's fields keep their values
+        QVERIFY(m_platform->dialogs.errors().isEmpty());
+    }
+
+    void choosingInOneListClearsTheOther() {
+        writeText(copyIni(), kSample);
+        auto window = openWindow();
+        select(window->Shortcut, "beta");
+        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), 1);
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Second"));
+
+        select(window->Reminder, "Weekly");
+        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), -1);
+        QCOMPARE(TfmCopy::selectedRow(window->Reminder), 1);
+        QCOMPARE(window->SelShortcutName, QStringLiteral("beta"));
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Note"));
+        // The pickers show the due and are checked.
+        QVERIFY(window->Expire->isChecked());
+        QVERIFY(window->ExpTime->isChecked());
+        QCOMPARE(window->Expire->date(), QDate(2026, 3, 2));
+        QCOMPARE(window->ExpTime->time(), QTime(9, 0));
+
+        select(window->Shortcut, "gamma");
+        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(window->SelReminderName, QStringLiteral("Weekly"));
+
+        // The keyboard chooses as well.
+        window->Shortcut->setFocus();
+        QTest::keyClick(window->Shortcut, Qt::Key_Up);
+        QCOMPARE(window->ShortcutName->text(), QStringLiteral("beta"));
+    }
+
+    void imageShortcutShowsThePictureUntilTheFileIsGone() {
+        const QString picture = m_dir->filePath("logo.png");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(picture));
+        writeText(copyIni(), "[ShortcutItems]\nLogo=" + picture + "~~\nPlain=Hello~~\n");
+        auto window = openWindow();
+
+        select(window->Shortcut, "Logo");
+        QVERIFY(window->Panel14->isHidden());
+        QVERIFY(window->Panel15->isVisible());
+        QVERIFY(window->Panel6->isVisible());
+        QVERIFY(window->Panel8->isHidden());
+        QCOMPARE(window->Image4->pixmap().size(), QSize(40, 30));
+        // The image pane fills the right pane below the name row.
+        QTRY_VERIFY(window->Panel15->height() > 300);
+
+        select(window->Shortcut, "Plain");
+        QVERIFY(window->Panel14->isVisible());
+        QTRY_COMPARE(window->Panel15->height(), 94);
+        QVERIFY(window->Image4->pixmap().isNull());
+
+        QVERIFY(QFile::remove(picture));
+        select(window->Shortcut, "Logo");
+        QVERIFY(window->Panel14->isVisible());
+        QCOMPARE(window->CopyText->toPlainText(), picture);
+        QVERIFY(window->Image4->pixmap().isNull());
+        QVERIFY(m_platform->dialogs.errors().isEmpty());
+    }
+
+    void fileThatIsNoPictureReportsAndKeepsTheReminderSelection() {
+        const QString notes = m_dir->filePath("notes.txt");
+        writeText(notes, "plain text");
+        writeText(copyIni(), "[ShortcutItems]\nNotes=" + notes + "~~\n[Reminder]\nR=x~3/1/2026 9:00:00 AM~\n");
+        auto window = openWindow();
+        select(window->Reminder, "R");
+        select(window->Shortcut, "Notes");
+        QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unknown picture file extension (.txt)"});
+        QCOMPARE(TfmCopy::selectedRow(window->Reminder), 0);
+    }
+
+    void failedLoadsReportAndTheNextLoadWorks_data() {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("shortcutsAfterFailure");
+        QTest::newRow("bad top") << "[Placement]\nTop=12a\n[ShortcutItems]\nOnly=x~~\n"
+                                 << "'12a' is not a valid integer value" << QStringList{};
+        QTest::newRow("bad due") << "[ShortcutItems]\nb=x~~\na=y~~\n[Reminder]\nGood=t~3/1/2026 9:00:00 AM~\n"
+                                    "Bad=t~garbage~\n"
+                                 << "'garbage' is not a valid date and time" << QStringList{"a", "b"};
+    }
+    void failedLoadsReportAndTheNextLoadWorks() {
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
+        writeText(copyIni(), broken);
+        auto window = openWindow();
+        QCOMPARE(m_platform->dialogs.errors(), QStringList{message});
+        QTEST(rows(window->Shortcut), "shortcutsAfterFailure");
+        QCOMPARE(window->HintHidePause, 0);
+        QVERIFY(window->ListBox1->count() == 0);
+
+        writeText(copyIni(), kSample);
+        m_platform->dialogs.clear();
+        QVERIFY(guarded([&] { window->FormActivate(window.get()); }));
+        QVERIFY(m_platform->dialogs.errors().isEmpty());
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "beta", "gamma"}));
+        QCOMPARE(rows(window->Reminder), (QStringList{"Monthly", "Weekly", "Later"}));
+        QCOMPARE(window->HintHidePause, 10000);
+    }
+
+    void activationReloadsOnlyWhenAnotherProgramWindowHandsOver() {
+        writeText(copyIni(), "[ShortcutItems]\nFirst=x~~\n");
+        auto window = openWindow();
+        QCOMPARE(rows(window->Shortcut), QStringList{"First"});
+
+        writeText(copyIni(), "[ShortcutItems]\nFirst=x~~\nSecond=y~~\n");
+        // Back from another application: no reload.
+        Q_EMIT qApp->focusWindowChanged(nullptr);
+        Q_EMIT qApp->focusWindowChanged(window->windowHandle());
+        QCOMPARE(window->Shortcut->count(), 1);
+
+        // A message box closing is no hand-over either.
+        {
+            QMessageBox box(QMessageBox::Information, "t", "m", QMessageBox::Ok, window.get());
+            box.show();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            box.hide();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        }
+        QCOMPARE(window->Shortcut->count(), 1);
+
+        // Another window of the program hands over: reload.
+        QWidget other;
+        other.setWindowTitle("Recurrence Properties");
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(rows(window->Shortcut), (QStringList{"First", "Second"}));
+    }
+
+    void closingWhileAddingAsks() {
+        writeText(copyIni(), kSample);
+        auto window = openWindow();
+        const QByteArray before = readBytes(copyIni());
+        window->EditMode = true;
+        window->AddPending = true;
+        window->CopyText->setPlainText("pending item");
+
+        m_platform->dialogs.answers.enqueue(QMessageBox::No);
+        QVERIFY(!window->close());
+        QCOMPARE(m_platform->dialogs.questions(), QStringList{"Exit without Saving?"});
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("pending item"));
+        QCOMPARE(readBytes(copyIni()), before);
+
+        QSignalSpy closed(window.get(), &TfmCopy::closed);
+        m_platform->dialogs.answers.enqueue(QMessageBox::Yes);
+        window->move(70, 90);
+        QVERIFY(window->close());
+        QCOMPARE(closed.count(), 1);
+        const IniFile store(copyIni());
+        QCOMPARE(store.readString("Placement", "Left"), QStringLiteral("70"));
+        QCOMPARE(store.readString("Shortcut", "Count"), QStringLiteral("3"));
+        QCOMPARE(store.readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+    }
+
+    void closingInReadOnlyModeWritesWithoutAsking() {
+        auto window = openWindow();
+        window->move(20, 30);
+        QVERIFY(window->close());
+        QVERIFY(m_platform->dialogs.questions().isEmpty());
+        QCOMPARE(IniFile(copyIni()).readString("Placement", "Top"), QStringLiteral("30"));
+    }
+
+    void refusedWriteKeepsTheWindowOpen() {
+        auto window = openWindow();
+        // A directory where copy.ini should be: the save is refused.
+        QVERIFY(QFile::remove(copyIni()));
+        QVERIFY(QDir(m_dir->path()).mkdir("copy.ini"));
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_platform->dialogs.errors().size(), 1);
+    }
+
+    void cancelledFontDialogStillSetsTheDialogFont() {
+        auto window = openWindow();
+        const QFont reminderFont = window->Reminder->font();
+        window->FontButtonClick(window->FontButton);
+        for (QWidget* control : {static_cast<QWidget*>(window->Shortcut), static_cast<QWidget*>(window->CopyText),
+                                 static_cast<QWidget*>(window->ShortcutName)}) {
+            QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(control->font().pointSize(), 18);
+        }
+        QCOMPARE(window->Reminder->font(), reminderFont);
+
+        QFont chosen("DejaVu Serif", 12);
+        chosen.setItalic(true);
+        m_platform->dialogs.fonts.enqueue(chosen);
+        window->FontButtonClick(window->FontButton);
+        QCOMPARE(window->Shortcut->font().family(), QStringLiteral("DejaVu Serif"));
+        guarded([&] { window->WriteIniFile(); });
+        const IniFile store(copyIni());
+        QCOMPARE(store.readString("Placement", "Font"), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(store.readString("Placement", "FontSize"), QStringLiteral("12"));
+        QCOMPARE(store.readString("Placement", "FontStyle"), QStringLiteral("2"));
+    }
+
+    void headerLabelsSetOnlyTheModeLabelsHint() {
+        auto window = openWindow();
+        for (QLabel* label : {window->Label4, window->Label5, window->Label6, window->Label8, window->Label9}) {
+            window->Label1->setToolTip({});
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(label, &enter);
+            QCOMPARE(window->Label1->toolTip(), QStringLiteral("You are currently viewing in Read Only Mode"));
+            QVERIFY(label->toolTip().isEmpty());
+        }
+    }
+
+    void hidingTheItemViewShowsTheAdminView() {
+        auto window = openWindow();
+        QVERIFY(window->Panel3->isVisible());
+        QVERIFY(window->Panel3->geometry().contains(window->Panel7->geometry()));
+        window->Panel3->hide();
+        QVERIFY(window->Panel7->isVisible());
+        QVERIFY(window->Label9->isVisible() && window->Label8->isVisible() && window->Memo1->isVisible());
+        QCOMPARE(window->Label9->text(), QStringLiteral("********** CAUTION **********"));
+    }
+
+    void reminderRowsDrawTheirMark() {
+        writeText(copyIni(), kSample);
+        auto window = openWindow();
+        const QImage shot = window->Reminder->viewport()->grab().toImage();
+        const QRect due = window->Reminder->visualItemRect(window->Reminder->item(0));
+        const QRect later = window->Reminder->visualItemRect(window->Reminder->item(2));
+        QCOMPARE(due.height(), 29);
+        // Inside the orange square of the due mark.
+        QCOMPARE(shot.pixelColor(due.left() + 2 + 4, due.top() + 2 + 4), QColor(0xff, 0x9f, 0x1a));
+        // The mark's pure red corner is drawn in the row's colour.
+        QCOMPARE(shot.pixelColor(due.left() + 2, due.top() + 2), TfmCopy::inactiveCaptionColour());
+        // The grey card of the not-yet-due mark.
+        QCOMPARE(shot.pixelColor(later.left() + 2 + 5, later.top() + 2 + 8), QColor(0xc8, 0xc8, 0xc8));
+    }
+
+    void trayBringsTheProgramBack() {
+        auto window = openWindow();
+        QWidget spell;
+        spell.show();
+        window->frSpellCheck = &spell;
+        window->hide();
+        window->TrayIcon2DblClick(window->TrayIcon2);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(spell.isHidden());
+    }
+};
+
+int runMainWindowTests(int argc, char** argv) {
+    MainWindowTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
