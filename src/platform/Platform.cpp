@@ -1,11 +1,13 @@
 #include "platform/Platform.h"
 
+#include "platform/CanberraSound.h"
+
 namespace {
 
 struct Defaults {
     QtDialogs dialogs;
     SystemClock clock;
-    SilentSound sound;
+    CanberraSound sound;
     DesktopShell shell;
 };
 
@@ -23,10 +25,18 @@ Shell* g_shell = nullptr;
 
 namespace Platform {
 
-Dialogs& dialogs() { return g_dialogs ? *g_dialogs : defaults().dialogs; }
-Clock& clock() { return g_clock ? *g_clock : defaults().clock; }
-Sound& sound() { return g_sound ? *g_sound : defaults().sound; }
-Shell& shell() { return g_shell ? *g_shell : defaults().shell; }
+Dialogs& dialogs() {
+    return g_dialogs ? *g_dialogs : defaults().dialogs;
+}
+Clock& clock() {
+    return g_clock ? *g_clock : defaults().clock;
+}
+Sound& sound() {
+    return g_sound ? *g_sound : defaults().sound;
+}
+Shell& shell() {
+    return g_shell ? *g_shell : defaults().shell;
+}
 
 void install(Dialogs* dialogs, Clock* clock, Sound* sound, Shell* shell) {
     if (dialogs)

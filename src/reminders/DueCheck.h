@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// What the due check writes to: the alert presenter's header and message boxes.
+class DueAlertTarget {
+public:
+    virtual ~DueAlertTarget() = default;
+    virtual void setAlertHeader(const QString& header) = 0;
+    virtual void clearAlertMessage() = 0;
+    // A change to a non-empty text shows one alert with the header set before it.
+    virtual void setAlertMessage(const QString& message) = 0;
+};
+
+// The due-check timer's intervals: from the start, and once the alert presenter has been active.
+namespace DueTimer {
+inline constexpr int StartInterval = 10000;
+inline constexpr int ActiveInterval = 60000;
+} // namespace DueTimer
+
+// One tick of the due check. It reads copy.ini once, walks the Reminder list's names in list
+// order and, for each reminder whose due time has come, sets the header, clears the message and
+// sets the reminder's text; at the end it clears the message again. It never writes the file.
+//
+// A due text that cannot be read does not stop the tick: the following reminders are still
+// checked and the message is still cleared. The error is shown after the tick, once per entry
+// until the file changes, so an error box left open does not pile up copies of itself.
+class DueCheck {
+public:
+    explicit DueCheck(DueAlertTarget& target)
+        : m_target(target) {}
+
+    // reminderNames: the Reminder list's entries in list order; iniPath: the copy.ini to read.
+    // Returns the names announced, in order.
+    QStringList tick(const QStringList& reminderNames, const QString& iniPath);
+
+private:
+    DueAlertTarget& m_target;
+    QString m_fileStamp;      // the file's size and modification time when errors were last noted
+    QSet<QString> m_reported; // entries already reported for that file stamp
+};

@@ -1,0 +1,232 @@
+// The due check run against the real alert presenter (offscreen), with a fixed clock.
+#include "alerts/DesktopAlertPopup.h"
+#include "alerts/TDesktopAlert.h"
+#include "platform/Scripted.h"
+#include "reminders/DueCheck.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+struct Alert {
+    QString header;
+    QString message;
+};
+
+// A presenter in a temporary data directory, with the seams scripted.
+struct Fixture {
+    Fixture()
+        : presenter(dir.path())
+        , check(presenter) {}
+
+    QString iniPath() const { return dir.filePath(QStringLiteral("copy.ini")); }
+    void writeIni(const QStringList& reminderLines) const {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes = "[User]\nUsername=tester\n[Reminder]\n";
+        for (const QString& line : reminderLines)
+            bytes += line.toUtf8() + '\n';
+        QVERIFY(file.write(bytes) == bytes.size());
+    }
+    QList<Alert> alerts() const {
+        QList<Alert> result;
+        for (DesktopAlertPopup* popup : presenter.openAlerts())
+            result.append({popup->headerText(), popup->messageText()});
+        return result;
+    }
+    QString messageBox() const { return presenter.findChild<QLineEdit*>(QStringLiteral("edMessage"))->text(); }
+
+    ScopedPlatform platform;
+    QTemporaryDir dir;
+    TDesktopAlert presenter;
+    DueCheck check;
+};
+
+// An error box that is still open when the next tick comes: showError runs a tick inside itself.
+class ReentrantDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> duringError;
+    void showError(const QString& text) override {
+        ScriptedDialogs::showError(text);
+        if (duringError) {
+            auto nested = std::exchange(duringError, nullptr);
+            nested();
+        }
+    }
+};
+
+} // namespace
+
+class TestDueCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void dueTime_data() {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<bool>("announced");
+        // The fixed clock says 3/2/2026 9:00:00 AM.
+        QTest::newRow("exactly now") << "3/2/2026 9:00:00 AM" << true;
+        QTest::newRow("one second later") << "3/2/2026 9:00:01 AM" << false;
+        QTest::newRow("a day ago") << "3/1/2026 9:00:00 AM" << true;
+        QTest::newRow("date only, today") << "3/2/2026 00:00" << true;
+        QTest::newRow("date only, tomorrow") << "3/3/2026 00:00" << false;
+        QTest::newRow("short time, a minute ago") << "3/2/2026 8:59 AM" << true;
+    }
+    void dueTime() {
+        QFETCH(QString, due);
+        QFETCH(bool, announced);
+        Fixture f;
+        f.writeIni({QStringLiteral("Call Bob=Ring him back~%1~").arg(due)});
+        const QStringList names = f.check.tick({QStringLiteral("Call Bob")}, f.iniPath());
+        QCOMPARE(names.isEmpty(), !announced);
+        QCOMPARE(f.alerts().size(), announced ? 1 : 0);
+        if (announced) {
+            QCOMPARE(f.alerts().at(0).header, QStringLiteral("Call Bob"));
+            QCOMPARE(f.alerts().at(0).message, QStringLiteral("Ring him back"));
+            QCOMPARE(f.platform.sound.played, QStringList{QStringLiteral("dialog-warning")});
+        }
+        QVERIFY(f.messageBox().isEmpty());
+        QVERIFY(f.platform.dialogs.errors().isEmpty());
+    }
+
+    void severalDueRemindersInListOrder() {
+        Fixture f;
+        // The same text twice, a recurring one, one not yet due and one with an encoded line break.
+        f.writeIni({QStringLiteral("alpha=Same text~3/1/2026 8:00:00 AM~"),
+                    QStringLiteral("beta=Same text~3/2/2026 9:00:00 AM~Daily~Monday~"),
+                    QStringLiteral("gamma=Later~3/2/2026 10:00:00 AM~"),
+                    QStringLiteral("delta=Line one^Line two~3/2/2026 7:00:00 AM~Monthly~~")});
+        // The list order decides, not the file order.
+        const QStringList list{QStringLiteral("delta"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                               QStringLiteral("alpha")};
+        QCOMPARE(f.check.tick(list, f.iniPath()),
+                 (QStringList{QStringLiteral("delta"), QStringLiteral("beta"), QStringLiteral("alpha")}));
+        const QList<Alert> alerts = f.alerts();
+        QCOMPARE(alerts.size(), 3);
+        QCOMPARE(alerts.at(0).header, QStringLiteral("delta"));
+        QCOMPARE(alerts.at(0).message, QStringLiteral("Line one\nLine two"));
+        QCOMPARE(alerts.at(1).header, QStringLiteral("beta"));
+        QCOMPARE(alerts.at(1).message, QStringLiteral("Same text"));
+        QCOMPARE(alerts.at(2).header, QStringLiteral("alpha"));
+        QCOMPARE(alerts.at(2).message, QStringLiteral("Same text"));
+        QCOMPARE(f.platform.sound.played.size(), 3);
+        QVERIFY(f.messageBox().isEmpty());
+    }
+
+    void announcedAgainEveryTickUntilMovedOn() {
+        Fixture f;
+        f.writeIni({QStringLiteral("Stand up=Stretch~3/2/2026 9:00:00 AM~")});
+        const QStringList list{QStringLiteral("Stand up")};
+        QCOMPARE(f.check.tick(list, f.iniPath()).size(), 1);
+        f.platform.clock.advanceSecs(10);
+        QCOMPARE(f.check.tick(list, f.iniPath()).size(), 1);
+        QCOMPARE(f.alerts().size(), 2);
+        // Snoozed: the stored due time is in the future now.
+        f.writeIni({QStringLiteral("Stand up=Stretch~3/2/2026 9:15:10 AM~")});
+        f.platform.clock.advanceSecs(10);
+        QVERIFY(f.check.tick(list, f.iniPath()).isEmpty());
+        QCOMPARE(f.alerts().size(), 2);
+    }
+
+    void nothingToAnnounce_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("empty text") << QStringList{QStringLiteral("quiet=~3/1/2026 9:00:00 AM~")}
+                                    << QStringList{QStringLiteral("quiet")};
+        QTest::newRow("key missing") << QStringList{QStringLiteral("other=Text~3/1/2026 9:00:00 AM~")}
+                                     << QStringList{QStringLiteral("gone")};
+        QTest::newRow("only in the file")
+            << QStringList{QStringLiteral("hidden=Text~3/1/2026 9:00:00 AM~")} << QStringList{};
+    }
+    void nothingToAnnounce() {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, list);
+        Fixture f;
+        f.writeIni(lines);
+        f.check.tick(list, f.iniPath());
+        QVERIFY(f.alerts().isEmpty());
+        QVERIFY(f.platform.sound.played.isEmpty());
+        QVERIFY(f.platform.dialogs.errors().isEmpty());
+        QVERIFY(f.messageBox().isEmpty());
+    }
+
+    void tickOnlyClearsMessageWithoutFile() {
+        Fixture f;
+        f.presenter.setAlertMessage(QStringLiteral("typed by hand"));
+        const int before = static_cast<int>(f.alerts().size());
+        QVERIFY(f.check.tick({QStringLiteral("anything")}, f.iniPath()).isEmpty());
+        QCOMPARE(static_cast<int>(f.alerts().size()), before);
+        QVERIFY(f.messageBox().isEmpty());
+        QVERIFY(!QFile::exists(f.iniPath()));
+        QVERIFY(f.platform.dialogs.errors().isEmpty());
+    }
+
+    void unreadableDueTextIsReportedOnceAndTheTickGoesOn() {
+        Fixture f;
+        f.writeIni({QStringLiteral("broken=Text~next tuesday~"), QStringLiteral("fine=Due now~3/2/2026 9:00:00 AM~")});
+        const QStringList list{QStringLiteral("broken"), QStringLiteral("fine")};
+        const QString error = QStringLiteral("'next tuesday' is not a valid date and time");
+
+        QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{QStringLiteral("fine")});
+        QCOMPARE(f.platform.dialogs.errors(), QStringList{error});
+        QVERIFY(f.messageBox().isEmpty());
+
+        // Same file: announced again, not reported again.
+        QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{QStringLiteral("fine")});
+        QCOMPARE(f.platform.dialogs.errors().size(), 1);
+
+        // A changed file is looked at afresh.
+        f.writeIni(
+            {QStringLiteral("broken=Text changed~next tuesday~"), QStringLiteral("fine=Due now~3/2/2026 9:00:00 AM~")});
+        f.check.tick(list, f.iniPath());
+        f.check.tick(list, f.iniPath());
+        QCOMPARE(f.platform.dialogs.errors(), (QStringList{error, error}));
+    }
+
+    void errorBoxStillOpenAtTheNextTick() {
+        ReentrantDialogs dialogs;
+        Fixture f;
+        Platform::install(&dialogs, nullptr, nullptr, nullptr);
+        f.writeIni({QStringLiteral("broken=Text~13/45/2026~"), QStringLiteral("fine=Due now~3/2/2026 9:00:00 AM~")});
+        const QStringList list{QStringLiteral("broken"), QStringLiteral("fine")};
+        QStringList nested;
+        dialogs.duringError = [&] { nested = f.check.tick(list, f.iniPath()); };
+
+        QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{QStringLiteral("fine")});
+        // The tick that came while the box was open still announced, but did not report again.
+        QCOMPARE(nested, QStringList{QStringLiteral("fine")});
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("'13/45/2026' is not a valid date and time")});
+        QCOMPARE(f.alerts().size(), 2);
+        QVERIFY(f.messageBox().isEmpty());
+    }
+
+    void intervalGrowsOnceThePresenterWasActive() {
+        Fixture f;
+        QTimer timer;
+        timer.setInterval(DueTimer::StartInterval);
+        timer.start();
+        f.presenter.setDueCheckTimer(&timer);
+        QCOMPARE(timer.interval(), 10000);
+
+        f.presenter.show();
+        f.presenter.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.presenter));
+        QCOMPARE(timer.interval(), 60000);
+        QVERIFY(timer.isActive());
+        QVERIFY(f.presenter.hasBeenActive());
+
+        // Nothing sets it back.
+        f.presenter.hide();
+        QCOMPARE(timer.interval(), 60000);
+    }
+};
+
+QTEST_MAIN(TestDueCheck)
+#include "tst_duecheck.moc"
