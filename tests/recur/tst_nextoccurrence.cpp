@@ -1,0 +1,316 @@
+#include "tst_recur.h"
+
+#include "platform/Errors.h"
+#include "reminders/NextOccurrence.h"
+#include "reminders/RecurrenceChoice.h"
+#include "store/DateTimeText.h"
+#include "store/ItemValue.h"
+#include "store/SaveValue.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(NextOccurrence::Action)
+Q_DECLARE_METATYPE(NextOccurrence::Snooze)
+Q_DECLARE_METATYPE(RecurrenceChoice::Box)
+Q_DECLARE_METATYPE(RecurrenceChoice::Boxes)
+
+using NextOccurrence::Action;
+
+namespace {
+
+// Delete Occurrence on a stored value, as the main window runs it: the selection fields from the
+// value, the step, then Save with the handed-over due and weekday list. Returns the new value.
+QString deleteOccurrence(const QString& stored) {
+    const ItemValue::ReminderFields f = ItemValue::splitReminder(stored);
+    const NextOccurrence::Step step = NextOccurrence::next(f.kind, f.due, f.day, f.rest);
+    if (step.action != Action::Reschedule)
+        return {};
+    SaveValue::Inputs in;
+    in.name = QStringLiteral("Standup");
+    in.editorText = ItemValue::convertLineBreaks(f.text);
+    in.expireChecked = true;
+    in.expTimeChecked = true;
+    in.expireDate = QDate(2026, 3, 2); // the pickers still show the old due
+    in.expTime = QTime(9, 0);
+    in.pendingDue = step.pendingDue;
+    in.selRecurKind = f.kind;
+    in.selRecurDay = step.day;
+    in.selRecurRest = step.rest;
+    return SaveValue::compose(in).value;
+}
+
+} // namespace
+
+void RecurTest::weeklyFourStepsRotateTheList() {
+    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+    QString value = QStringLiteral("Standup~3/2/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~");
+    const QStringList expected = {
+        QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
+        QStringLiteral("Standup~3/11/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~"),
+        QStringLiteral("Standup~3/13/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~"),
+        QStringLiteral("Standup~3/16/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
+    };
+    for (const QString& next : expected) {
+        value = deleteOccurrence(value);
+        QCOMPARE(value, next);
+    }
+
+    // Monday only: one week on, the list unchanged.
+    QCOMPARE(deleteOccurrence(QStringLiteral("Standup~3/2/2026 9:00:00 AM~Daily~Monday~")),
+             QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Monday~"));
+
+    // A snoozed weekly reminder moves on from its snoozed date and keeps the snoozed time of day.
+    QCOMPARE(deleteOccurrence(QStringLiteral("Standup~3/3/2026 10:05:10 AM~Daily~Monday~Friday~")),
+             QStringLiteral("Standup~3/9/2026 10:05:10 AM~Daily~Friday~Monday~"));
+}
+
+void RecurTest::weeklySearch_data() {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("newDay");
+    QTest::addColumn<QString>("newRest");
+
+    // From Monday 2 March 2026.
+    QTest::newRow("Monday only") << "Monday"
+                                 << "" << 7 << "Monday"
+                                 << "";
+    QTest::newRow("next day") << "Tuesday"
+                              << "Monday~" << 1 << "Monday~Tuesday"
+                              << "";
+    QTest::newRow("Sunday") << "Sunday"
+                            << "Monday~Friday~" << 6 << "Monday~Friday~Sunday"
+                            << "";
+    QTest::newRow("rest without closing separator") << "Friday"
+                                                    << "Monday" << 4 << "Monday~Friday"
+                                                    << "";
+    QTest::newRow("no weekday name") << "Funday"
+                                     << "Friday~" << 9 << "Funday"
+                                     << "Friday~";
+    QTest::newRow("case counts") << "monday"
+                                 << "" << 9 << "monday"
+                                 << "";
+    QTest::newRow("nine-day field from a blank day") << ""
+                                                     << "Friday~" << 9 << ""
+                                                     << "Friday~";
+}
+
+void RecurTest::weeklySearch() {
+    QFETCH(QString, day);
+    QFETCH(QString, rest);
+    QFETCH(int, days);
+    QFETCH(QString, newDay);
+    QFETCH(QString, newRest);
+
+    const QDateTime due(QDate(2026, 3, 2), QTime(9, 0));
+    const NextOccurrence::Weekly moved = NextOccurrence::weekly(due, day, rest);
+    QCOMPARE(moved.due, QDateTime(QDate(2026, 3, 2 + days), QTime(9, 0)));
+    QCOMPARE(moved.day, newDay);
+    QCOMPARE(moved.rest, newRest);
+    QCOMPARE(moved.rotated, days != 9);
+}
+
+void RecurTest::monthlyText_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("mid-month") << "en_US"
+                               << "12/15/2025 9:00:00 AM"
+                               << "1/15/2026 9:00:00 AM";
+    QTest::newRow("next month") << "en_US"
+                                << "1/15/2026 9:00:00 AM"
+                                << "2/15/2026 9:00:00 AM";
+    QTest::newRow("31st to end of February") << "en_US"
+                                             << "1/31/2026 9:00:00 AM"
+                                             << "2/28/2026 9:00:00 AM";
+    QTest::newRow("31st to leap day") << "en_US"
+                                      << "1/31/2024 9:00:00 AM"
+                                      << "2/29/2024 9:00:00 AM";
+    QTest::newRow("31st to 30-day month") << "en_US"
+                                          << "3/31/2026 5:30:00 PM"
+                                          << "4/30/2026 5:30:00 PM";
+    QTest::newRow("29th in a common year") << "en_US"
+                                           << "1/29/2027 9:00:00 AM"
+                                           << "2/28/2027 9:00:00 AM";
+    QTest::newRow("date-only form keeps 00:00") << "en_US"
+                                                << "1/31/2026 00:00"
+                                                << "2/28/2026 00:00";
+    QTest::newRow("date alone") << "en_US"
+                                << "3/9/2026"
+                                << "4/9/2026";
+    QTest::newRow("time as written") << "en_US"
+                                     << "12/15/2025 9:00 AM"
+                                     << "1/15/2026 9:00 AM";
+    QTest::newRow("day.month.year") << "de_DE"
+                                    << "15.12.2025 09:00:00"
+                                    << "15.01.2026 09:00:00";
+    QTest::newRow("day.month.year 31st") << "de_DE"
+                                         << "31.01.2026 18:15:00"
+                                         << "28.02.2026 18:15:00";
+    QTest::newRow("day/month/year") << "en_GB"
+                                    << "31/01/2026 09:00:00"
+                                    << "28/02/2026 09:00:00";
+    QTest::newRow("blanks inside the date") << "sk_SK"
+                                            << "31. 1. 2026 9:00:00"
+                                            << "28. 2. 2026 9:00:00";
+}
+
+void RecurTest::monthlyText() {
+    QFETCH(QString, locale);
+    QFETCH(QString, due);
+    QFETCH(QString, next);
+    LocaleScope pinned{QLocale(locale)};
+
+    QCOMPARE(NextOccurrence::monthlyText(due), next);
+    const NextOccurrence::Step step = NextOccurrence::next(QStringLiteral("Monthly"), due, {}, {});
+    QCOMPARE(step.action, Action::Reschedule);
+    QCOMPARE(step.pendingDue, next);
+    QCOMPARE(step.due, DateTimeText::parse(next));
+}
+
+void RecurTest::yearly_data() {
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("leap year has 366 days") << "1/10/2024 9:00:00 AM"
+                                            << "1/10/2025 9:00:00 AM";
+    QTest::newRow("common year") << "3/15/2025 9:00:00 AM"
+                                 << "3/15/2026 9:00:00 AM";
+    QTest::newRow("midnight in default form") << "3/15/2025"
+                                              << "3/15/2026";
+}
+
+void RecurTest::yearly() {
+    QFETCH(QString, due);
+    QFETCH(QString, next);
+    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+
+    const NextOccurrence::Step step = NextOccurrence::next(QStringLiteral("Yearly"), due, {}, {});
+    QCOMPARE(step.action, Action::Reschedule);
+    QCOMPARE(step.pendingDue, next);
+}
+
+void RecurTest::nextByKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("pendingDue");
+
+    QTest::newRow("one-off") << ""
+                             << ""
+                             << "3/2/2026 9:00:00 AM" << Action::Delete << "";
+    QTest::newRow("daily without weekdays is one-off") << "Daily"
+                                                       << ""
+                                                       << "3/2/2026 9:00:00 AM" << Action::Delete << "";
+    QTest::newRow("one-off with unreadable due") << ""
+                                                 << ""
+                                                 << "not a date" << Action::Delete << "";
+    QTest::newRow("weekly") << "Daily"
+                            << "Friday"
+                            << "3/2/2026 9:00:00 AM" << Action::Reschedule << "3/6/2026 9:00:00 AM";
+    QTest::newRow("monthly") << "Monthly"
+                             << ""
+                             << "3/2/2026 9:00:00 AM" << Action::Reschedule << "4/2/2026 9:00:00 AM";
+    QTest::newRow("yearly") << "Yearly"
+                            << ""
+                            << "3/2/2026 9:00:00 AM" << Action::Reschedule << "3/2/2027 9:00:00 AM";
+    QTest::newRow("unknown kind is kept") << "Weekly"
+                                          << "Monday"
+                                          << "3/2/2026 9:00:00 AM" << Action::Keep << "";
+    QTest::newRow("kind compared exactly") << "monthly"
+                                           << ""
+                                           << "3/2/2026 9:00:00 AM" << Action::Delete << "";
+    QTest::newRow("lower-case daily is kept") << "daily"
+                                              << "Monday"
+                                              << "3/2/2026 9:00:00 AM" << Action::Keep << "";
+}
+
+void RecurTest::nextByKind() {
+    QFETCH(QString, kind);
+    QFETCH(QString, day);
+    QFETCH(QString, due);
+    QFETCH(Action, action);
+    QFETCH(QString, pendingDue);
+    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+
+    const NextOccurrence::Step step = NextOccurrence::next(kind, due, day, QString());
+    QCOMPARE(step.action, action);
+    QCOMPARE(step.pendingDue, pendingDue);
+    QCOMPARE(NextOccurrence::isOneOff(kind, day), action == Action::Delete);
+    if (action != Action::Reschedule) {
+        QCOMPARE(step.day, day);
+        QVERIFY(step.rest.isEmpty());
+    }
+}
+
+void RecurTest::unreadableDueStopsBeforeAnythingIsHandedOver() {
+    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QString& kind : {QStringLiteral("Daily"), QStringLiteral("Monthly"), QStringLiteral("Yearly")}) {
+        try {
+            NextOccurrence::next(kind, QStringLiteral("2/31/2026 9:00:00 AM"), QStringLiteral("Monday"), {});
+            QFAIL(qPrintable(kind + QStringLiteral(" accepted an invalid date")));
+        } catch (const InvalidDateTimeError& error) {
+            QCOMPARE(error.message(), QStringLiteral("'2/31/2026 9:00:00 AM' is not a valid date and time"));
+        }
+    }
+}
+
+void RecurTest::snooze_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<NextOccurrence::Snooze>("period");
+    QTest::addColumn<QString>("due");
+
+    const QDateTime at0950(QDate(2026, 3, 2), QTime(9, 50, 10));
+    const QDateTime late(QDate(2026, 3, 2), QTime(23, 45, 0));
+    using S = NextOccurrence::Snooze;
+    QTest::newRow("15 minutes") << "en_US" << at0950 << S::Minutes15 << "3/2/2026 10:05:10 AM";
+    QTest::newRow("1 hour") << "en_US" << at0950 << S::Hour1 << "3/2/2026 10:50:10 AM";
+    QTest::newRow("1 day") << "en_US" << at0950 << S::Day1 << "3/3/2026 9:50:10 AM";
+    QTest::newRow("15 minutes across midnight") << "en_US" << late << S::Minutes15 << "3/3/2026";
+    QTest::newRow("1 hour across midnight") << "en_US" << late << S::Hour1 << "3/3/2026 12:45:00 AM";
+    QTest::newRow("day.month.year 15 minutes") << "de_DE" << at0950 << S::Minutes15 << "02.03.2026 10:05:10";
+    QTest::newRow("day.month.year 1 day") << "de_DE" << at0950 << S::Day1 << "03.03.2026 09:50:10";
+}
+
+void RecurTest::snooze() {
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, now);
+    QFETCH(NextOccurrence::Snooze, period);
+    QFETCH(QString, due);
+    LocaleScope pinned{QLocale(locale)};
+
+    QCOMPARE(NextOccurrence::snoozeDue(now, period), due);
+    QCOMPARE(DateTimeText::parse(due), NextOccurrence::snoozeUntil(now, period));
+}
+
+void RecurTest::recurrenceBoxesExcludeEachOther_data() {
+    using RecurrenceChoice::Box;
+    using RecurrenceChoice::Boxes;
+    QTest::addColumn<Boxes>("before"); // already holding the clicked box's new state
+    QTest::addColumn<Box>("clicked");
+    QTest::addColumn<Boxes>("after");
+    QTest::addColumn<bool>("opensDialog");
+
+    QTest::newRow("daily checked") << Boxes{true, true, true} << Box::Daily << Boxes{true, false, false} << true;
+    QTest::newRow("daily unchecked") << Boxes{false, true, false} << Box::Daily << Boxes{false, true, false} << false;
+    QTest::newRow("yearly checked") << Boxes{true, true, true} << Box::Yearly << Boxes{false, false, true} << false;
+    QTest::newRow("yearly unchecked") << Boxes{true, false, false} << Box::Yearly << Boxes{true, false, false} << false;
+    QTest::newRow("monthly checked") << Boxes{true, true, true} << Box::Monthly << Boxes{false, true, false} << false;
+    QTest::newRow("monthly unchecked") << Boxes{false, false, true} << Box::Monthly << Boxes{false, false, true}
+                                       << false;
+}
+
+void RecurTest::recurrenceBoxesExcludeEachOther() {
+    using RecurrenceChoice::Box;
+    using RecurrenceChoice::Boxes;
+    QFETCH(Boxes, before);
+    QFETCH(Box, clicked);
+    QFETCH(Boxes, after);
+    QFETCH(bool, opensDialog);
+
+    const RecurrenceChoice::Outcome outcome = RecurrenceChoice::click(before, clicked);
+    QVERIFY(outcome.boxes == after);
+    QCOMPARE(outcome.openPatternDialog, opensDialog);
+}
