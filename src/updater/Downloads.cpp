@@ -170,18 +170,24 @@ FtpResult FtpDownload(const FtpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    // The password is never stored by us: libcurl looks it up in ~/.netrc.
-    curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
-    const QByteArray user = request.user.toUtf8();
+    // The password is never stored by us: unless the caller hands one over, libcurl looks it up
+    // in ~/.netrc for this host and account (the account goes into the URL for that match).
     const QByteArray password = request.password.toUtf8();
-    if (!user.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-    if (!password.isEmpty())
+    const QByteArray account = request.user.toUtf8();
+    QByteArray user;
+    if (password.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
+        user = QUrl::toPercentEncoding(request.user);
+    } else {
+        curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+        curl_easy_setopt(handle, CURLOPT_USERNAME, account.constData());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+    }
 
     const QString host =
         request.server.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(request.server) : request.server;
-    const QByteArray root = "ftp://" + host.toUtf8() + ':' + QByteArray::number(request.port) + '/';
+    const QByteArray root = "ftp://" + (user.isEmpty() ? QByteArray() : user + '@') + host.toUtf8() + ':' +
+                            QByteArray::number(request.port) + '/';
     QByteArray dirUrl = root + encodedPath(request.dir);
     if (!dirUrl.endsWith('/'))
         dirUrl += '/';
