@@ -161,9 +161,12 @@ void TSpellChecking::RunCheck() {
 
     Memo->moveCursor(QTextCursor::Start);
     MemoFollower follower(*this);
-    runPieceWalk(Memo->toPlainText(), *service, *m_frSpellCheck, &follower);
+    const WalkResult walked = runPieceWalk(Memo->toPlainText(), *service, *m_frSpellCheck, &follower);
     service->end();
     service.reset();
+    // Memo follows every correction; should it ever differ, the walk's text is the one that counts.
+    if (Memo->toPlainText() != walked.text)
+        Memo->setPlainText(walked.text);
 
     Memo->moveCursor(QTextCursor::Start);
     const QString corrected = Memo->toPlainText();

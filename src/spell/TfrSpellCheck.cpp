@@ -63,7 +63,7 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     for (QPushButton* button : {btnChange, btnIgnore, btnCancel})
-        button->setMinimumWidth(0);
+        button->setMinimumWidth(60); // three buttons fit the narrow dialog
     resize(227, 215);
 
     // Mouse clicks and keyboard moves in the list both pick the entry, as a list click does.
