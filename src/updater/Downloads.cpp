@@ -2,6 +2,8 @@
 
 #include "platform/Errors.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -104,13 +106,12 @@ QString GetTempDirPath() {
         throw SnipdockError(QStringLiteral("There is no cache directory for the update files."));
     const QString parent = cache + QStringLiteral("/snipdock");
     const QString dir = parent + QStringLiteral("/update");
-    const QByteArray parentPath = parent.toLocal8Bit();
     const QByteArray dirPath = dir.toLocal8Bit();
     const QString refused = QStringLiteral("The update directory %1 is not private to this user.").arg(dir);
 
-    // The parent may be shared by other parts of the program; it only has to be a real directory.
-    ::mkdir(cache.toLocal8Bit().constData(), 0700);
-    ::mkdir(parentPath.constData(), 0700);
+    // The parents may be shared with other programs; only the last directory has to be private.
+    if (!QFileInfo::exists(parent))
+        QDir().mkpath(parent);
     ::mkdir(dirPath.constData(), 0700);
 
     struct stat info {};

@@ -124,6 +124,10 @@ bool TAutoUpdater::WebDownloadUpdateFile() {
 
 bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
                                    const QString& dir, const QString& remoteName, const QString& localName) {
+    // The local file stays inside the private directory.
+    if (localName.isEmpty() || localName.contains(QLatin1Char('/')) || localName == QLatin1String(".") ||
+        localName == QLatin1String(".."))
+        return false;
     FtpRequest request;
     request.server = server;
     request.port = quint16(quint32(port) & 0xffff);

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void webFailuresAreQuiet_data();
     void webFailuresAreQuiet();
     void ftpCheckAndFetch();
+    void ftpCheckGoesOnAfterFailedDownloads();
+    void ftpLocalNameStaysInTheTempDir();
     void ftpFailuresSayWhy_data();
     void ftpFailuresSayWhy();
     void databaseCheckAndFetch_data();
@@ -223,6 +225,42 @@ void UpdaterSourcesTest::ftpCheckAndFetch() {
     runOnWorker([&] { fetched = updater.FetchUpdate(target); });
     QVERIFY(fetched);
     QCOMPARE(readFile(target), m_offered);
+}
+
+void UpdaterSourcesTest::ftpCheckGoesOnAfterFailedDownloads() {
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    configureFtp(updater);
+    updater.FTPProperties().Dir = QStringLiteral("/gone/");
+    updater.FileProperties().CheckFile = QStringLiteral("/previous/SnipdockUpdate.txt");
+    updater.FileProperties().UpdatedFile = QStringLiteral("/previous/snipdock");
+
+    runOnWorker([&updater] { updater.CheckForUpdate(); });
+    // Each failed download says why and the step goes on; the paths keep their values.
+    QCOMPARE(platform.dialogs.messages(), QStringList({QStringLiteral("Cannot set directory to /gone/."),
+                                                       QStringLiteral("Cannot set directory to /gone/.")}));
+    QVERIFY(platform.dialogs.questions().isEmpty());
+    QVERIFY(platform.dialogs.errors().isEmpty());
+    QVERIFY(!updater.DoUpdate);
+    QCOMPARE(updater.FileProperties().CheckFile, QStringLiteral("/previous/SnipdockUpdate.txt"));
+    QCOMPARE(updater.FileProperties().UpdatedFile, QStringLiteral("/previous/snipdock"));
+}
+
+void UpdaterSourcesTest::ftpLocalNameStaysInTheTempDir() {
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    const QString escaped = QFileInfo(GetTempDirPath() + QStringLiteral("../escaped.txt")).absoluteFilePath();
+    QFile::remove(escaped);
+    bool ok = true;
+    runOnWorker([&] {
+        ok = updater.FtpDownloadFile(QStringLiteral("127.0.0.1"), QStringLiteral("snip"), QString(), m_ftp->port(),
+                                     QStringLiteral("/tidewell/downloads/"), QStringLiteral("SnipdockUpdate.txt"),
+                                     QStringLiteral("../escaped.txt"));
+    });
+    QVERIFY(!ok);
+    QVERIFY(!QFile::exists(escaped));
 }
 
 void UpdaterSourcesTest::ftpFailuresSayWhy_data() {
