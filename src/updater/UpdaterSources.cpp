@@ -178,9 +178,10 @@ TAutoUpdater::Offer TAutoUpdater::offerFromDatabase() const {
     const QString version = connection.identifier(m_sql.VersionField, QSqlDriver::FieldName);
     const QString fileName = connection.identifier(m_sql.FileNameField, QSqlDriver::FieldName);
     const bool limit = connection.usesLimit();
-    const QString text = (limit ? QStringLiteral("Select ID, ") : QStringLiteral("Select top 1 ID, ")) + date +
-                         QStringLiteral(", ") + version + QStringLiteral(", ") + fileName + QLatin1Char('\n') +
-                         QStringLiteral(" from ") + table + QStringLiteral(" where ") + fileName +
+    // Three lines, as the published query reads; SQLite and PostgreSQL take LIMIT instead of top.
+    const QString text = (limit ? QStringLiteral("Select ID, ") : QStringLiteral("Select top 1 ID, ")) +
+                         QLatin1Char('\n') + date + QStringLiteral(", ") + version + QStringLiteral(", ") + fileName +
+                         QLatin1Char('\n') + QStringLiteral(" from ") + table + QStringLiteral(" where ") + fileName +
                          QStringLiteral(" = :FLN order by ") + date + QStringLiteral(" desc") +
                          (limit ? QStringLiteral(" LIMIT 1") : QString());
     QSqlQuery query(connection.db());
