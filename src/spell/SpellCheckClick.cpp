@@ -8,20 +8,18 @@
 #include <QPointer>
 #include <QTextEdit>
 
-namespace {
-QPointer<TfrSpellCheck> theDialog;
-} // namespace
-
 TfrSpellCheck* frSpellCheck(QWidget* mainWindow) {
-    if (!theDialog)
-        theDialog = new TfrSpellCheck(mainWindow);
-    return theDialog;
+    if (TfrSpellCheck* dialog = TfrSpellCheck::programDialog())
+        return dialog;
+    return new TfrSpellCheck(mainWindow);
 }
 
-void spellCheckClick(QTextEdit* copyText, bool editMode) {
+void spellCheckClick(QTextEdit* copyText, bool editMode, TfrSpellCheck* dialog) {
     if (!copyText)
         return;
-    spellCheckClick(copyText, editMode, frSpellCheck(copyText->window()), &NuspellService::openForUser);
+    if (!dialog)
+        dialog = frSpellCheck(copyText->window());
+    spellCheckClick(copyText, editMode, dialog, &NuspellService::openForUser);
 }
 
 void spellCheckClick(QTextEdit* copyText, bool editMode, TfrSpellCheck* dialog,

@@ -159,6 +159,9 @@ void TSpellChecking::RunCheck() {
     if (!service)
         throw SnipdockError(QStringLiteral("No spelling checker is available."));
 
+    // A dialog made without a parent is still shown over the main window.
+    if (!m_frSpellCheck->parentWidget())
+        m_frSpellCheck->centreOver(parentWidget());
     Memo->moveCursor(QTextCursor::Start);
     MemoFollower follower(*this);
     const WalkResult walked = runPieceWalk(Memo->toPlainText(), *service, *m_frSpellCheck, &follower);

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+QPointer<TfrSpellCheck> firstDialog;
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& spoken) {
     auto* button = new QPushButton(caption, parent);
@@ -26,6 +29,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QWidget* buddy) {
 
 TfrSpellCheck::TfrSpellCheck(QWidget* parent)
     : QDialog(parent) {
+    if (!firstDialog)
+        firstDialog = this;
     setObjectName(QStringLiteral("frSpellCheck"));
     setWindowTitle(QStringLiteral("SpellCheck"));
 
@@ -72,6 +77,18 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent)
     connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
     connect(btnIgnore, &QPushButton::clicked, this, [this] { btnIgnoreClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(SpellCancel); });
+}
+
+TfrSpellCheck* TfrSpellCheck::programDialog() {
+    return firstDialog;
+}
+
+void TfrSpellCheck::centreOver(const QWidget* window) {
+    if (!window)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(window->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 void TfrSpellCheck::prepare(const QString& flagged, const QStringList& suggestions) {

@@ -15,6 +15,12 @@ class TfrSpellCheck : public QDialog, public SuggestionPrompt {
 public:
     explicit TfrSpellCheck(QWidget* parent = nullptr);
 
+    // The program's suggestion dialog: the first one made that is still alive, or null.
+    static TfrSpellCheck* programDialog();
+
+    // Puts the dialog in the middle of the window (for a dialog made without a parent).
+    void centreOver(const QWidget* window);
+
     // Fills the dialog for the flagged word; an empty list leaves "Replace with:" as it was.
     void prepare(const QString& flagged, const QStringList& suggestions);
 

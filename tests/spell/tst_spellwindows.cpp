@@ -275,8 +275,17 @@ void SpellWindowTest::realDictionaryThroughTheButton() {
     ScopedPlatform platform;
     MainWindow main;
     main.copyText->setPlainText(QStringLiteral("I will recieve it\nsoon."));
+    // As at start-up: the suggestion dialog is made after the main window, without a parent.
+    TfrSpellCheck programDialog;
 
-    CheckDriver driver({[](TfrSpellCheck& d) { click(d, "btnChange"); }});
+    const TfrSpellCheck* shown = nullptr;
+    QPoint offCentre;
+    CheckDriver driver({[&](TfrSpellCheck& d) {
+        shown = &d;
+        // Window frames may differ by a few pixels.
+        offCentre = d.frameGeometry().center() - main.window.frameGeometry().center();
+        click(d, "btnChange");
+    }});
     spellCheckClick(main.copyText, true);
 
     QVERIFY2(platform.dialogs.errors().isEmpty(), qPrintable(platform.dialogs.errors().join(u'\n')));
@@ -287,8 +296,9 @@ void SpellWindowTest::realDictionaryThroughTheButton() {
     QCOMPARE(main.copyText->toPlainText(), QStringLiteral("I will receive it\nsoon."));
     QVERIFY(driver.panelShown);
     QCOMPARE(driver.caption, QStringLiteral("it soon"));
-    // The one suggestion dialog of the run lives on with the main window.
-    QCOMPARE(frSpellCheck(&main.window)->ReplaceWord, QStringLiteral("receive"));
+    QCOMPARE(shown, &programDialog);
+    QVERIFY2(offCentre.manhattanLength() <= 8, "the suggestion dialog is not over the main window");
+    QCOMPARE(programDialog.ReplaceWord, QStringLiteral("receive"));
 }
 
 void SpellWindowTest::missingDictionaryStopsTheCheck() {
