@@ -116,6 +116,9 @@ std::optional<VersionStamp::RecordLocation> locate(ElfReader& reader) {
     }
     if (*shnum > quint64(reader.size()) / *shentsize || *shstrndx >= *shnum)
         return std::nullopt;
+    // A cut file: the whole section table must be there.
+    if (*shoff > quint64(reader.size()) || quint64(reader.size()) - *shoff < *shnum * *shentsize)
+        return std::nullopt;
 
     const auto names = sectionHeader(reader, is64, *shoff, *shentsize, *shstrndx);
     if (!names || names->type == SectionTypeNoBits)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void versionToNumber();
     void textLinesCountLikeAVersionFile();
     void fileVersionText();
+    void damagedElfGivesNoVersion();
     void extractUrlFileName_data();
     void extractUrlFileName();
     void tempDirIsPrivate();
@@ -110,6 +111,31 @@ void UpdaterVersionTest::fileVersionText() {
     QVERIFY(writeFile(damaged, wrongMagic));
     for (const QString& path : {text, empty, header, cut, damaged, m_dir.filePath(QStringLiteral("missing"))})
         QVERIFY2(GetFileVersionText(path).isEmpty(), qPrintable(path));
+}
+
+void UpdaterVersionTest::damagedElfGivesNoVersion() {
+    // Damage to the header fields that lead to the section table, or a file cut anywhere, must
+    // give the true stamp or none, and never read outside the file.
+    const QByteArray elf = readFile(m_running);
+    const auto record = VersionStamp::locateRecord(m_running);
+    QVERIFY(record.has_value());
+    const QString path = m_dir.filePath(QStringLiteral("damaged"));
+    for (int offset = 0x04; offset < 0x40; ++offset) {
+        for (const char value : {char(0xff), char(0x00), char(0x7f)}) {
+            QByteArray damaged = elf;
+            damaged[offset] = value;
+            QVERIFY(writeFile(path, damaged));
+            const QString text = GetFileVersionText(path);
+            QVERIFY2(text.isEmpty() || text == QLatin1String("1.0.1.0"),
+                     qPrintable(QStringLiteral("offset %1: %2").arg(offset).arg(text)));
+        }
+    }
+    for (const qint64 length :
+         {qint64(4), qint64(16), qint64(63), record->offset, record->offset + 15, qint64(elf.size()) - 1}) {
+        QVERIFY(writeFile(path, elf.left(length)));
+        // Cut before the section table at the end: nothing can be found.
+        QVERIFY2(GetFileVersionText(path).isEmpty(), qPrintable(QString::number(length)));
+    }
 }
 
 void UpdaterVersionTest::extractUrlFileName_data() {
