@@ -9,6 +9,7 @@ int runScramblingTests(int argc, char** argv);
 int runClipboardTests(int argc, char** argv);
 int runFormattingTests(int argc, char** argv);
 int runLinkTests(int argc, char** argv);
+int runStoreRoundTripTests(int argc, char** argv);
 
 inline QString units(std::initializer_list<char16_t> codes) {
     QString text;
