@@ -169,16 +169,24 @@ void RecurTest::dialogCancelClearsTicks() {
 
 void RecurTest::dialogClosedByTitleBarKeepsTicks() {
     MainWindow main(true);
-    TRecurrence dialog(&main.window);
-    Seen seen;
-    const int result = runModal(dialog, seen, [&] {
-        tick(dialog, "Monday");
-        tick(dialog, "Friday");
-        dialog.close();
-    });
-    QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(dialog.weekdaysChecked(), MondayFriday);
-    QCOMPARE(title(dialog), QStringLiteral("Recurrence Pattern"));
+    // The title bar's close button and Escape both close without clearing, as " OK" does.
+    const QList<std::pair<const char*, std::function<void(TRecurrence&)>>> ways = {
+        {"title bar", [](TRecurrence& d) { d.close(); }},
+        {"Escape", [](TRecurrence& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }},
+    };
+    for (const auto& [way, closeIt] : ways) {
+        TRecurrence dialog(&main.window);
+        Seen seen;
+        const int result = runModal(dialog, seen, [&] {
+            tick(dialog, "Monday");
+            tick(dialog, "Friday");
+            closeIt(dialog);
+        });
+        QVERIFY2(result == QDialog::Rejected, way);
+        QVERIFY2(dialog.isHidden(), way);
+        QVERIFY2(dialog.weekdaysChecked() == MondayFriday, way);
+        QVERIFY2(title(dialog) == QStringLiteral("Recurrence Pattern"), way);
+    }
 }
 
 void RecurTest::dialogWithoutMainDailyCheckShowsNoSuffix() {
