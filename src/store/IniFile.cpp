@@ -4,10 +4,10 @@
 #include "store/DateTimeText.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -15,19 +15,13 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// A key as it stands in its line, hashed and compared without regard to case.
-struct CaseKey {
-    QStringView text;
-    friend bool operator==(const CaseKey& a, const CaseKey& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-    }
-};
-
-size_t qHash(const CaseKey& key, size_t seed = 0) noexcept {
+// Keys are hashed and compared without regard to case. The hash is worked out once per key:
+// QHash compares keys along its probe chain, and most names share long prefixes.
+size_t caseInsensitiveHash(QStringView text) {
     // Only characters that fold to ASCII feed the hash; others count the same, so two keys that
     // compare equal always hash equal.
-    size_t hash = seed ^ static_cast<size_t>(key.text.size());
-    for (QChar c : key.text) {
+    size_t hash = static_cast<size_t>(text.size());
+    for (QChar c : text) {
         char16_t u = c.unicode();
         if (u >= 0x80)
             u = static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(u)));
@@ -37,19 +31,48 @@ size_t qHash(const CaseKey& key, size_t seed = 0) noexcept {
             u = static_cast<char16_t>(u + ('a' - 'A'));
         hash = hash * 31 + u;
     }
+    // Names differ mostly in their last characters; mix so that the low bits QHash uses spread.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
     return hash;
 }
 
+struct CaseKey {
+    explicit CaseKey(QStringView key)
+        : text(key)
+        , hash(caseInsensitiveHash(key)) {}
+    QStringView text;
+    size_t hash;
+    friend bool operator==(const CaseKey& a, const CaseKey& b) {
+        return a.hash == b.hash && a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    }
+};
+
+size_t qHash(const CaseKey& key, size_t seed = 0) noexcept {
+    return key.hash ^ seed;
+}
+
+bool sameName(QStringView a, QStringView b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool isSectionHeader(QStringView line, QStringView* name) {
+    // Most lines are entries; look no further than their first character.
+    qsizetype first = 0;
+    while (first < line.size() && line.at(first).isSpace())
+        ++first;
+    if (first >= line.size() || line.at(first) != u'[')
+        return false;
     const QStringView trimmed = line.trimmed();
-    if (trimmed.size() < 2 || trimmed.front() != u'[' || trimmed.back() != u']' || trimmed.contains(u'='))
+    if (trimmed.size() < 2 || trimmed.back() != u']' || trimmed.contains(u'='))
         return false;
     if (name)
         *name = trimmed.mid(1, trimmed.size() - 2).trimmed();
     return true;
 }
 
-// The key of a "key=value" line, or an empty view with ok false for any other line.
+// The key of a "key=value" line; ok is false for any other line.
 QStringView keyOf(QStringView line, bool* ok) {
     const qsizetype eq = line.indexOf(u'=');
     *ok = eq >= 0;
@@ -116,10 +139,67 @@ std::optional<qint64> parseInteger(QStringView text, bool allowHex) {
     return value;
 }
 
+// Splits text into lines: CR LF, LF and a lone CR each end a line. onLine(start, length, kind)
+// with kind 0 for no line end, 1 LF, 2 CR LF, 3 CR. CR and LF are single bytes in UTF-8, so the
+// text and its UTF-8 bytes split into the same lines.
+template <typename Char, typename OnLine> void splitLinesSlowly(const Char* data, qsizetype size, OnLine&& onLine) {
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype i = start;
+        while (i < size && data[i] != Char('\n') && data[i] != Char('\r'))
+            ++i;
+        if (i >= size) {
+            onLine(start, size - start, 0);
+            return;
+        }
+        int kind = 1;
+        qsizetype next = i + 1;
+        if (data[i] == Char('\r')) {
+            kind = next < size && data[next] == Char('\n') ? 2 : 3;
+            if (kind == 2)
+                ++next;
+        }
+        onLine(start, i - start, kind);
+        start = next;
+    }
+}
+
+// The same, fast for the usual files whose every CR is part of a CR LF: LF is found with a
+// vectorised search and a CR only looked for just before it.
+template <typename View, typename Char, typename OnLine> void splitLines(View text, Char lf, Char cr, OnLine&& onLine) {
+    const qsizetype size = text.size();
+    qsizetype crCount = 0;
+    for (qsizetype i = text.indexOf(cr); i >= 0; i = text.indexOf(cr, i + 1))
+        ++crCount;
+    qsizetype crLfCount = 0;
+    if (crCount > 0) {
+        for (qsizetype i = text.indexOf(lf); i >= 0; i = text.indexOf(lf, i + 1))
+            crLfCount += i > 0 && text.at(i - 1) == cr;
+    }
+    if (crCount != crLfCount) {
+        splitLinesSlowly(text.data(), size, onLine);
+        return;
+    }
+    qsizetype start = 0;
+    while (start < size) {
+        const qsizetype i = text.indexOf(lf, start);
+        if (i < 0) {
+            onLine(start, size - start, 0);
+            return;
+        }
+        if (i > start && text.at(i - 1) == cr)
+            onLine(start, i - 1 - start, 2);
+        else
+            onLine(start, i - start, 1);
+        start = i + 1;
+    }
+}
+
 } // namespace
 
 struct IniFile::Index {
     QHash<CaseKey, qsizetype> firstLine; // key -> its first line
+    bool duplicates = false;             // some key has more than one line
 };
 
 IniFile::IniFile(QString path)
@@ -129,57 +209,75 @@ IniFile::IniFile(QString path)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
     m_existed = true;
-    parse(bytes);
+    parse(std::move(bytes));
 }
 
-void IniFile::parse(const QByteArray& bytes) {
-    QByteArrayView body(bytes);
-    if (body.startsWith(QByteArrayView(kBom, 3))) {
+void IniFile::parse(QByteArray bytes) {
+    if (bytes.startsWith(kBom)) {
         m_hasBom = true;
-        body = body.sliced(3);
+        bytes.remove(0, 3);
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        text = QString::fromLatin1(body);
+    m_text = decoder.decode(bytes);
+    const bool utf8 = !decoder.hasError();
+    if (utf8)
+        m_raw = std::move(bytes);
+    else
+        m_text = QString::fromLatin1(bytes);
 
-    bool firstEnd = true;
-    const QChar* const data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && c != u'\r') {
-            ++i;
-            continue;
+    auto endOf = [](int kind) {
+        switch (kind) {
+        case 1:
+            return LineEnd::Lf;
+        case 2:
+            return LineEnd::CrLf;
+        case 3:
+            return LineEnd::Cr;
+        default:
+            return LineEnd::None;
         }
-        LineEnd end = LineEnd::Lf;
-        qsizetype next = i + 1;
-        if (c == u'\r') {
-            if (next < size && data[next] == u'\n') {
-                end = LineEnd::CrLf;
-                ++next;
-            } else {
-                end = LineEnd::Cr;
-            }
-        }
-        m_lines.append(QString(data + start, i - start));
-        m_lineEnds.append(end);
-        if (firstEnd) {
-            m_newLineEnd = end;
-            firstEnd = false;
-        }
-        start = i = next;
+    };
+    m_lines.reserve(m_text.size() / 32 + 1);
+    splitLines(QStringView(m_text), QChar(u'\n'), QChar(u'\r'), [&](qsizetype start, qsizetype length, int kind) {
+        Line line;
+        line.offset = start;
+        line.length = length;
+        line.end = line.rawEnd = endOf(kind);
+        m_lines.append(line);
+    });
+    if (utf8) {
+        qsizetype i = 0;
+        splitLines(QByteArrayView(m_raw), '\n', '\r', [&](qsizetype start, qsizetype length, int) {
+            Line& line = m_lines[i++];
+            line.byteOffset = start;
+            line.byteLength = length;
+        });
     }
-    if (start < size) {
-        m_lines.append(QString(data + start, size - start));
-        m_lineEnds.append(LineEnd::None);
+    for (const Line& line : m_lines) {
+        if (line.end != LineEnd::None) {
+            m_newLineEnd = line.end;
+            break;
+        }
     }
+}
+
+QStringView IniFile::text(qsizetype line) const {
+    const Line& l = m_lines.at(line);
+    if (l.changed)
+        return m_changed.at(l.offset);
+    return QStringView(m_text).mid(l.offset, l.length);
+}
+
+void IniFile::setText(qsizetype line, const QString& text) {
+    Line& l = m_lines[line];
+    l.changed = true;
+    l.offset = m_changed.size();
+    l.length = text.size();
+    m_changed.append(text);
 }
 
 const QList<IniFile::Block>& IniFile::blocks() const {
@@ -187,7 +285,7 @@ const QList<IniFile::Block>& IniFile::blocks() const {
         m_blocks.clear();
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             QStringView name;
-            if (isSectionHeader(m_lines.at(i), &name)) {
+            if (isSectionHeader(text(i), &name)) {
                 if (!m_blocks.isEmpty())
                     m_blocks.last().end = i;
                 m_blocks.append({name.toString(), i, m_lines.size()});
@@ -199,69 +297,108 @@ const QList<IniFile::Block>& IniFile::blocks() const {
 }
 
 const IniFile::Index& IniFile::index(const QString& section) const {
+    // Readers ask for the same section many times in a row.
+    if (m_lastIndex && m_lastSection.compare(section, Qt::CaseInsensitive) == 0)
+        return *m_lastIndex;
     const QString folded = section.trimmed().toCaseFolded();
-    auto found = m_indexes.constFind(folded);
-    if (found != m_indexes.constEnd())
-        return **found;
-    auto built = std::make_shared<Index>();
-    for (const Block& block : blocks()) {
-        if (block.name.compare(section.trimmed(), Qt::CaseInsensitive) != 0)
-            continue;
-        for (qsizetype i = block.header + 1; i < block.end; ++i) {
-            bool ok = false;
-            const QStringView key = keyOf(m_lines.at(i), &ok);
-            // The first of duplicate keys wins.
-            if (ok && !built->firstLine.contains(CaseKey{key}))
-                built->firstLine.insert(CaseKey{key}, i);
+    std::shared_ptr<Index> found = m_indexes.value(folded);
+    if (!found) {
+        found = std::make_shared<Index>();
+        qsizetype lineCount = 0;
+        for (const Block& block : blocks()) {
+            if (sameName(block.name, section))
+                lineCount += block.end - block.header - 1;
         }
+        found->firstLine.reserve(lineCount);
+        qsizetype keyLines = 0;
+        // Backwards, so that of duplicate keys the first one is inserted last and wins.
+        for (qsizetype b = blocks().size() - 1; b >= 0; --b) {
+            const Block& block = blocks().at(b);
+            if (!sameName(block.name, section))
+                continue;
+            for (qsizetype i = block.end - 1; i > block.header; --i) {
+                bool ok = false;
+                const QStringView key = keyOf(text(i), &ok);
+                if (ok) {
+                    found->firstLine.insert(CaseKey(key), i);
+                    ++keyLines;
+                }
+            }
+        }
+        found->duplicates = keyLines != found->firstLine.size();
+        m_indexes.insert(folded, found);
     }
-    return **m_indexes.insert(folded, built);
+    m_lastSection = section;
+    m_lastIndex = found;
+    return *found;
 }
 
 qsizetype IniFile::findKey(const QString& section, const QString& key) const {
+    const QStringView wanted = QStringView(key).trimmed();
+    // One lookup is cheaper as a scan than as an index; the second one in a section builds it.
+    if (!m_lastIndex && !m_indexes.contains(section.trimmed().toCaseFolded()) && !sameName(m_scannedSection, section)) {
+        m_scannedSection = section.trimmed();
+        for (const Block& block : blocks()) {
+            if (!sameName(block.name, section))
+                continue;
+            for (qsizetype i = block.header + 1; i < block.end; ++i) {
+                bool ok = false;
+                const QStringView lineKey = keyOf(text(i), &ok);
+                if (ok && lineKey.compare(wanted, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+        }
+        return -1;
+    }
     const Index& idx = index(section);
-    const auto found = idx.firstLine.constFind(CaseKey{QStringView(key).trimmed()});
+    const auto found = idx.firstLine.constFind(CaseKey(wanted));
     return found == idx.firstLine.constEnd() ? -1 : *found;
 }
 
 void IniFile::changed(bool linesMoved) {
+    if (!linesMoved)
+        return; // the keys and their lines are as they were
     m_indexes.clear();
-    if (linesMoved)
-        m_blocksValid = false;
+    m_lastIndex.reset();
+    m_scannedSection.clear();
+    m_blocksValid = false;
 }
 
 template <typename Change> void IniFile::apply(Change&& change) {
-    const QStringList oldLines = m_lines;
-    const QList<LineEnd> oldEnds = m_lineEnds;
-    const bool oldBlocksValid = m_blocksValid;
+    const QList<Line> oldLines = m_lines;
     const QList<Block> oldBlocks = m_blocks;
-    change();
+    const bool oldBlocksValid = m_blocksValid;
+    bool linesMoved = false;
+    change(linesMoved);
     try {
         save();
     } catch (...) {
         m_lines = oldLines;
-        m_lineEnds = oldEnds;
         m_blocks = oldBlocks;
         m_blocksValid = oldBlocksValid;
-        m_indexes.clear();
+        changed(linesMoved);
+        m_blocks = oldBlocks;
+        m_blocksValid = oldBlocksValid;
         throw;
     }
+    changed(linesMoved);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const QString& text = m_lines.at(line);
-    return text.mid(text.indexOf(u'=') + 1);
+    const QStringView lineText = text(line);
+    return lineText.mid(lineText.indexOf(u'=') + 1).toString();
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const QString& text = m_lines.at(line);
-    return toIntegerLenient(text.mid(text.indexOf(u'=') + 1), defaultValue);
+    const QStringView lineText = text(line);
+    const auto value = parseInteger(lineText.mid(lineText.indexOf(u'=') + 1), true);
+    return value ? static_cast<int>(*value) : defaultValue;
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const {
@@ -270,7 +407,7 @@ bool IniFile::hasKey(const QString& section, const QString& key) const {
 
 bool IniFile::hasSection(const QString& section) const {
     for (const Block& block : blocks()) {
-        if (block.name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+        if (sameName(block.name, section))
             return true;
     }
     return false;
@@ -281,27 +418,26 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString safeValue = oneLine(value);
     const qsizetype existing = findKey(section, safeKey);
     if (existing >= 0) {
-        apply([&] {
-            QString& line = m_lines[existing];
-            line = line.left(line.indexOf(u'=') + 1) + safeValue;
-            changed(false);
+        apply([&](bool&) {
+            const QStringView old = text(existing);
+            setText(existing, old.left(old.indexOf(u'=') + 1).toString() + safeValue);
         });
         return;
     }
     // After the last non-blank line of the section's last block, or a new section at the end.
     qsizetype insertAt = -1;
     for (const Block& block : blocks()) {
-        if (block.name.compare(section.trimmed(), Qt::CaseInsensitive) != 0)
+        if (!sameName(block.name, section))
             continue;
         insertAt = block.header + 1;
         for (qsizetype i = block.end - 1; i > block.header; --i) {
-            if (!m_lines.at(i).trimmed().isEmpty()) {
+            if (!text(i).trimmed().isEmpty()) {
                 insertAt = i + 1;
                 break;
             }
         }
     }
-    apply([&] {
+    apply([&](bool& linesMoved) {
         QStringList added;
         if (insertAt < 0) {
             insertAt = m_lines.size();
@@ -309,13 +445,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         }
         added << safeKey + u'=' + safeValue;
         // The line before the new ones must end with a line end.
-        if (insertAt > 0 && m_lineEnds.at(insertAt - 1) == LineEnd::None)
-            m_lineEnds[insertAt - 1] = m_newLineEnd;
+        if (insertAt > 0 && m_lines.at(insertAt - 1).end == LineEnd::None)
+            m_lines[insertAt - 1].end = m_newLineEnd;
         for (qsizetype i = 0; i < added.size(); ++i) {
-            m_lines.insert(insertAt + i, added.at(i));
-            m_lineEnds.insert(insertAt + i, m_newLineEnd);
+            m_lines.insert(insertAt + i, Line{});
+            setText(insertAt + i, added.at(i));
+            m_lines[insertAt + i].end = m_newLineEnd;
         }
-        changed(true);
+        linesMoved = true;
     });
 }
 
@@ -331,38 +468,37 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<qsizetype> doomed;
     const QStringView wanted = QStringView(key).trimmed();
     for (const Block& block : blocks()) {
-        if (block.name.compare(section.trimmed(), Qt::CaseInsensitive) != 0)
+        if (!sameName(block.name, section))
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
             bool ok = false;
-            const QStringView lineKey = keyOf(m_lines.at(i), &ok);
+            const QStringView lineKey = keyOf(text(i), &ok);
             if (ok && lineKey.compare(wanted, Qt::CaseInsensitive) == 0)
                 doomed.append(i);
         }
     }
     if (doomed.isEmpty())
         return;
-    apply([&] {
-        for (qsizetype i = doomed.size() - 1; i >= 0; --i) {
-            const qsizetype line = doomed.at(i);
-            m_lines.removeAt(line);
-            m_lineEnds.removeAt(line);
-        }
-        changed(true);
+    apply([&](bool& linesMoved) {
+        for (qsizetype i = doomed.size() - 1; i >= 0; --i)
+            m_lines.removeAt(doomed.at(i));
+        linesMoved = true;
     });
 }
 
 QStringList IniFile::sectionLines(const QString& section) const {
     QStringList result;
     const Index& idx = index(section);
+    result.reserve(idx.firstLine.size());
     for (const Block& block : blocks()) {
-        if (block.name.compare(section.trimmed(), Qt::CaseInsensitive) != 0)
+        if (!sameName(block.name, section))
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
             bool ok = false;
-            const QStringView key = keyOf(m_lines.at(i), &ok);
-            if (ok && idx.firstLine.value(CaseKey{key}, -1) == i)
-                result.append(m_lines.at(i));
+            const QStringView lineText = text(i);
+            const QStringView key = keyOf(lineText, &ok);
+            if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
+                result.append(lineText.toString());
         }
     }
     return result;
@@ -370,39 +506,67 @@ QStringList IniFile::sectionLines(const QString& section) const {
 
 QStringList IniFile::sectionKeys(const QString& section) const {
     QStringList keys;
-    for (const QString& line : sectionLines(section))
-        keys.append(line.left(line.indexOf(u'=')));
+    const Index& idx = index(section);
+    keys.reserve(idx.firstLine.size());
+    for (const Block& block : blocks()) {
+        if (!sameName(block.name, section))
+            continue;
+        for (qsizetype i = block.header + 1; i < block.end; ++i) {
+            bool ok = false;
+            const QStringView lineText = text(i);
+            const QStringView key = keyOf(lineText, &ok);
+            if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
+                keys.append(lineText.left(lineText.indexOf(u'=')).toString());
+        }
+    }
     return keys;
 }
 
 QStringList IniFile::lines() const {
-    return m_lines;
+    QStringList result;
+    result.reserve(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        result.append(text(i).toString());
+    return result;
 }
 
 void IniFile::save() const {
-    qsizetype total = 0;
-    for (const QString& line : m_lines)
-        total += line.size() + 2;
-    QString text;
-    text.reserve(total);
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        text += m_lines.at(i);
-        switch (m_lineEnds.at(i)) {
-        case LineEnd::Lf:
-            text += u'\n';
-            break;
-        case LineEnd::CrLf:
-            text += u"\r\n";
-            break;
-        case LineEnd::Cr:
-            text += u'\r';
-            break;
-        case LineEnd::None:
-            break;
+    static const QByteArray endBytes[] = {QByteArray(), QByteArrayLiteral("\n"), QByteArrayLiteral("\r\n"),
+                                          QByteArrayLiteral("\r")};
+    auto endOf = [](LineEnd end) -> const QByteArray& { return endBytes[static_cast<int>(end)]; };
+
+    QByteArray bytes;
+    bytes.reserve(m_raw.size() + m_text.size() / 8 + 64);
+    if (m_hasBom)
+        bytes.append(kBom, 3);
+    // Lines still as read are copied from the file's own bytes, in runs as long as they last.
+    qsizetype i = 0;
+    while (i < m_lines.size()) {
+        const Line& line = m_lines.at(i);
+        if (line.changed || line.byteOffset < 0) {
+            bytes += text(i).toUtf8();
+            bytes += endOf(line.end);
+            ++i;
+            continue;
+        }
+        const qsizetype runStart = line.byteOffset;
+        qsizetype runEnd = runStart;
+        while (i < m_lines.size()) {
+            const Line& next = m_lines.at(i);
+            if (next.changed || next.byteOffset != runEnd || next.end != next.rawEnd)
+                break;
+            runEnd = next.byteOffset + next.byteLength + endOf(next.rawEnd).size();
+            ++i;
+        }
+        if (runEnd > runStart) {
+            bytes.append(m_raw.constData() + runStart, runEnd - runStart);
+        } else {
+            // A line as read whose line end was added (it was the last line).
+            bytes.append(m_raw.constData() + line.byteOffset, line.byteLength);
+            bytes += endOf(line.end);
+            ++i;
         }
     }
-    QByteArray bytes = m_hasBom ? QByteArray(kBom, 3) : QByteArray();
-    bytes += text.toUtf8();
     writeAtomically(m_path, bytes);
 }
 

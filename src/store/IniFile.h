@@ -58,18 +58,30 @@ public:
 
 private:
     enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
+    // A line of the file: its text lies in m_text (as read) or in m_changed (written since).
+    struct Line {
+        qsizetype offset = 0; // in m_text, or the index in m_changed when changed
+        qsizetype length = 0;
+        qsizetype byteOffset = -1; // in m_raw; -1 when the bytes cannot be reused
+        qsizetype byteLength = 0;
+        bool changed = false;
+        LineEnd end = LineEnd::None;
+        LineEnd rawEnd = LineEnd::None; // the line end the bytes in m_raw have
+    };
     // One "[Section]" header and the lines up to the next header; a name may have several.
     struct Block {
         QString name;
         qsizetype header = 0;
         qsizetype end = 0; // one past the block's last line
     };
-    struct Index; // first line of each key, per section, built when first needed
+    struct Index; // first line of each key of one section
 
-    void parse(const QByteArray& bytes);
+    void parse(QByteArray bytes);
+    QStringView text(qsizetype line) const;
     const QList<Block>& blocks() const;
     const Index& index(const QString& section) const;
     qsizetype findKey(const QString& section, const QString& key) const;
+    void setText(qsizetype line, const QString& text);
     void changed(bool linesMoved);
     // Applies change to the lines and saves; if the save fails the lines are restored.
     template <typename Change> void apply(Change&& change);
@@ -77,12 +89,17 @@ private:
 
     QString m_path;
     bool m_existed = false;
-    QStringList m_lines;                // text of each line, without its line end
-    QList<LineEnd> m_lineEnds;          // the line end each line had
+    QString m_text;        // the file's text as read, never changed
+    QByteArray m_raw;      // the file's bytes after any byte-order mark, when they are UTF-8
+    QStringList m_changed; // texts of changed and new lines (kept whole, so views stay valid)
+    QList<Line> m_lines;
     LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;
 
     mutable QList<Block> m_blocks;
     mutable bool m_blocksValid = false;
     mutable QHash<QString, std::shared_ptr<Index>> m_indexes; // by case-folded section name
+    mutable QString m_lastSection;
+    mutable std::shared_ptr<Index> m_lastIndex;
+    mutable QString m_scannedSection; // a first lookup scans; the next ones build the index
 };

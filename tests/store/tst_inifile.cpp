@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,13 @@ private slots:
         QTest::newRow("UTF-8 text") << QByteArray("[A]\nnom=caf\xC3\xA9\n") << "A"
                                     << "NOM" << QString::fromUtf16(u"th\u00e9 \u2615")
                                     << QByteArray("[A]\nnom=th\xC3\xA9 \xE2\x98\x95\n");
+        QTest::newRow("multi-byte lines around the changed one") << QByteArray("[A]\r\n\xC3\xA4=\xE2\x82\xAC"
+                                                                               "1\r\nk=2\r\n\xC3\xB6=3\r\n")
+                                                                 << "A"
+                                                                 << "K"
+                                                                 << "\u00fc"
+                                                                 << QByteArray("[A]\r\n\xC3\xA4=\xE2\x82\xAC"
+                                                                               "1\r\nk=\xC3\xBC\r\n\xC3\xB6=3\r\n");
         QTest::newRow("new file") << QByteArray() << "User"
                                   << "Username"
                                   << "me" << QByteArray("[User]\nUsername=me\n");
@@ -152,6 +160,72 @@ private slots:
         ini.writeString("ShortcutItems", "Greeting", "Hello~~");
         QCOMPARE(readBytes(path()), QByteArray("[User]\nUsername=you\nDate=12/15/2026\n[Placement]\nTop=127\nLeft=-4\n"
                                                "[Shortcut]\nCount=0\n[ShortcutItems]\nGreeting=Hello~~\n"));
+    }
+
+    // Many writes, deletes and reads through one object, against a plain model of the file: the
+    // object, a fresh read and the exact bytes must agree after every step.
+    void randomOperationsMatchModel() {
+        struct Entry {
+            QString key;
+            QString value;
+        };
+        QList<QPair<QString, QList<Entry>>> model; // sections in file order
+        auto find = [&model](const QString& section, const QString& key) -> std::pair<qsizetype, qsizetype> {
+            for (qsizetype s = 0; s < model.size(); ++s) {
+                if (model[s].first.compare(section, Qt::CaseInsensitive) != 0)
+                    continue;
+                for (qsizetype k = 0; k < model[s].second.size(); ++k) {
+                    if (model[s].second[k].key.compare(key, Qt::CaseInsensitive) == 0)
+                        return {s, k};
+                }
+                return {s, -1};
+            }
+            return {-1, -1};
+        };
+        const QStringList sections{"User", "ShortcutItems", "Reminder"};
+        const QStringList keys{"Alpha", "beta", QString::fromUtf16(u"\u00e9t\u00e9"), "Gamma ray", "d"};
+        QRandomGenerator random(20261215);
+        IniFile ini(path());
+        for (int step = 0; step < 400; ++step) {
+            const QString section = sections.at(random.bounded(sections.size()));
+            QString key = keys.at(random.bounded(keys.size()));
+            if (random.bounded(2))
+                key = key.toUpper();
+            const auto [s, k] = find(section, key);
+            const int action = random.bounded(10);
+            if (action < 6) {
+                const QString value = QStringLiteral("v%1 \u00fc=%2").arg(step).arg(random.bounded(100));
+                ini.writeString(section, key, value);
+                if (s < 0)
+                    model.append({section, {{key, value}}});
+                else if (k < 0)
+                    model[s].second.append({key, value});
+                else
+                    model[s].second[k].value = value;
+            } else if (action < 8) {
+                ini.deleteKey(section, key);
+                if (s >= 0 && k >= 0)
+                    model[s].second.removeAt(k);
+            } else {
+                const QString expected = (s >= 0 && k >= 0) ? model[s].second[k].value : QStringLiteral("-");
+                QCOMPARE(ini.readString(section, key, QStringLiteral("-")), expected);
+            }
+            QString text;
+            for (const auto& [name, entries] : model) {
+                text += u'[' + name + QStringLiteral("]\n");
+                QStringList listed;
+                for (const Entry& entry : entries) {
+                    text += entry.key + u'=' + entry.value + u'\n';
+                    listed << entry.key + u'=' + entry.value;
+                }
+                QCOMPARE(ini.sectionLines(name), listed);
+            }
+            if (!model.isEmpty())
+                QCOMPARE(QString::fromUtf8(readBytes(path())), text);
+            const IniFile fresh(path());
+            for (const QString& name : sections)
+                QCOMPARE(fresh.sectionLines(name), ini.sectionLines(name));
+        }
     }
 
     void writeDateUsesShortDate() {
