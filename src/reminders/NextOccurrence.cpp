@@ -84,8 +84,10 @@ QString monthlyText(const QString& dueText) {
     return DateTimeText::defaultForm(next);
 }
 
+// Same day next year. Adding the days of the due's year would drift a day whenever a
+// 29 February lies between (10 March 2024 would become 11 March 2025).
 QDateTime yearly(const QDateTime& due) {
-    return due.addDays(due.date().daysInYear());
+    return due.addYears(1);
 }
 
 bool isOneOff(const QString& kind, const QString& day) {

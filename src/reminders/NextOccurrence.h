@@ -29,7 +29,7 @@ QDateTime monthly(const QDateTime& due);
 // Throws InvalidDateTimeError when dueText does not parse.
 QString monthlyText(const QString& dueText);
 
-// The due plus the number of days of the calendar year it lies in (366 in a leap year).
+// The same date and time one year on (29 February becomes 28 February).
 QDateTime yearly(const QDateTime& due);
 
 enum class Action {

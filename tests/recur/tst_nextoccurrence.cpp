@@ -172,12 +172,18 @@ void RecurTest::monthlyText() {
 void RecurTest::yearly_data() {
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("next");
-    QTest::newRow("leap year has 366 days") << "1/10/2024 9:00:00 AM"
-                                            << "1/10/2025 9:00:00 AM";
+    QTest::newRow("leap year") << "1/10/2024 9:00:00 AM"
+                               << "1/10/2025 9:00:00 AM";
     QTest::newRow("common year") << "3/15/2025 9:00:00 AM"
                                  << "3/15/2026 9:00:00 AM";
     QTest::newRow("midnight in default form") << "3/15/2025"
                                               << "3/15/2026";
+    QTest::newRow("after 29 February keeps the day") << "3/10/2024 9:00:00 AM"
+                                                     << "3/10/2025 9:00:00 AM";
+    QTest::newRow("before 29 February keeps the day") << "3/15/2023 9:00:00 AM"
+                                                      << "3/15/2024 9:00:00 AM";
+    QTest::newRow("29 February to 28 February") << "2/29/2024 9:00:00 AM"
+                                                << "2/28/2025 9:00:00 AM";
 }
 
 void RecurTest::yearly() {
