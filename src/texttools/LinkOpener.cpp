@@ -48,11 +48,12 @@ LinkOpener::LinkOpener(QTextEdit* editor, bool openThroughShell)
     editor->viewport()->setMouseTracking(true);
     editor->viewport()->installEventFilter(this);
     if (openThroughShell) {
-        connect(this, &LinkOpener::linkClicked, this, [](const QUrl& url) { guarded([&] { openLink(url); }); });
+        connect(this, &LinkOpener::linkClicked, this,
+                [](const QString& linkText) { guarded([&] { openLink(linkText); }); });
     }
 }
 
-std::optional<QUrl> LinkOpener::linkAt(const QPoint& viewportPos) const {
+std::optional<Link> LinkOpener::linkAt(const QPoint& viewportPos) const {
     const QPointF docPos(viewportPos.x() + m_editor->horizontalScrollBar()->value(),
                          viewportPos.y() + m_editor->verticalScrollBar()->value());
     const QTextBlock block = m_editor->cursorForPosition(viewportPos).block();
@@ -82,7 +83,9 @@ std::optional<QUrl> LinkOpener::linkAt(const QPoint& viewportPos) const {
             const qreal x1 = line.cursorToX(static_cast<int>(from));
             const qreal x2 = line.cursorToX(static_cast<int>(to));
             if (inBlock.x() >= std::min(x1, x2) && inBlock.x() < std::max(x1, x2)) {
-                return link.url;
+                Link found = link;
+                found.start += block.position();
+                return found;
             }
         }
     }
@@ -105,11 +108,14 @@ bool LinkOpener::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const std::optional<QUrl> pressed = std::exchange(m_pressed, std::nullopt);
+        const std::optional<Link> pressed = std::exchange(m_pressed, std::nullopt);
         const QPoint pos = mouse->position().toPoint();
-        if (mouse->button() == Qt::LeftButton && pressed &&
-            (pos - m_pressPos).manhattanLength() < QApplication::startDragDistance() && linkAt(pos) == pressed) {
-            Q_EMIT linkClicked(*pressed);
+        if (mouse->button() != Qt::LeftButton || !pressed ||
+            (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            break;
+        }
+        if (const std::optional<Link> released = linkAt(pos); released && released->start == pressed->start) {
+            Q_EMIT linkClicked(pressed->text, mouse->button());
         }
         break;
     }

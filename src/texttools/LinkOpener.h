@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texttools/Links.h"
+
 #include <QCursor>
 #include <QObject>
 #include <QPoint>
@@ -9,10 +11,10 @@
 class QTextEdit;
 
 // Makes the links in an existing editor look like links and clickable: a left click (without
-// dragging) on a link emits linkClicked with exactly that link's URL and, unless told otherwise,
-// opens it through the Shell seam. The pointer turns into a hand over a link. The document's
-// text and formats are not touched: links are shown by a highlighter, so they never reach Save
-// or the clipboard as formatting.
+// dragging) on a link emits linkClicked with the link's text and, unless told otherwise, opens
+// exactly that link's URL through the Shell seam (see findLinks for what counts as a link). The pointer turns into a
+// hand over a link. The document's text and formats are not touched: links are shown by a highlighter, so they never
+// reach Save or the clipboard as formatting.
 class LinkOpener : public QObject {
     Q_OBJECT
 public:
@@ -20,11 +22,12 @@ public:
     // openThroughShell false the opener only emits linkClicked, for a handler to act on.
     static LinkOpener* attach(QTextEdit* editor, bool openThroughShell = true);
 
-    // The URL of the link under a point of the editor's viewport, if any.
-    std::optional<QUrl> linkAt(const QPoint& viewportPos) const;
+    // The link under a point of the editor's viewport, if any.
+    std::optional<Link> linkAt(const QPoint& viewportPos) const;
 
 Q_SIGNALS:
-    void linkClicked(const QUrl& url);
+    // The link's text as it stands in the editor (openLink(QString) opens it) and the button.
+    void linkClicked(const QString& linkText, Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +37,7 @@ private:
     void showHand(bool overLink);
 
     QTextEdit* m_editor;
-    std::optional<QUrl> m_pressed;
+    std::optional<Link> m_pressed;
     QPoint m_pressPos;
     bool m_handShown = false;
     QCursor m_cursorBefore;

@@ -62,9 +62,23 @@ QList<Link> findLinks(const QString& text) {
         if (!url.isValid() || !isRecognisedScheme(url.scheme())) {
             continue;
         }
-        links.append(Link{match.capturedStart(), length, url});
+        links.append(Link{match.capturedStart(), length, linkText.toString(), url});
     }
     return links;
+}
+
+std::optional<QUrl> linkUrl(const QString& linkText) {
+    const QList<Link> links = findLinks(linkText);
+    if (links.size() != 1 || links.constFirst().start != 0 || links.constFirst().length != linkText.size()) {
+        return std::nullopt;
+    }
+    return links.constFirst().url;
+}
+
+void openLink(const QString& linkText) {
+    if (const std::optional<QUrl> url = linkUrl(linkText)) {
+        openLink(*url);
+    }
 }
 
 void openLink(const QUrl& url) {

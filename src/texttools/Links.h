@@ -3,11 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 // A link found in a piece of text: where it stands and the URL it opens.
 struct Link {
     qsizetype start = 0;
     qsizetype length = 0;
+    QString text; // as it stands in the text
     QUrl url;
 };
 
@@ -17,6 +19,12 @@ struct Link {
 // one, are taken as the sentence's, not the link's.
 QList<Link> findLinks(const QString& text);
 
+// The URL a link's text opens, if the whole text is one link.
+std::optional<QUrl> linkUrl(const QString& linkText);
+
 // Opens the URL with the desktop's default handler through the Shell seam, if its scheme is
 // one of the recognised ones; anything else is never handed over. The result is ignored.
 void openLink(const QUrl& url);
+// Opens a link given by its text (as LinkOpener reports it); a text that is not exactly one
+// link opens nothing.
+void openLink(const QString& linkText);

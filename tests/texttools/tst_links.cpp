@@ -89,7 +89,12 @@ void LinkTest::findsLinksInText_data() {
 void LinkTest::findsLinksInText() {
     QFETCH(QString, text);
     QFETCH(QStringList, links);
-    QCOMPARE(describe(findLinks(text)), links);
+    const QList<Link> found = findLinks(text);
+    QCOMPARE(describe(found), links);
+    for (const Link& link : found) {
+        QCOMPARE(link.text, text.mid(link.start, link.length));
+        QCOMPARE(linkUrl(link.text), std::optional<QUrl>(link.url));
+    }
 }
 
 void LinkTest::linksShowAsLinksWithoutChangingTheDocument() {
@@ -155,7 +160,15 @@ void LinkTest::onlyRecognisedSchemesReachTheShell() {
     for (const QUrl& url : refused) {
         openLink(url);
     }
+    // By text, only a text that is exactly one link opens.
+    for (const QString& text : {QStringLiteral("javascript:alert(1)"), QStringLiteral("see http://a.example"),
+                                QStringLiteral("http://a.example b"), QStringLiteral("rm -rf ~"), QString()}) {
+        openLink(text);
+    }
     QVERIFY(platform.shell.opened.isEmpty());
+    openLink(QStringLiteral("www.a.example/x"));
+    QCOMPARE(platform.shell.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.a.example/x"))});
+    platform.shell.opened.clear();
     const QList<QUrl> accepted = {QUrl(QStringLiteral("http://a.example")), QUrl(QStringLiteral("https://a.example")),
                                   QUrl(QStringLiteral("ftp://a.example/f")), QUrl(QStringLiteral("mailto:a@b.example")),
                                   QUrl(QStringLiteral("file:///tmp/x.txt"))};
@@ -173,7 +186,8 @@ void LinkTest::withoutShellOnlyTheSignalFires() {
     QSignalSpy clicked(opener, &LinkOpener::linkClicked);
     QTest::mouseClick(shown.editor.viewport(), Qt::LeftButton, {}, pointOn(&shown.editor, 3));
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(clicked.constFirst().constFirst().toUrl(), QUrl(QStringLiteral("http://www.example.org")));
+    QCOMPARE(clicked.constFirst().at(0).toString(), QStringLiteral("www.example.org"));
+    QCOMPARE(clicked.constFirst().at(1).value<Qt::MouseButton>(), Qt::LeftButton);
     QVERIFY(platform.shell.opened.isEmpty());
 }
 
