@@ -7,6 +7,7 @@
 #include "store/ItemValue.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -19,7 +20,35 @@ QString fileStamp(const QString& path) {
     return QStringLiteral("%1/%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
+// Due times are wall-clock times: compared by date and time of day, as the user reads them,
+// without a time-zone conversion per reminder.
+bool isEarlier(const QDateTime& now, const QDateTime& due) {
+    const QDate nowDate = now.date();
+    const QDate dueDate = due.date();
+    return nowDate < dueDate || (nowDate == dueDate && now.time() < due.time());
+}
+
 } // namespace
+
+QString DueCheck::parseContext() {
+    // What a due text's meaning depends on besides the text: the user's formats, and the year
+    // (a two-digit year is read in a century around it).
+    return QLocale().name() + QChar(0x1f) + DateTimeText::shortDateFormat() + QChar(0x1f) +
+           DateTimeText::longTimeFormat() + QChar(0x1f) + QString::number(Platform::clock().now().date().year());
+}
+
+const DueCheck::Parsed& DueCheck::parseDue(const QString& due) {
+    auto found = m_parsed.constFind(due);
+    if (found != m_parsed.constEnd())
+        return *found;
+    Parsed parsed;
+    try {
+        parsed.value = DateTimeText::parse(due);
+    } catch (const SnipdockError& error) {
+        parsed.error = error.message();
+    }
+    return *m_parsed.insert(due, parsed);
+}
 
 QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniPath) {
     QStringList announced;
@@ -27,6 +56,11 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
 
     // Errors are remembered per file state: a changed file may have been fixed, or broken anew.
     const QString stamp = fileStamp(iniPath);
+    const QString context = parseContext();
+    if (context != m_parseContext || m_parsed.size() > 2 * reminderNames.size() + 64) {
+        m_parseContext = context;
+        m_parsed.clear();
+    }
     if (stamp != m_fileStamp) {
         m_fileStamp = stamp;
         m_reported.clear();
@@ -46,14 +80,13 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
             if (!ini.hasKey(ReminderSection, name))
                 continue;
             const QString due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
-            QDateTime dueTime;
-            try {
-                dueTime = DateTimeText::parse(due);
-            } catch (const SnipdockError& error) {
-                noteError(name + QChar(0x1f) + due, error.message());
+            const Parsed& parsed = parseDue(due);
+            if (!parsed.error.isEmpty()) {
+                noteError(name + QChar(0x1f) + due, parsed.error);
                 continue;
             }
-            if (Platform::clock().now() < dueTime)
+            const QDateTime& dueTime = parsed.value;
+            if (isEarlier(Platform::clock().now(), dueTime))
                 continue;
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();

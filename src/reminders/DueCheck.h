@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,18 @@ public:
     QStringList tick(const QStringList& reminderNames, const QString& iniPath);
 
 private:
+    struct Parsed {
+        QDateTime value;
+        QString error; // the conversion error's message when the text is no date-time
+    };
+    static QString parseContext();
+    const Parsed& parseDue(const QString& due);
+
     DueAlertTarget& m_target;
+    // Converting a due text is a pure function of the text and the context below; the results are
+    // kept so that a tick costs little more than reading the file. The file itself is read afresh.
+    QString m_parseContext;
+    QHash<QString, Parsed> m_parsed;
     QString m_fileStamp;      // the file's size and modification time when errors were last noted
     QSet<QString> m_reported; // entries already reported for that file stamp
 };

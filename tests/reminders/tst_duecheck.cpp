@@ -207,6 +207,22 @@ private slots:
         QVERIFY(f.messageBox().isEmpty());
     }
 
+    void dueTextsFollowTheRegionalSetting() {
+        Fixture f;
+        f.platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        f.writeIni({QStringLiteral("Invoice=Pay it~12/14/2026 3:45:00 PM~")});
+        const QStringList list{QStringLiteral("Invoice")};
+        QCOMPARE(f.check.tick(list, f.iniPath()), list);
+        // The same text under a day.month.year setting has no month 14.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QStringList announced = f.check.tick(list, f.iniPath());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(announced.isEmpty());
+        QCOMPARE(f.platform.dialogs.errors(),
+                 QStringList{QStringLiteral("'12/14/2026 3:45:00 PM' is not a valid date and time")});
+        QCOMPARE(f.check.tick(list, f.iniPath()), list);
+    }
+
     void intervalGrowsOnceThePresenterWasActive() {
         Fixture f;
         QTimer timer;

@@ -1,0 +1,113 @@
+// Prints the cost of one due-check tick with N reminders none of which is due, against the floor
+// of parsing the same copy.ini once with IniFile. The file is read once per tick, so the tick
+// should stay within a small factor of the floor and grow linearly with N. "tick_<N>" is a tick
+// as the timer runs it, "tick_<N>_first" the first tick of a run, which converts every due text.
+#include "platform/Scripted.h"
+#include "reminders/DueCheck.h"
+#include "store/DateTimeText.h"
+#include "store/IniFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class CountingTarget : public DueAlertTarget {
+public:
+    void setAlertHeader(const QString&) override { ++headers; }
+    void clearAlertMessage() override { ++clears; }
+    void setAlertMessage(const QString&) override { ++messages; }
+    int headers = 0;
+    int clears = 0;
+    int messages = 0;
+};
+
+// A copy.ini with n reminders due in 2027 and later (the clock says 12/15/2026), in the layout the
+// program writes: picker-form due texts, some recurring, texts of a realistic length.
+QStringList writeCopyIni(const QString& path, int n) {
+    QStringList names;
+    QByteArray bytes = "[User]\nUsername=bench\nDate=12/15/2026\n[Placement]\nTop=127\nLeft=494\n"
+                       "[Shortcut]\nCount=0\nDeleted=0\n[Reminder]\n";
+    const QDateTime start(QDate(2027, 1, 1), QTime(8, 0));
+    const char* tags[] = {"", "Daily~Monday~Friday~", "Monthly~~", "Yearly~~"};
+    for (int i = 0; i < n; ++i) {
+        const QString name = QStringLiteral("Reminder %1").arg(i, 6, 10, QLatin1Char('0'));
+        const QDateTime due = start.addSecs(qint64(i) * 3607);
+        const QString due_text = DateTimeText::pickerForm(due.date(), due.time());
+        bytes += name.toUtf8() + "=Call back about order " + QByteArray::number(i) +
+                 " and check the invoice^second line~" + due_text.toUtf8() + "~" + tags[i % 4] + "\n";
+        names.append(name);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return names;
+}
+
+template <typename Body> double medianMs(int runs, Body&& body) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void figure(const char* name, double value, const char* unit, double floor) {
+    std::printf("figure %s %.3f %s floor %.3f ratio %.2f\n", name, value, unit, floor, floor > 0 ? value / floor : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ScopedPlatform platform;
+    platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.ini"));
+    double perReminder1k = 0;
+    for (const int n : {1000, 10000, 40000}) {
+        const QStringList names = writeCopyIni(path, n);
+        const int runs = n >= 40000 ? 5 : 9;
+        int keys = 0;
+        { const IniFile warmUp(path); }
+        const double floor = medianMs(runs, [&] {
+            const IniFile ini(path);
+            keys += ini.existed() ? 1 : 0;
+        });
+        CountingTarget target;
+        // The first tick of a run converts every due text; later ticks reuse the conversions.
+        const double first = medianMs(runs, [&] {
+            DueCheck fresh(target);
+            fresh.tick(names, path);
+        });
+        DueCheck check(target);
+        check.tick(names, path);
+        const double tick = medianMs(runs, [&] { check.tick(names, path); });
+        if (target.messages != 0 || platform.dialogs.records.size() != 0 || keys != runs)
+            qFatal("the bench file is wrong: %d alerts, %d errors", target.messages,
+                   int(platform.dialogs.records.size()));
+        const QByteArray name = "tick_" + QByteArray::number(n / 1000) + "k";
+        figure(name.constData(), tick, "ms", floor);
+        figure((name + "_first").constData(), first, "ms", floor);
+        const double perReminder = tick * 1000.0 / n;
+        if (n == 1000)
+            perReminder1k = perReminder;
+        else
+            figure(("tick_us_per_reminder_" + QByteArray::number(n / 1000) + "k_vs_1k").constData(), perReminder, "us",
+                   perReminder1k);
+    }
+    return 0;
+}
