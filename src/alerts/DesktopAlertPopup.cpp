@@ -59,6 +59,7 @@ DesktopAlertPopup::DesktopAlertPopup(QWidget* parent)
     setObjectName(QStringLiteral("DesktopAlertPopup"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("Desktop alert"));
 

@@ -61,6 +61,8 @@ TDesktopAlert::TDesktopAlert(QString settingsDir, QWidget* parent)
     setObjectName(QStringLiteral("DesktopAlert"));
     setWindowTitle(QStringLiteral("DesktopAlert"));
     setAccessibleName(QStringLiteral("DesktopAlert"));
+    // Only the main window's close ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_imageList = AlertImages::buttonImages();
     m_picture = AlertImages::defaultPicture().pixmap(48, 48);
     buildControls();
@@ -377,29 +379,25 @@ void TDesktopAlert::Clickme1Click() {
 }
 
 void TDesktopAlert::alertMessageClick() {
-    QWidget* mainWindow = m_mainWindow;
+    // The program's own windows come forward: this window and the main window. Other hidden
+    // top-level widgets (a tray helper, a finished progress window) are not the user's to see,
+    // and the suggestion dialog is hidden again anyway.
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        QWidget* window = windows.at(i);
-        // The program's own windows; pop-ups, menus and Qt's hidden helper dialogs stay as they are.
-        if (window->windowType() != Qt::Window || qobject_cast<DesktopAlertPopup*>(window))
-            continue;
+    QWidget* mainWindow = m_mainWindow;
+    QWidget* suggestion = m_suggestionDialog;
+    for (QWidget* window : windows) {
         if (!mainWindow && window->inherits("TfmCopy"))
             mainWindow = window;
-        window->show();
+        if (!suggestion && window->inherits("TfrSpellCheck"))
+            suggestion = window;
     }
+    show();
     if (mainWindow) {
         if (mainWindow->isMinimized())
             mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
         mainWindow->show();
         mainWindow->raise();
         mainWindow->activateWindow();
-    }
-    QWidget* suggestion = m_suggestionDialog;
-    if (!suggestion) {
-        for (QWidget* window : windows)
-            if (window->inherits("TfrSpellCheck"))
-                suggestion = window;
     }
     if (suggestion)
         suggestion->hide();
