@@ -12,9 +12,9 @@ class QTextEdit;
 
 // Makes the links in an existing editor look like links and clickable: a left click (without
 // dragging) on a link emits linkClicked with the link's text and, unless told otherwise, opens
-// exactly that link's URL through the Shell seam (see findLinks for what counts as a link). The pointer turns into a
-// hand over a link. The document's text and formats are not touched: links are shown by a highlighter, so they never
-// reach Save or the clipboard as formatting.
+// exactly that link's URL through the Shell seam (findLinks says what counts as a link). The
+// pointer turns into a hand over a link. The document's text and formats are not touched: links
+// are shown by a highlighter, so they never reach Save or the clipboard as formatting.
 class LinkOpener : public QObject {
     Q_OBJECT
 public:
