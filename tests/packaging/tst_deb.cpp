@@ -50,6 +50,28 @@ QString owningPackage(const QString& libraryPath) {
     return {};
 }
 
+// The square images in a _NET_WM_ICON value printed by `xprop -f _NET_WM_ICON 32c`: width, height, then
+// width * height ARGB pixels, repeated.
+QMap<int, QImage> windowIcons(const QByteArray& xpropOutput) {
+    QMap<int, QImage> icons;
+    const QList<QByteArray> numbers = xpropOutput.mid(xpropOutput.indexOf('=') + 1).split(',');
+    qsizetype at = 0;
+    while (at + 2 <= numbers.size()) {
+        const int width = numbers.at(at).trimmed().toInt();
+        const int height = numbers.at(at + 1).trimmed().toInt();
+        at += 2;
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+            break;
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, numbers.at(at++).trimmed().toUInt());
+        if (width == height)
+            icons.insert(width, image);
+    }
+    return icons;
+}
+
 bool chownTree(const QString& path, uid_t uid) {
     return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
 }
@@ -313,11 +335,27 @@ void PackagingDebTest::installedProgramKeepsItsDataInHome() {
     static const QRegularExpression wmClassKey(QStringLiteral("^StartupWMClass=(.*)$"),
                                                QRegularExpression::MultilineOption);
     QCOMPARE(window.captured(3), wmClassKey.match(QString::fromUtf8(desktopFile.readAll())).captured(1));
+    // The window's icon is the launcher's icon, so docks and task bars show one picture.
     const ProcessResult icon =
-        runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), window.captured(1), QStringLiteral("_NET_WM_ICON")},
+        runProcess(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), window.captured(1), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                    QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")},
                    10000, xEnv);
     QVERIFY2(succeeded(icon) && icon.output.startsWith("_NET_WM_ICON(CARDINAL) = "),
              "the main window has no icon: " + icon.output.left(200));
+    const QMap<int, QImage> shown = windowIcons(icon.output);
+    int compared = 0;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QImage themed(unpacked +
+                            QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(it.key()).arg(appId));
+        if (themed.isNull())
+            continue;
+        ++compared;
+        QVERIFY2(largestDifference(it.value(), themed) <= 8,
+                 qPrintable(QStringLiteral("the %1 px window icon is not the program's icon").arg(it.key())));
+    }
+    QVERIFY2(compared > 0, qPrintable(QStringLiteral("window icon sizes %1 match none of the installed ones")
+                                          .arg(QString::number(shown.size()))));
 
     // Close it (as the session would at log-out), then look at what it left behind.
     const auto group = static_cast<pid_t>(program.processId());
