@@ -106,14 +106,12 @@ int main(int argc, char** argv) {
         });
         figure("list_sections_" + n, list, "us", readFloor);
 
-        // What the due check does: open, list the reminders, read each one's value and take it apart.
+        // What the due check does: open, list the reminders and read each one's value.
         const double readAll = bestMicros(Clock::Cpu, runs, [&] {
             const IniFile ini(path);
             qsizetype total = 0;
-            for (const QString& line : ini.sectionLines(QStringLiteral("Reminder"))) {
-                const QString value = ini.readString(QStringLiteral("Reminder"), ItemValue::firstPiece(line, u'='));
-                total += ItemValue::splitReminder(value).due.size();
-            }
+            for (const QString& key : ini.sectionKeys(QStringLiteral("Reminder")))
+                total += ini.readString(QStringLiteral("Reminder"), key).size();
             g_sink = total;
         });
         figure("read_reminders_" + n, readAll, "us", readFloor);

@@ -15,21 +15,100 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// Keys are hashed and compared without regard to case. The hash is worked out once per key:
-// QHash compares keys along its probe chain, and most names share long prefixes.
-size_t caseInsensitiveHash(QStringView text) {
-    // Only characters that fold to ASCII feed the hash; others count the same, so two keys that
-    // compare equal always hash equal.
-    size_t hash = static_cast<size_t>(text.size());
-    for (QChar c : text) {
-        char16_t u = c.unicode();
-        if (u >= 0x80)
-            u = static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(u)));
-        if (u >= 0x80)
-            u = 0x80;
-        else if (u >= 'A' && u <= 'Z')
-            u = static_cast<char16_t>(u + ('a' - 'A'));
-        hash = hash * 31 + u;
+bool isAscii(QByteArrayView text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    quint64 bits = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        bits |= word;
+    }
+    for (; i < size; ++i)
+        bits |= data[i];
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(QByteArrayView text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Runs of ASCII a word at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        const unsigned char c = data[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t min = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= size)
+            return false; // cut short by the end of the file
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cc = data[i + k];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Keys are compared without regard to case, as QString does it (simple case folding per code
+// point). The hash folds the same way and lets only characters that fold to ASCII count, so keys
+// that compare equal always hash equal. It is worked out once per key: QHash compares keys along
+// its probe chain, and most names share long prefixes.
+size_t caseInsensitiveHash(QByteArrayView text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    size_t hash = 0;
+    for (qsizetype i = 0; i < size;) {
+        unsigned c = data[i];
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+            ++i;
+        } else {
+            // The code point, folded; the text is valid UTF-8.
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            char32_t cp = c & (0x3F >> extra);
+            for (int k = 1; k <= extra && i + k < size; ++k)
+                cp = (cp << 6) | (data[i + k] & 0x3F);
+            i += extra + 1;
+            const char32_t folded = QChar::toCaseFolded(cp);
+            c = folded < 0x80 ? static_cast<unsigned>(folded) : 0x80;
+        }
+        hash = hash * 31 + c;
     }
     // Names differ mostly in their last characters; mix so that the low bits QHash uses spread.
     hash ^= hash >> 33;
@@ -38,15 +117,35 @@ size_t caseInsensitiveHash(QStringView text) {
     return hash;
 }
 
+bool asciiCaseEqual(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + ('a' - 'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool keysEqual(QByteArrayView a, QByteArrayView b) {
+    if (isAscii(a) && isAscii(b))
+        return asciiCaseEqual(a, b);
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
 struct CaseKey {
-    explicit CaseKey(QStringView key)
+    explicit CaseKey(QByteArrayView key)
         : text(key)
         , hash(caseInsensitiveHash(key)) {}
-    QStringView text;
+    QByteArrayView text;
     size_t hash;
-    friend bool operator==(const CaseKey& a, const CaseKey& b) {
-        return a.hash == b.hash && a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-    }
+    friend bool operator==(const CaseKey& a, const CaseKey& b) { return a.hash == b.hash && keysEqual(a.text, b.text); }
 };
 
 size_t qHash(const CaseKey& key, size_t seed = 0) noexcept {
@@ -57,26 +156,49 @@ bool sameName(QStringView a, QStringView b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool isSectionHeader(QStringView line, QStringView* name) {
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+QByteArrayView trimmedBytes(QByteArrayView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+bool isSectionHeader(QByteArrayView line, QString* name) {
     // Most lines are entries; look no further than their first character.
     qsizetype first = 0;
-    while (first < line.size() && line.at(first).isSpace())
+    while (first < line.size() && isBlank(line[first]))
         ++first;
-    if (first >= line.size() || line.at(first) != u'[')
+    if (first >= line.size() || line[first] != '[')
         return false;
-    const QStringView trimmed = line.trimmed();
-    if (trimmed.size() < 2 || trimmed.back() != u']' || trimmed.contains(u'='))
+    const QByteArrayView trimmed = trimmedBytes(line);
+    if (trimmed.size() < 2 || trimmed.back() != ']' || trimmed.contains('='))
         return false;
     if (name)
-        *name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        *name = QString::fromUtf8(trimmedBytes(trimmed.sliced(1, trimmed.size() - 2)));
     return true;
 }
 
 // The key of a "key=value" line; ok is false for any other line.
-QStringView keyOf(QStringView line, bool* ok) {
-    const qsizetype eq = line.indexOf(u'=');
+QByteArrayView keyOf(QByteArrayView line, bool* ok) {
+    const qsizetype eq = line.indexOf('=');
     *ok = eq >= 0;
-    return eq >= 0 ? line.left(eq).trimmed() : QStringView();
+    return eq >= 0 ? trimmedBytes(line.first(eq)) : QByteArrayView();
+}
+
+QByteArrayView valueOf(QByteArrayView line) {
+    return line.sliced(line.indexOf('=') + 1);
+}
+
+// Keys as the lines hold them: UTF-8, without the blanks around them.
+QByteArray keyBytes(const QString& key) {
+    return QStringView(key).trimmed().toUtf8();
 }
 
 QString oneLine(const QString& text) {
@@ -209,54 +331,32 @@ IniFile::IniFile(QString path)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
-    QByteArray bytes = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
     m_existed = true;
-    parse(std::move(bytes));
+    parse(std::move(data));
 }
 
-void IniFile::parse(QByteArray bytes) {
-    if (bytes.startsWith(kBom)) {
+void IniFile::parse(QByteArray data) {
+    if (data.startsWith(kBom)) {
         m_hasBom = true;
-        bytes.remove(0, 3);
+        data.remove(0, 3);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    m_text = decoder.decode(bytes);
-    const bool utf8 = !decoder.hasError();
-    if (utf8)
-        m_raw = std::move(bytes);
-    else
-        m_text = QString::fromLatin1(bytes);
+    // A file of the original program in its 8-bit code page is read as Latin-1, and kept as
+    // UTF-8 from here on.
+    m_raw = isUtf8(data) ? std::move(data) : QString::fromLatin1(data).toUtf8();
 
-    auto endOf = [](int kind) {
-        switch (kind) {
-        case 1:
-            return LineEnd::Lf;
-        case 2:
-            return LineEnd::CrLf;
-        case 3:
-            return LineEnd::Cr;
-        default:
-            return LineEnd::None;
-        }
-    };
-    m_lines.reserve(m_text.size() / 32 + 1);
-    splitLines(QStringView(m_text), QChar(u'\n'), QChar(u'\r'), [&](qsizetype start, qsizetype length, int kind) {
+    splitLines(QByteArrayView(m_raw), '\n', '\r', [&](qsizetype start, qsizetype length, int kind) {
         Line line;
         line.offset = start;
         line.length = length;
-        line.end = line.rawEnd = endOf(kind);
+        line.end = line.rawEnd = kind == 1   ? LineEnd::Lf
+                                 : kind == 2 ? LineEnd::CrLf
+                                 : kind == 3 ? LineEnd::Cr
+                                             : LineEnd::None;
         m_lines.append(line);
     });
-    if (utf8) {
-        qsizetype i = 0;
-        splitLines(QByteArrayView(m_raw), '\n', '\r', [&](qsizetype start, qsizetype length, int) {
-            Line& line = m_lines[i++];
-            line.byteOffset = start;
-            line.byteLength = length;
-        });
-    }
     for (const Line& line : m_lines) {
         if (line.end != LineEnd::None) {
             m_newLineEnd = line.end;
@@ -265,30 +365,30 @@ void IniFile::parse(QByteArray bytes) {
     }
 }
 
-QStringView IniFile::text(qsizetype line) const {
+QByteArrayView IniFile::bytes(qsizetype line) const {
     const Line& l = m_lines.at(line);
     if (l.changed)
         return m_changed.at(l.offset);
-    return QStringView(m_text).mid(l.offset, l.length);
+    return QByteArrayView(m_raw).sliced(l.offset, l.length);
 }
 
-void IniFile::setText(qsizetype line, const QString& text) {
+void IniFile::setBytes(qsizetype line, QByteArray data) {
     Line& l = m_lines[line];
     l.changed = true;
     l.offset = m_changed.size();
-    l.length = text.size();
-    m_changed.append(text);
+    l.length = data.size();
+    m_changed.append(std::move(data));
 }
 
 const QList<IniFile::Block>& IniFile::blocks() const {
     if (!m_blocksValid) {
         m_blocks.clear();
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            QStringView name;
-            if (isSectionHeader(text(i), &name)) {
+            QString name;
+            if (isSectionHeader(bytes(i), &name)) {
                 if (!m_blocks.isEmpty())
                     m_blocks.last().end = i;
-                m_blocks.append({name.toString(), i, m_lines.size()});
+                m_blocks.append({name, i, m_lines.size()});
             }
         }
         m_blocksValid = true;
@@ -318,7 +418,7 @@ const IniFile::Index& IniFile::index(const QString& section) const {
                 continue;
             for (qsizetype i = block.end - 1; i > block.header; --i) {
                 bool ok = false;
-                const QStringView key = keyOf(text(i), &ok);
+                const QByteArrayView key = keyOf(bytes(i), &ok);
                 if (ok) {
                     found->firstLine.insert(CaseKey(key), i);
                     ++keyLines;
@@ -334,17 +434,18 @@ const IniFile::Index& IniFile::index(const QString& section) const {
 }
 
 qsizetype IniFile::findKey(const QString& section, const QString& key) const {
-    const QStringView wanted = QStringView(key).trimmed();
+    const QByteArray wanted = keyBytes(key);
     // One lookup is cheaper as a scan than as an index; the second one in a section builds it.
     if (!m_lastIndex && !m_indexes.contains(section.trimmed().toCaseFolded()) && !sameName(m_scannedSection, section)) {
         m_scannedSection = section.trimmed();
+        const CaseKey wantedKey(wanted);
         for (const Block& block : blocks()) {
             if (!sameName(block.name, section))
                 continue;
             for (qsizetype i = block.header + 1; i < block.end; ++i) {
                 bool ok = false;
-                const QStringView lineKey = keyOf(text(i), &ok);
-                if (ok && lineKey.compare(wanted, Qt::CaseInsensitive) == 0)
+                const QByteArrayView lineKey = keyOf(bytes(i), &ok);
+                if (ok && keysEqual(lineKey, wanted))
                     return i;
             }
         }
@@ -374,8 +475,6 @@ template <typename Change> void IniFile::apply(Change&& change) {
         save();
     } catch (...) {
         m_lines = oldLines;
-        m_blocks = oldBlocks;
-        m_blocksValid = oldBlocksValid;
         changed(linesMoved);
         m_blocks = oldBlocks;
         m_blocksValid = oldBlocksValid;
@@ -388,16 +487,14 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const QStringView lineText = text(line);
-    return lineText.mid(lineText.indexOf(u'=') + 1).toString();
+    return QString::fromUtf8(valueOf(bytes(line)));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const QStringView lineText = text(line);
-    const auto value = parseInteger(lineText.mid(lineText.indexOf(u'=') + 1), true);
+    const auto value = parseInteger(QString::fromUtf8(valueOf(bytes(line))), true);
     return value ? static_cast<int>(*value) : defaultValue;
 }
 
@@ -415,12 +512,12 @@ bool IniFile::hasSection(const QString& section) const {
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     const QString safeKey = oneLine(key);
-    const QString safeValue = oneLine(value);
+    const QByteArray safeValue = oneLine(value).toUtf8();
     const qsizetype existing = findKey(section, safeKey);
     if (existing >= 0) {
         apply([&](bool&) {
-            const QStringView old = text(existing);
-            setText(existing, old.left(old.indexOf(u'=') + 1).toString() + safeValue);
+            const QByteArrayView old = bytes(existing);
+            setBytes(existing, old.first(old.indexOf('=') + 1).toByteArray() + safeValue);
         });
         return;
     }
@@ -431,25 +528,25 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             continue;
         insertAt = block.header + 1;
         for (qsizetype i = block.end - 1; i > block.header; --i) {
-            if (!text(i).trimmed().isEmpty()) {
+            if (!trimmedBytes(bytes(i)).isEmpty()) {
                 insertAt = i + 1;
                 break;
             }
         }
     }
     apply([&](bool& linesMoved) {
-        QStringList added;
+        QList<QByteArray> added;
         if (insertAt < 0) {
             insertAt = m_lines.size();
-            added << u'[' + oneLine(section) + u']';
+            added << (u'[' + oneLine(section) + u']').toUtf8();
         }
-        added << safeKey + u'=' + safeValue;
+        added << safeKey.toUtf8() + '=' + safeValue;
         // The line before the new ones must end with a line end.
         if (insertAt > 0 && m_lines.at(insertAt - 1).end == LineEnd::None)
             m_lines[insertAt - 1].end = m_newLineEnd;
         for (qsizetype i = 0; i < added.size(); ++i) {
             m_lines.insert(insertAt + i, Line{});
-            setText(insertAt + i, added.at(i));
+            setBytes(insertAt + i, added.at(i));
             m_lines[insertAt + i].end = m_newLineEnd;
         }
         linesMoved = true;
@@ -466,14 +563,14 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<qsizetype> doomed;
-    const QStringView wanted = QStringView(key).trimmed();
+    const QByteArray wanted = keyBytes(key);
     for (const Block& block : blocks()) {
         if (!sameName(block.name, section))
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
             bool ok = false;
-            const QStringView lineKey = keyOf(text(i), &ok);
-            if (ok && lineKey.compare(wanted, Qt::CaseInsensitive) == 0)
+            const QByteArrayView lineKey = keyOf(bytes(i), &ok);
+            if (ok && keysEqual(lineKey, wanted))
                 doomed.append(i);
         }
     }
@@ -495,10 +592,10 @@ QStringList IniFile::sectionLines(const QString& section) const {
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
             bool ok = false;
-            const QStringView lineText = text(i);
-            const QStringView key = keyOf(lineText, &ok);
+            const QByteArrayView line = bytes(i);
+            const QByteArrayView key = keyOf(line, &ok);
             if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
-                result.append(lineText.toString());
+                result.append(QString::fromUtf8(line));
         }
     }
     return result;
@@ -513,10 +610,10 @@ QStringList IniFile::sectionKeys(const QString& section) const {
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
             bool ok = false;
-            const QStringView lineText = text(i);
-            const QStringView key = keyOf(lineText, &ok);
+            const QByteArrayView line = bytes(i);
+            const QByteArrayView key = keyOf(line, &ok);
             if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
-                keys.append(lineText.left(lineText.indexOf(u'=')).toString());
+                keys.append(QString::fromUtf8(line.first(line.indexOf('='))));
         }
     }
     return keys;
@@ -526,7 +623,7 @@ QStringList IniFile::lines() const {
     QStringList result;
     result.reserve(m_lines.size());
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        result.append(text(i).toString());
+        result.append(QString::fromUtf8(bytes(i)));
     return result;
 }
 
@@ -535,39 +632,32 @@ void IniFile::save() const {
                                           QByteArrayLiteral("\r")};
     auto endOf = [](LineEnd end) -> const QByteArray& { return endBytes[static_cast<int>(end)]; };
 
-    QByteArray bytes;
-    bytes.reserve(m_raw.size() + m_text.size() / 8 + 64);
+    QByteArray out;
+    out.reserve(m_raw.size() + 256);
     if (m_hasBom)
-        bytes.append(kBom, 3);
+        out.append(kBom, 3);
     // Lines still as read are copied from the file's own bytes, in runs as long as they last.
     qsizetype i = 0;
     while (i < m_lines.size()) {
         const Line& line = m_lines.at(i);
-        if (line.changed || line.byteOffset < 0) {
-            bytes += text(i).toUtf8();
-            bytes += endOf(line.end);
+        if (line.changed || line.end != line.rawEnd) {
+            out += bytes(i);
+            out += endOf(line.end);
             ++i;
             continue;
         }
-        const qsizetype runStart = line.byteOffset;
+        const qsizetype runStart = line.offset;
         qsizetype runEnd = runStart;
         while (i < m_lines.size()) {
             const Line& next = m_lines.at(i);
-            if (next.changed || next.byteOffset != runEnd || next.end != next.rawEnd)
+            if (next.changed || next.end != next.rawEnd || next.offset != runEnd)
                 break;
-            runEnd = next.byteOffset + next.byteLength + endOf(next.rawEnd).size();
+            runEnd = next.offset + next.length + endOf(next.rawEnd).size();
             ++i;
         }
-        if (runEnd > runStart) {
-            bytes.append(m_raw.constData() + runStart, runEnd - runStart);
-        } else {
-            // A line as read whose line end was added (it was the last line).
-            bytes.append(m_raw.constData() + line.byteOffset, line.byteLength);
-            bytes += endOf(line.end);
-            ++i;
-        }
+        out.append(m_raw.constData() + runStart, runEnd - runStart);
     }
-    writeAtomically(m_path, bytes);
+    writeAtomically(m_path, out);
 }
 
 void IniFile::writeLines(const QString& path, const QStringList& lines) {

@@ -58,15 +58,14 @@ public:
 
 private:
     enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
-    // A line of the file: its text lies in m_text (as read) or in m_changed (written since).
+    // A line of the file as UTF-8 bytes: in m_raw (as read) or in m_changed (written since).
+    // Text is decoded only where a caller asks for it, so opening a large file stays cheap.
     struct Line {
-        qsizetype offset = 0; // in m_text, or the index in m_changed when changed
+        qsizetype offset = 0; // in m_raw, or the index in m_changed when changed
         qsizetype length = 0;
-        qsizetype byteOffset = -1; // in m_raw; -1 when the bytes cannot be reused
-        qsizetype byteLength = 0;
         bool changed = false;
         LineEnd end = LineEnd::None;
-        LineEnd rawEnd = LineEnd::None; // the line end the bytes in m_raw have
+        LineEnd rawEnd = LineEnd::None; // the line end that follows the line in m_raw
     };
     // One "[Section]" header and the lines up to the next header; a name may have several.
     struct Block {
@@ -77,11 +76,11 @@ private:
     struct Index; // first line of each key of one section
 
     void parse(QByteArray bytes);
-    QStringView text(qsizetype line) const;
+    QByteArrayView bytes(qsizetype line) const;
     const QList<Block>& blocks() const;
     const Index& index(const QString& section) const;
     qsizetype findKey(const QString& section, const QString& key) const;
-    void setText(qsizetype line, const QString& text);
+    void setBytes(qsizetype line, QByteArray bytes);
     void changed(bool linesMoved);
     // Applies change to the lines and saves; if the save fails the lines are restored.
     template <typename Change> void apply(Change&& change);
@@ -89,9 +88,8 @@ private:
 
     QString m_path;
     bool m_existed = false;
-    QString m_text;        // the file's text as read, never changed
-    QByteArray m_raw;      // the file's bytes after any byte-order mark, when they are UTF-8
-    QStringList m_changed; // texts of changed and new lines (kept whole, so views stay valid)
+    QByteArray m_raw;            // the file as UTF-8 after any byte-order mark (Latin-1 converted)
+    QList<QByteArray> m_changed; // bytes of changed and new lines (kept whole, so views stay valid)
     QList<Line> m_lines;
     LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;

@@ -272,7 +272,8 @@ private slots:
     }
     void reads() {
         writeBytes(path(), "Orphan=1\n[Placement]\nFont=Arial\nMemo_Visible=\n\n[ShortcutItems]\nEq= a=b~~ \n"
-                           "Dup=first~~\ndup=second~~\n\xC3\xA9t\xC3\xA9=summer~~\n[Reminder]\n");
+                           "Dup=first~~\ndup=second~~\n\xC3\xA9t\xC3\xA9=summer~~\n\xE2\x84\xAA"
+                           "elvin=degrees~~\n[Reminder]\n");
         const IniFile ini(path());
         QFETCH(QString, section);
         QFETCH(QString, key);
@@ -412,6 +413,28 @@ private slots:
         expected.replace(QStringLiteral("Count=2"), QStringLiteral("Count=3"));
         QCOMPARE(QString::fromUtf8(written), expected);
         QVERIFY(written.contains("Caf\xC3\xA9="));
+    }
+
+    // Only valid UTF-8 is read as UTF-8; anything else is the 8-bit code page, read as Latin-1.
+    void encodingDetection_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ASCII") << QByteArray("plain") << "plain";
+        QTest::newRow("two-byte UTF-8") << QByteArray("caf\xC3\xA9") << QString::fromUtf16(u"caf\u00e9");
+        QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x98\x80!") << QString::fromUtf16(u"\U0001F600!");
+        QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3);
+        QTest::newRow("Latin-1 letter") << QByteArray("caf\xE9") << QString::fromUtf16(u"caf\u00e9");
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\u00c0\u00af");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\u00ed\u00a0\u0080");
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
+                                        << QString::fromUtf16(u"\u00f4\u0090\u0080\u0080");
+        QTest::newRow("cut short at the end") << QByteArray("ab\xC3") << QString::fromUtf16(u"ab\u00c3");
+    }
+    void encodingDetection() {
+        QFETCH(QByteArray, value);
+        // The value ends the file, so a cut-short sequence really is at the end.
+        writeBytes(path(), "[A]\nk=" + value);
+        QTEST(IniFile(path()).readString("A", "k"), "expected");
     }
 
     void wholeFileLines() {
