@@ -57,7 +57,11 @@ void TAutoUpdater::OwnerFormCreate(QObject* sender) {
         SavedOnCreate(sender);
     // The single-instance check belongs here, before the run.
     if (RunUpdate()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        // The owner stays hidden; the program ends as soon as its message loop runs.
+        if (OwnerForm)
+            OwnerForm->TerminateRequested = true;
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     if (OnAfterRun)

@@ -16,6 +16,9 @@ public:
     virtual ~TOwnerForm() = default;
 
     TOrigFormEvent OnCreate;
+    // Set by a creation handler that ends the program: the window is never shown and the
+    // entry point returns instead of running the message loop.
+    bool TerminateRequested = false;
 
     virtual QWidget* FormWidget() = 0;
 

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void groupSettersCopyInsteadOfTakingOver();
     void takesOverAndChainsTheCreationEvent();
     void ownerWithoutHandlerGoesStraightOn();
+    void restartKeepsTheOwnerHidden();
     void destroyedWithItsOwner();
     void sourceIsConfigured_data();
     void sourceIsConfigured();
@@ -182,6 +183,28 @@ void UpdaterComponentTest::ownerWithoutHandlerGoesStraightOn() {
     form.DoCreate(&form);
     QVERIFY(afterRun);
     QVERIFY(form.isVisible());
+}
+
+void UpdaterComponentTest::restartKeepsTheOwnerHidden() {
+    // A run that restarts the program: no OnAfterRun, the owner is never shown.
+    class RestartingUpdater : public TAutoUpdater {
+    public:
+        using TAutoUpdater::TAutoUpdater;
+        bool RunUpdate() override { return true; }
+    };
+    ScopedPlatform platform;
+    TestForm form;
+    form.show();
+    bool ownHandler = false;
+    form.OnCreate = [&](QObject*) { ownHandler = true; };
+    RestartingUpdater updater(form);
+    bool afterRun = false;
+    updater.OnAfterRun = [&](QObject*) { afterRun = true; };
+    form.DoCreate(&form);
+    QVERIFY(ownHandler);
+    QVERIFY(!afterRun);
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.TerminateRequested);
 }
 
 void UpdaterComponentTest::destroyedWithItsOwner() {
