@@ -120,19 +120,27 @@ int main(int argc, char** argv) {
             perItemAt1k = perItem;
         figure("read_reminders_per_item_" + n, perItem, "ns", perItemAt1k);
 
+        // The floor and the write take turns, so that both meet the same disk and the same load.
         const QString target = dir.filePath(QStringLiteral("floor.ini"));
-        const double writeFloor = bestMicros(Clock::Wall, 5, [&] {
-            QSaveFile file(target);
-            file.setDirectWriteFallback(false);
-            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
-                g_sink = file.commit();
-        });
         int round = 0;
-        const double write = bestMicros(Clock::Wall, 5, [&] {
-            IniFile ini(path);
-            ini.writeString(QStringLiteral("Reminder"), QStringLiteral("Reminder number %1").arg(count / 2),
-                            QStringLiteral("Moved~1/5/2026 9:%1:00 AM~").arg(++round % 60, 2, 10, QLatin1Char('0')));
-        });
+        double writeFloor = 1e300;
+        double write = 1e300;
+        for (int i = 0; i < 9; ++i) {
+            writeFloor =
+                std::min(writeFloor, bestMicros(Clock::Wall, 1, [&] {
+                             QSaveFile file(target);
+                             file.setDirectWriteFallback(false);
+                             if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+                                 g_sink = file.commit();
+                         }));
+            write = std::min(
+                write, bestMicros(Clock::Wall, 1, [&] {
+                    IniFile ini(path);
+                    ini.writeString(
+                        QStringLiteral("Reminder"), QStringLiteral("Reminder number %1").arg(count / 2),
+                        QStringLiteral("Moved~1/5/2026 9:%1:00 AM~").arg(++round % 60, 2, 10, QLatin1Char('0')));
+                }));
+        }
         figure("write_one_key_" + n, write, "us", writeFloor);
     }
     return 0;

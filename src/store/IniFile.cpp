@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -139,19 +140,6 @@ bool keysEqual(QByteArrayView a, QByteArrayView b) {
     return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
-struct CaseKey {
-    explicit CaseKey(QByteArrayView key)
-        : text(key)
-        , hash(caseInsensitiveHash(key)) {}
-    QByteArrayView text;
-    size_t hash;
-    friend bool operator==(const CaseKey& a, const CaseKey& b) { return a.hash == b.hash && keysEqual(a.text, b.text); }
-};
-
-size_t qHash(const CaseKey& key, size_t seed = 0) noexcept {
-    return key.hash ^ seed;
-}
-
 bool sameName(QStringView a, QStringView b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -196,10 +184,32 @@ QByteArrayView valueOf(QByteArrayView line) {
     return line.sliced(line.indexOf('=') + 1);
 }
 
-// Keys as the lines hold them: UTF-8, without the blanks around them.
-QByteArray keyBytes(const QString& key) {
-    return QStringView(key).trimmed().toUtf8();
-}
+// A key as the lines hold it: UTF-8, without the blanks around it. Short keys need no allocation.
+class KeyBytes {
+public:
+    explicit KeyBytes(const QString& key) {
+        const QStringView trimmed = QStringView(key).trimmed();
+        bool ascii = trimmed.size() <= qsizetype(sizeof(m_small));
+        for (qsizetype i = 0; ascii && i < trimmed.size(); ++i)
+            ascii = trimmed[i].unicode() < 0x80;
+        if (ascii) {
+            for (qsizetype i = 0; i < trimmed.size(); ++i)
+                m_small[i] = static_cast<char>(trimmed[i].unicode());
+            m_view = QByteArrayView(m_small, trimmed.size());
+        } else {
+            m_large = trimmed.toUtf8();
+            m_view = m_large;
+        }
+    }
+    KeyBytes(const KeyBytes&) = delete;
+    KeyBytes& operator=(const KeyBytes&) = delete;
+    operator QByteArrayView() const { return m_view; }
+
+private:
+    char m_small[128];
+    QByteArray m_large;
+    QByteArrayView m_view;
+};
 
 QString oneLine(const QString& text) {
     QString result = text;
@@ -212,12 +222,20 @@ QString oneLine(const QString& text) {
     return result;
 }
 
-void writeAtomically(const QString& path, const QByteArray& bytes) {
+// Writes through a temporary file that replaces the old one only when everything is on disk.
+// produce(write) hands the bytes over in pieces; write returns false once anything failed.
+template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw WriteError(path);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    bool ok = true;
+    auto write = [&file, &ok](QByteArrayView piece) {
+        ok = ok && file.write(piece.data(), piece.size()) == piece.size();
+        return ok;
+    };
+    produce(write);
+    if (!ok || !file.flush()) {
         file.cancelWriting();
         throw WriteError(path);
     }
@@ -319,9 +337,40 @@ template <typename View, typename Char, typename OnLine> void splitLines(View te
 
 } // namespace
 
+// The first line of each key of one section: an open-addressing table of line numbers, probed
+// by a part of the key's hash before any key is compared, so a lookup touches little memory.
 struct IniFile::Index {
-    QHash<CaseKey, qsizetype> firstLine; // key -> its first line
-    bool duplicates = false;             // some key has more than one line
+    struct Slot {
+        quint32 hash = 0;
+        quint32 lineAndOne = 0; // 0 for an empty slot
+    };
+    std::vector<Slot> table;
+    size_t mask = 0;
+    qsizetype count = 0;
+    bool duplicates = false; // some key has more than one line
+
+    void reserve(qsizetype keys) {
+        size_t size = 16;
+        while (size < static_cast<size_t>(keys) * 2)
+            size *= 2;
+        table.assign(size, Slot{});
+        mask = size - 1;
+    }
+    // The slot of key, or the empty slot where it belongs.
+    template <typename KeyOfLine> Slot& find(QByteArrayView key, size_t hash, KeyOfLine&& keyOfLine) {
+        const auto tag = static_cast<quint32>(hash >> 32);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = table[i];
+            if (slot.lineAndOne == 0 || (slot.hash == tag && keysEqual(keyOfLine(slot.lineAndOne - 1), key)))
+                return slot;
+        }
+    }
+    template <typename KeyOfLine> qsizetype lookup(QByteArrayView key, KeyOfLine&& keyOfLine) const {
+        if (table.empty())
+            return -1;
+        const Slot& slot = const_cast<Index*>(this)->find(key, caseInsensitiveHash(key), keyOfLine);
+        return static_cast<qsizetype>(slot.lineAndOne) - 1;
+    }
 };
 
 IniFile::IniFile(QString path)
@@ -409,23 +458,30 @@ const IniFile::Index& IniFile::index(const QString& section) const {
             if (sameName(block.name, section))
                 lineCount += block.end - block.header - 1;
         }
-        found->firstLine.reserve(lineCount);
-        qsizetype keyLines = 0;
-        // Backwards, so that of duplicate keys the first one is inserted last and wins.
-        for (qsizetype b = blocks().size() - 1; b >= 0; --b) {
-            const Block& block = blocks().at(b);
+        found->reserve(lineCount);
+        auto keyOfLine = [this](qsizetype line) {
+            bool ok = false;
+            return keyOf(bytes(line), &ok);
+        };
+        for (const Block& block : blocks()) {
             if (!sameName(block.name, section))
                 continue;
-            for (qsizetype i = block.end - 1; i > block.header; --i) {
+            for (qsizetype i = block.header + 1; i < block.end; ++i) {
                 bool ok = false;
                 const QByteArrayView key = keyOf(bytes(i), &ok);
-                if (ok) {
-                    found->firstLine.insert(CaseKey(key), i);
-                    ++keyLines;
+                if (!ok)
+                    continue;
+                const size_t hash = caseInsensitiveHash(key);
+                Index::Slot& slot = found->find(key, hash, keyOfLine);
+                if (slot.lineAndOne != 0) {
+                    found->duplicates = true; // the first one stays
+                    continue;
                 }
+                slot.hash = static_cast<quint32>(hash >> 32);
+                slot.lineAndOne = static_cast<quint32>(i + 1);
+                ++found->count;
             }
         }
-        found->duplicates = keyLines != found->firstLine.size();
         m_indexes.insert(folded, found);
     }
     m_lastSection = section;
@@ -434,11 +490,10 @@ const IniFile::Index& IniFile::index(const QString& section) const {
 }
 
 qsizetype IniFile::findKey(const QString& section, const QString& key) const {
-    const QByteArray wanted = keyBytes(key);
+    const KeyBytes wanted(key);
     // One lookup is cheaper as a scan than as an index; the second one in a section builds it.
     if (!m_lastIndex && !m_indexes.contains(section.trimmed().toCaseFolded()) && !sameName(m_scannedSection, section)) {
         m_scannedSection = section.trimmed();
-        const CaseKey wantedKey(wanted);
         for (const Block& block : blocks()) {
             if (!sameName(block.name, section))
                 continue;
@@ -452,8 +507,10 @@ qsizetype IniFile::findKey(const QString& section, const QString& key) const {
         return -1;
     }
     const Index& idx = index(section);
-    const auto found = idx.firstLine.constFind(CaseKey(wanted));
-    return found == idx.firstLine.constEnd() ? -1 : *found;
+    return idx.lookup(wanted, [this](qsizetype line) {
+        bool ok = false;
+        return keyOf(bytes(line), &ok);
+    });
 }
 
 void IniFile::changed(bool linesMoved) {
@@ -515,10 +572,16 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QByteArray safeValue = oneLine(value).toUtf8();
     const qsizetype existing = findKey(section, safeKey);
     if (existing >= 0) {
-        apply([&](bool&) {
-            const QByteArrayView old = bytes(existing);
-            setBytes(existing, old.first(old.indexOf('=') + 1).toByteArray() + safeValue);
-        });
+        // Only this line changes; keep its old record rather than a copy of every line.
+        const Line before = m_lines.at(existing);
+        const QByteArrayView old = bytes(existing);
+        setBytes(existing, old.first(old.indexOf('=') + 1).toByteArray() + safeValue);
+        try {
+            save();
+        } catch (...) {
+            m_lines[existing] = before;
+            throw;
+        }
         return;
     }
     // After the last non-blank line of the section's last block, or a new section at the end.
@@ -563,7 +626,7 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<qsizetype> doomed;
-    const QByteArray wanted = keyBytes(key);
+    const KeyBytes wanted(key);
     for (const Block& block : blocks()) {
         if (!sameName(block.name, section))
             continue;
@@ -586,7 +649,11 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
 QStringList IniFile::sectionLines(const QString& section) const {
     QStringList result;
     const Index& idx = index(section);
-    result.reserve(idx.firstLine.size());
+    auto keyOfLine = [this](qsizetype line) {
+        bool ok = false;
+        return keyOf(bytes(line), &ok);
+    };
+    result.reserve(idx.count);
     for (const Block& block : blocks()) {
         if (!sameName(block.name, section))
             continue;
@@ -594,7 +661,7 @@ QStringList IniFile::sectionLines(const QString& section) const {
             bool ok = false;
             const QByteArrayView line = bytes(i);
             const QByteArrayView key = keyOf(line, &ok);
-            if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
+            if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
                 result.append(QString::fromUtf8(line));
         }
     }
@@ -604,7 +671,11 @@ QStringList IniFile::sectionLines(const QString& section) const {
 QStringList IniFile::sectionKeys(const QString& section) const {
     QStringList keys;
     const Index& idx = index(section);
-    keys.reserve(idx.firstLine.size());
+    auto keyOfLine = [this](qsizetype line) {
+        bool ok = false;
+        return keyOf(bytes(line), &ok);
+    };
+    keys.reserve(idx.count);
     for (const Block& block : blocks()) {
         if (!sameName(block.name, section))
             continue;
@@ -612,7 +683,7 @@ QStringList IniFile::sectionKeys(const QString& section) const {
             bool ok = false;
             const QByteArrayView line = bytes(i);
             const QByteArrayView key = keyOf(line, &ok);
-            if (ok && (!idx.duplicates || idx.firstLine.value(CaseKey(key), -1) == i))
+            if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
                 keys.append(QString::fromUtf8(line.first(line.indexOf('='))));
         }
     }
@@ -632,32 +703,32 @@ void IniFile::save() const {
                                           QByteArrayLiteral("\r")};
     auto endOf = [](LineEnd end) -> const QByteArray& { return endBytes[static_cast<int>(end)]; };
 
-    QByteArray out;
-    out.reserve(m_raw.size() + 256);
-    if (m_hasBom)
-        out.append(kBom, 3);
-    // Lines still as read are copied from the file's own bytes, in runs as long as they last.
-    qsizetype i = 0;
-    while (i < m_lines.size()) {
-        const Line& line = m_lines.at(i);
-        if (line.changed || line.end != line.rawEnd) {
-            out += bytes(i);
-            out += endOf(line.end);
-            ++i;
-            continue;
-        }
-        const qsizetype runStart = line.offset;
-        qsizetype runEnd = runStart;
+    writeAtomically(m_path, [&](auto&& write) {
+        if (m_hasBom)
+            write(QByteArrayView(kBom, 3));
+        // Lines still as read go out as the file's own bytes, in runs as long as they last.
+        qsizetype i = 0;
         while (i < m_lines.size()) {
-            const Line& next = m_lines.at(i);
-            if (next.changed || next.end != next.rawEnd || next.offset != runEnd)
-                break;
-            runEnd = next.offset + next.length + endOf(next.rawEnd).size();
-            ++i;
+            const Line& line = m_lines.at(i);
+            if (line.changed || line.end != line.rawEnd) {
+                write(bytes(i));
+                write(endOf(line.end));
+                ++i;
+                continue;
+            }
+            const qsizetype runStart = line.offset;
+            qsizetype runEnd = runStart;
+            while (i < m_lines.size()) {
+                const Line& next = m_lines.at(i);
+                if (next.changed || next.end != next.rawEnd || next.offset != runEnd)
+                    break;
+                runEnd = next.offset + next.length + endOf(next.rawEnd).size();
+                ++i;
+            }
+            if (!write(QByteArrayView(m_raw).sliced(runStart, runEnd - runStart)))
+                return;
         }
-        out.append(m_raw.constData() + runStart, runEnd - runStart);
-    }
-    writeAtomically(m_path, out);
+    });
 }
 
 void IniFile::writeLines(const QString& path, const QStringList& lines) {
@@ -677,7 +748,7 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += lineEnd;
     }
-    writeAtomically(path, bytes);
+    writeAtomically(path, [&bytes](auto&& write) { write(bytes); });
 }
 
 int IniFile::toIntegerStrict(const QString& text) {
