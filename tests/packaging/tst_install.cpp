@@ -34,6 +34,7 @@ struct Metainfo {
     QString id;
     QString launchable;
     QString binary;
+    QString newestRelease;
 };
 
 Metainfo readMetainfo(const QString& path) {
@@ -52,6 +53,8 @@ Metainfo readMetainfo(const QString& path) {
             info.launchable = xml.readElementText();
         else if (name == QLatin1String("binary"))
             info.binary = xml.readElementText();
+        else if (name == QLatin1String("release") && info.newestRelease.isEmpty())
+            info.newestRelease = xml.attributes().value(QLatin1String("version")).toString();
     }
     return info;
 }
@@ -156,6 +159,8 @@ void PackagingInstallTest::namesAgreeAcrossFiles() {
     QCOMPARE(meta.id, appId);
     QCOMPARE(meta.launchable, desktopName);
     QCOMPARE(meta.binary, exec);
+    // Software centres show this as the installed version: a version bump needs a new <release>.
+    QCOMPARE(meta.newestRelease, QStringLiteral(SNIPDOCK_VERSION));
 }
 
 void PackagingInstallTest::iconBitmapsMatchTheDrawing_data() {
