@@ -1,5 +1,6 @@
 #include "app/ListBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 ListBox::ListBox(QWidget* parent)
@@ -17,5 +18,8 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
 
 void ListBox::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
-    Q_EMIT focusEntered();
+    // Only a move of the focus into the list counts: the window coming back to the front or a
+    // menu or dialog closing hands it back to the list without the user choosing the list.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        Q_EMIT focusEntered();
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,12 +78,17 @@ TfmCopy::TfmCopy(QWidget* parent)
 
     buildToolbar();
     column->addWidget(Panel1);
+    auto* rule = new QFrame(central);
+    rule->setObjectName(QStringLiteral("ToolbarRule"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    column->addWidget(rule);
 
     // The two views share one cell; the item view lies on top and covers the admin view.
     auto* views = new QWidget(central);
     views->setObjectName(QStringLiteral("Views"));
     auto* stack = new QGridLayout(views);
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setContentsMargins(4, 2, 4, 4);
     buildAdminView();
     stack->addWidget(Panel7, 0, 0);
     buildItemView();

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <functional>
+#include <memory>
 
 class DateTimePicker;
 class IniFile;
@@ -28,6 +29,7 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class QWindow;
+class TRecurrence;
 
 // The main window, "Copy To Clipboard Shortcuts": both lists on the left, the item on screen on
 // the right, the raw copy.ini beneath in the admin view.
@@ -111,6 +113,11 @@ public:
     static bool namesExistingFile(const QString& text);
     // Restores the program from the tray or the task bar (both tray handlers).
     void bringProgramBack();
+    // The editing helpers: the start of every Add command and the read-only look Save leaves.
+    enum class AddKind { Text, Image, Reminder };
+    void startAdd(AddKind kind);
+    void showReadOnlyLook();
+    static const QString PlaceholderText;
 
     // ---- Handlers -------------------------------------------------------------------------
     // Program start and lifecycle.
@@ -158,6 +165,10 @@ public:
     void DeleteOccurrence1Click(QObject* sender);
     void DailyCheckClick(QObject* sender);
     void YearlyCheckClick(QObject* sender);
+    // Checking "Monthly" unchecks the other two boxes, as checking either of them does.
+    void MonthlyCheckClick(QObject* sender);
+    // The latest recurrence pattern dialog; Save reads its weekday boxes.
+    std::shared_ptr<TRecurrence> Recurrence;
 
     // Text tools.
     void SecurityButtonClick(QObject* sender);

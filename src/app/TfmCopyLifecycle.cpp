@@ -70,11 +70,9 @@ void TfmCopy::onFocusWindowChanged(QWindow* focusWindow) {
     m_previousFocusWindow = focusWindow;
     if (focusWindow == nullptr || focusWindow != windowHandle())
         return;
-    // The first activation loads; later ones only when another window of the program hands over,
-    // not when the user comes back from another application.
-    const bool load = !m_activatedOnce || (previous != nullptr && previous != focusWindow && isProgramWindow(previous));
-    m_activatedOnce = true;
-    if (load)
+    // The first load comes with the first showing; later activations load only when another
+    // window of the program hands over, not when the user comes back from another application.
+    if (m_activatedOnce && previous != nullptr && previous != focusWindow && isProgramWindow(previous))
         guarded([&] { FormActivate(this); });
 }
 
@@ -122,18 +120,21 @@ void TfmCopy::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_splits.pending)
         applySplits();
+    // The first activation, also on a desktop that does not hand the focus to a new window.
+    if (!m_activatedOnce) {
+        m_activatedOnce = true;
+        QTimer::singleShot(0, this, [this] { guarded([&] { FormActivate(this); }); });
+    }
 }
 
 void TfmCopy::bringProgramBack() {
-    // Every window of the program comes back, the last made first; menus, tooltips, transient
-    // pop-ups and the message and file boxes are not windows of that kind.
+    // Every window of the program comes back, the last made first. Dialogs stay as they are: a
+    // recurrence dialog closed long ago must not pop up again. Menus, tooltips and pop-ups are
+    // not windows of that kind either.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* widget = *it;
-        if (widget == this || isTransient(widget))
-            continue;
-        const Qt::WindowType type = widget->windowType();
-        if (type != Qt::Window && type != Qt::Dialog)
+        if (widget == this || isTransient(widget) || widget->windowType() != Qt::Window)
             continue;
         widget->show();
     }

@@ -146,8 +146,8 @@ void TfmCopy::connectHandlers() {
     bind(Reminder, &ListBox::focusEntered, &TfmCopy::ReminderEnter);
     bind(ShortcutName, &QLineEdit::textChanged, &TfmCopy::ShortcutNameChange);
     bind(CopyText2, &QPlainTextEdit::textChanged, &TfmCopy::CopyText2Change);
-    // MonthlyCheck has no handler of its own.
     bind(DailyCheck, &QCheckBox::clicked, &TfmCopy::DailyCheckClick);
+    bind(MonthlyCheck, &QCheckBox::clicked, &TfmCopy::MonthlyCheckClick);
     bind(YearlyCheck, &QCheckBox::clicked, &TfmCopy::YearlyCheckClick);
 
     bind(JvFontComboBox1, &QFontComboBox::currentFontChanged, &TfmCopy::JvFontComboBox1Change);

@@ -146,6 +146,7 @@ void TfmCopy::buildLeftColumn() {
     bottom->addWidget(Panel10);
     Reminder = makeList(Panel13, QStringLiteral("Reminder"));
     Reminder->setItemDelegate(new ReminderRowDelegate(this));
+    Reminder->setUniformItemSizes(true); // every row is 29 high (ReminderMeasureItem)
     bottom->addWidget(Reminder, 1);
 
     Splitter2->addWidget(Panel12);

@@ -1,4 +1,4 @@
-// The due check, snooze, the delete commands and the recurrence boxes.
+// The due check, snooze and the delete commands (the recurrence boxes are in TfmCopyEditing.cpp).
 
 #include "app/TfmCopy.h"
 
@@ -32,12 +32,4 @@ void TfmCopy::Delete1Click(QObject*) {
 
 void TfmCopy::DeleteOccurrence1Click(QObject*) {
     // Will move a recurring reminder to its next occurrence, or delete a one-off one.
-}
-
-void TfmCopy::DailyCheckClick(QObject*) {
-    // Will uncheck Monthly and Yearly and open the recurrence dialog.
-}
-
-void TfmCopy::YearlyCheckClick(QObject*) {
-    // Will uncheck Daily/Weekly and Monthly.
 }

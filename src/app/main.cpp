@@ -1,9 +1,14 @@
+#include "alerts/TDesktopAlert.h"
 #include "app/TfmCopy.h"
+#include "spell/TfrSpellCheck.h"
+#include "store/AppDir.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
-#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -22,17 +27,24 @@ int main(int argc, char* argv[]) {
         return 0;
     QObject::connect(&fmCopy, &TfmCopy::closed, &app, &QApplication::quit, Qt::QueuedConnection);
 
-    // The suggestion dialog (TfrSpellCheck) and the alert presenter (TDesktopAlert) come next,
-    // both hidden. Until they exist these stand in for them.
-    QWidget frSpellCheck;
-    frSpellCheck.setObjectName(QStringLiteral("frSpellCheck"));
+    // Then the suggestion dialog and the alert presenter, both hidden.
+    TfrSpellCheck frSpellCheck;
     fmCopy.frSpellCheck = &frSpellCheck;
-    QWidget desktopAlert;
-    desktopAlert.setObjectName(QStringLiteral("DesktopAlert"));
+    TDesktopAlert desktopAlert(AppDir::path());
+    desktopAlert.setMainWindow(&fmCopy);
+    desktopAlert.setSuggestionDialog(&frSpellCheck);
+    desktopAlert.setDueCheckTimer(fmCopy.Timer1);
 
-    // Benchmarks and smoke checks: end once the first activation has loaded copy.ini.
+    // Benchmarks and smoke checks: report the moment the first activation has loaded copy.ini
+    // (CLOCK_MONOTONIC, ns) and end.
     if (qEnvironmentVariableIntValue("SNIPDOCK_EXIT_AFTER_SHOWN") == 1)
-        QObject::connect(&fmCopy, &TfmCopy::loaded, &app, &QApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&fmCopy, &TfmCopy::loaded, &app, [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
 
     fmCopy.show();
     return QApplication::exec();

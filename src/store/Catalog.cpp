@@ -57,10 +57,17 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return listLess(a.sortKey, b.sortKey); });
 
+    // Wall-clock fields are compared directly: converting every due time to UTC costs more than
+    // the rest of the load, and a due text names a local wall-clock time anyway.
+    const QDate today = now.date();
+    const QTime timeOfDay = now.time();
     QList<ReminderRow> rows;
     rows.reserve(entries.size());
-    for (const Entry& entry : entries)
-        rows.append({entry.name, now >= DateTimeText::parse(entry.due)});
+    for (const Entry& entry : entries) {
+        const QDateTime due = DateTimeText::parse(entry.due);
+        const bool isDue = today > due.date() || (today == due.date() && timeOfDay >= due.time());
+        rows.append({entry.name, isDue});
+    }
     return rows;
 }
 

@@ -334,6 +334,17 @@ private Q_SLOTS:
         QCOMPARE(TfmCopy::selectedRow(window->Reminder), 0);
     }
 
+    void onlyAFullPathToAnExistingFileIsAnImageShortcut() {
+        const QString file = m_dir->filePath("pic.png");
+        writeText(file, "x");
+        QDir::setCurrent(m_dir->path());
+        QVERIFY(TfmCopy::namesExistingFile(file));
+        QVERIFY(!TfmCopy::namesExistingFile("pic.png")); // a typed word is no path
+        QVERIFY(!TfmCopy::namesExistingFile(m_dir->path()));
+        QVERIFY(!TfmCopy::namesExistingFile(file + "\n"));
+        QVERIFY(!TfmCopy::namesExistingFile(QString()));
+    }
+
     void failedLoadsReportAndTheNextLoadWorks_data() {
         QTest::addColumn<QString>("broken");
         QTest::addColumn<QString>("message");

@@ -1,0 +1,960 @@
+// Editing modes, Save and the recurrence boxes, driven through the real window against a temporary
+// data directory, scripted file and message dialogs, a fixed clock and the real recurrence dialog.
+
+#include "app/DateTimePicker.h"
+#include "app/ListBox.h"
+#include "app/TfmCopy.h"
+#include "platform/Scripted.h"
+#include "reminders/TRecurrence.h"
+#include "store/AppDir.h"
+#include "store/IniFile.h"
+#include "texttools/EditorText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+QString selectedText(const QListWidget* list) {
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Shortcuts, an image shortcut (its path is filled in by the test) and reminders of every kind.
+const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
+                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
+                                       "Memo_Visible=True\r\n"
+                                       "[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
+                                       "[Reminder]\r\n"
+                                       "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
+                                       "Mondays=Note~3/2/2026 9:00:00 AM~Daily~Monday~\r\n"
+                                       "Weekly=Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\r\n"
+                                       "Bills=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n");
+
+// What a window shows: the flags, the view, the rows, the fields and the hints.
+struct Look {
+    bool editMode;
+    bool addPending;
+    bool adminView;
+    const char* modeLabel;
+    bool nameRow;
+    bool dueRows; // expiration and recurrence rows
+    bool formattingBar;
+    bool editorEditable;
+    bool nameEditable;
+    bool memoEditable;
+    bool adminHints;
+};
+
+} // namespace
+
+class EditingTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedPlatform> m_platform;
+    QString m_picture;
+
+    QString copyIni() const { return m_dir->filePath("copy.ini"); }
+    IniFile store() const { return IniFile(copyIni()); }
+
+    std::unique_ptr<TfmCopy> openWindow() {
+        auto window = std::make_unique<TfmCopy>();
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window did not become active");
+        return window;
+    }
+
+    std::unique_ptr<TfmCopy> openSample() {
+        writeBytes(copyIni(), kSample.arg(m_picture).toUtf8());
+        return openWindow();
+    }
+
+    static void select(ListBox* list, const QString& name) {
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(selectedText(list), name);
+    }
+
+    // Checks a recurrence box by a real click; a pattern dialog that opens is answered by `answer`.
+    static void clickBox(QCheckBox* box, const std::function<void(TRecurrence*)>& answer = {}) {
+        bool answered = false;
+        QTimer::singleShot(0, box, [&] {
+            if (auto* dialog = qobject_cast<TRecurrence*>(QApplication::activeModalWidget())) {
+                answered = true;
+                if (answer)
+                    answer(dialog);
+                else
+                    dialog->findChild<QPushButton*>("BitBtn1")->click();
+            }
+        });
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QCoreApplication::processEvents();
+        QCOMPARE(answered, bool(answer));
+    }
+
+    static void tickAndPress(TRecurrence* dialog, const QStringList& weekdays, const char* button) {
+        for (const QString& day : weekdays)
+            dialog->findChild<QCheckBox*>(day)->setChecked(true);
+        dialog->findChild<QPushButton*>(button)->click();
+    }
+
+    static void checkLook(TfmCopy& w, const Look& look, const QString& context) {
+        const QByteArray where = context.toUtf8();
+        QVERIFY2(w.EditMode == look.editMode, where.constData());
+        QVERIFY2(w.AddPending == look.addPending, where.constData());
+        QVERIFY2(w.Panel3->isHidden() == look.adminView, where.constData());
+        QVERIFY2(w.Panel5->isVisibleTo(&w) == !look.adminView, where.constData());
+        QCOMPARE(w.Label1->text(), QString::fromLatin1(look.modeLabel));
+        QVERIFY2(!w.Panel6->isHidden() == look.nameRow, where.constData());
+        QVERIFY2(!w.Panel8->isHidden() == look.dueRows, where.constData());
+        QVERIFY2(!w.Panel11->isHidden() == look.dueRows, where.constData());
+        QVERIFY2(!w.Panel18->isHidden() == look.formattingBar, where.constData());
+        QVERIFY2(w.CopyText->isReadOnly() == !look.editorEditable, where.constData());
+        QVERIFY2(w.ShortcutName->isReadOnly() == !look.nameEditable, where.constData());
+        QVERIFY2(w.Memo1->isReadOnly() == !look.memoEditable, where.constData());
+        const auto colourOf = [](bool editable) {
+            return editable ? TfmCopy::windowColour() : TfmCopy::inactiveCaptionColour();
+        };
+        QCOMPARE(w.CopyText->palette().color(QPalette::Base), colourOf(look.editorEditable));
+        QCOMPARE(w.ShortcutName->palette().color(QPalette::Base), colourOf(look.nameEditable));
+        QCOMPARE(w.Memo1->palette().color(QPalette::Base), colourOf(look.memoEditable));
+        QCOMPARE(w.EditButton->toolTip(), look.adminHints ? QStringLiteral("Edit Admin File")
+                                                          : QStringLiteral("Edit Selected Shortcut or Reminder"));
+        QCOMPARE(w.SaveButton->toolTip(),
+                 look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
+    }
+
+    // Runs one command by its name, the way a user reaches it.
+    void run(TfmCopy& w, const QString& command) {
+        if (command == "addText")
+            w.ext1->trigger();
+        else if (command == "addImage")
+            w.Image5->trigger();
+        else if (command == "addReminder")
+            w.Reminder1->trigger();
+        else if (command == "edit")
+            w.EditButton->click();
+        else if (command == "cancel")
+            w.CancelButton->click();
+        else if (command == "admin")
+            w.AdminButton->click();
+        else if (command == "save")
+            w.SaveButton->click();
+        else if (command == "name")
+            w.ShortcutName->setText("Typed");
+        else if (command == "focusShortcuts")
+            w.Shortcut->setFocus(Qt::MouseFocusReason);
+        else if (command == "focusReminders")
+            w.Reminder->setFocus(Qt::MouseFocusReason);
+        else if (command.startsWith("select:"))
+            select(w.Shortcut, command.mid(7));
+        else if (command.startsWith("reminder:"))
+            select(w.Reminder, command.mid(9));
+        else
+            QFAIL(qPrintable("unknown command " + command));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppDir::setOverride(m_dir->path());
+        m_platform = std::make_unique<ScopedPlatform>();
+        m_platform->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        m_picture = m_dir->filePath("pic.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(m_picture));
+    }
+
+    void cleanup() {
+        m_platform.reset();
+        AppDir::setOverride({});
+        m_dir.reset();
+    }
+
+    // ---- Save's value table ----------------------------------------------------------------
+
+    void saveWritesTheValueOfEachSituation_data() {
+        QTest::addColumn<QStringList>("setup");    // commands before the fields are set
+        QTest::addColumn<QString>("name");         // typed name (Add only)
+        QTest::addColumn<QString>("text");         // editor text; empty keeps what is there
+        QTest::addColumn<QString>("date");         // "M/d/yyyy" ticks the date picker, "-" unticks it
+        QTest::addColumn<QString>("time");         // "h:mm" ticks the time picker, "-" unticks it
+        QTest::addColumn<QString>("box");          // "Daily", "Monthly", "Yearly" or empty
+        QTest::addColumn<QStringList>("weekdays"); // ticked in the pattern dialog
+        QTest::addColumn<QString>("dialogButton"); // "BitBtn1" (OK) or "BitBtn2" (Cancel)
+        QTest::addColumn<QString>("pendingDue");
+        QTest::addColumn<QString>("recurDay"); // a rotated day field handed over, or empty
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+
+        const QStringList addText{"addText"};
+        const QStringList addReminder{"addReminder"};
+        const QStringList none;
+        QTest::newRow("shortcut") << addText << "Greeting"
+                                  << "Hello"
+                                  << "-"
+                                  << "-"
+                                  << "" << none << ""
+                                  << ""
+                                  << ""
+                                  << "ShortcutItems"
+                                  << "Greeting"
+                                  << "Hello~~";
+        QTest::newRow("date only") << addReminder << "Call"
+                                   << "Ring Bob"
+                                   << "3/10/2026"
+                                   << "-"
+                                   << "" << none << ""
+                                   << ""
+                                   << ""
+                                   << "Reminder"
+                                   << "Call"
+                                   << "Ring Bob~3/10/2026 00:00~";
+        QTest::newRow("date and time") << addReminder << "Call"
+                                       << "Ring Bob"
+                                       << "3/10/2026"
+                                       << "14:30"
+                                       << "" << none << ""
+                                       << ""
+                                       << ""
+                                       << "Reminder"
+                                       << "Call"
+                                       << "Ring Bob~3/10/2026 2:30:00 PM~";
+        QTest::newRow("handed-over due") << addReminder << "Call"
+                                         << "Ring Bob"
+                                         << "3/10/2026"
+                                         << "14:30"
+                                         << "" << none << ""
+                                         << "3/4/2026 10:15:00 AM"
+                                         << ""
+                                         << "Reminder"
+                                         << "Call"
+                                         << "Ring Bob~3/4/2026 10:15:00 AM~";
+        QTest::newRow("weekly Monday Friday") << addReminder << "Gym"
+                                              << "Go"
+                                              << "3/10/2026"
+                                              << "7:00"
+                                              << "Daily" << QStringList{"Friday", "Monday"} << "BitBtn1"
+                                              << ""
+                                              << ""
+                                              << "Reminder"
+                                              << "Gym"
+                                              << "Go~3/10/2026 7:00:00 AM~Daily~Monday~Friday~";
+        QTest::newRow("weekly no weekday") << addReminder << "Gym"
+                                           << "Go"
+                                           << "3/10/2026"
+                                           << "7:00"
+                                           << "Daily" << none << "BitBtn1"
+                                           << ""
+                                           << ""
+                                           << "Reminder"
+                                           << "Gym"
+                                           << "Go~3/10/2026 7:00:00 AM~Daily~";
+        QTest::newRow("weekly dialog cancelled") << addReminder << "Gym"
+                                                 << "Go"
+                                                 << "3/10/2026"
+                                                 << "7:00"
+                                                 << "Daily" << QStringList{"Tuesday"} << "BitBtn2"
+                                                 << ""
+                                                 << ""
+                                                 << "Reminder"
+                                                 << "Gym"
+                                                 << "Go~3/10/2026 7:00:00 AM~Daily~";
+        QTest::newRow("monthly") << addReminder << "Rent"
+                                 << "Pay"
+                                 << "3/10/2026"
+                                 << "7:00"
+                                 << "Monthly" << none << ""
+                                 << ""
+                                 << ""
+                                 << "Reminder"
+                                 << "Rent"
+                                 << "Pay~3/10/2026 7:00:00 AM~Monthly~~";
+        QTest::newRow("yearly") << addReminder << "Cake"
+                                << "Buy"
+                                << "3/10/2026"
+                                << "7:00"
+                                << "Yearly" << none << ""
+                                << ""
+                                << ""
+                                << "Reminder"
+                                << "Cake"
+                                << "Buy~3/10/2026 7:00:00 AM~Yearly~~";
+        QTest::newRow("saved again keeps kind and day") << QStringList{"reminder:Mondays", "edit"} << ""
+                                                        << ""
+                                                        << ""
+                                                        << ""
+                                                        << "" << none << ""
+                                                        << ""
+                                                        << ""
+                                                        << "Reminder"
+                                                        << "Mondays"
+                                                        << "Note~3/2/2026 9:00:00 AM~Daily~Monday~";
+        QTest::newRow("saved again keeps every weekday") << QStringList{"reminder:Weekly", "edit"} << ""
+                                                         << ""
+                                                         << ""
+                                                         << ""
+                                                         << "" << none << ""
+                                                         << ""
+                                                         << ""
+                                                         << "Reminder"
+                                                         << "Weekly"
+                                                         << "Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~";
+        QTest::newRow("saved again monthly") << QStringList{"reminder:Bills", "edit"} << ""
+                                             << ""
+                                             << ""
+                                             << ""
+                                             << "" << none << ""
+                                             << ""
+                                             << ""
+                                             << "Reminder"
+                                             << "Bills"
+                                             << "Pay~1/31/2026 9:00:00 AM~Monthly~~";
+        QTest::newRow("rotated list of delete occurrence") << QStringList{"reminder:Weekly", "edit"} << ""
+                                                           << ""
+                                                           << ""
+                                                           << ""
+                                                           << "" << none << ""
+                                                           << "3/6/2026 9:00:00 AM"
+                                                           << "Friday~Monday"
+                                                           << "Reminder"
+                                                           << "Weekly"
+                                                           << "Week~3/6/2026 9:00:00 AM~Daily~Friday~Monday~";
+        QTest::newRow("text edited, date kept") << QStringList{"reminder:Once", "edit"} << ""
+                                                << "Later"
+                                                << ""
+                                                << ""
+                                                << "" << none << ""
+                                                << ""
+                                                << ""
+                                                << "Reminder"
+                                                << "Once"
+                                                << "Later~3/5/2026 9:00:00 AM~";
+    }
+
+    void saveWritesTheValueOfEachSituation() {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, box);
+        QFETCH(QStringList, weekdays);
+        QFETCH(QString, dialogButton);
+        QFETCH(QString, pendingDue);
+        QFETCH(QString, recurDay);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+
+        auto window = openSample();
+        TfmCopy& w = *window;
+        for (const QString& command : setup)
+            run(w, command);
+        if (!name.isEmpty())
+            QTest::keyClicks(w.ShortcutName, name);
+        if (!text.isEmpty())
+            EditorText::setText(w.CopyText, text);
+        if (date == "-")
+            w.Expire->setChecked(false);
+        else if (!date.isEmpty())
+            w.Expire->setDate(QDate::fromString(date, "M/d/yyyy"));
+        if (time == "-")
+            w.ExpTime->setChecked(false);
+        else if (!time.isEmpty())
+            w.ExpTime->setTime(QTime::fromString(time, "h:mm"));
+        if (box == "Daily")
+            clickBox(w.DailyCheck,
+                     [&](TRecurrence* dialog) { tickAndPress(dialog, weekdays, dialogButton.toLatin1().constData()); });
+        else if (box == "Monthly")
+            clickBox(w.MonthlyCheck);
+        else if (box == "Yearly")
+            clickBox(w.YearlyCheck);
+        // Delete Occurrence and snooze hand their values over this way just before their Save.
+        w.PendingDue = pendingDue;
+        if (!recurDay.isEmpty()) {
+            w.SelRecurDay = recurDay;
+            w.SelRecurRest.clear();
+        }
+
+        w.SaveButton->click();
+        QVERIFY(m_platform->dialogs.errors().isEmpty());
+        QCOMPARE(store().readString(section, key), value);
+        QVERIFY(!w.EditMode);
+        QVERIFY(!w.AddPending);
+        if (setup.first().startsWith("add")) {
+            ListBox* list = section == "Reminder" ? w.Reminder : w.Shortcut;
+            QCOMPARE(rows(list).constLast(), key);
+            QCOMPARE(selectedText(list), key);
+        }
+    }
+
+    void newReminderRowCarriesTheDueMarkAndTheFillValsFields() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addReminder");
+        QTest::keyClicks(w.ShortcutName, "Far");
+        EditorText::setText(w.CopyText, "Later");
+        w.Expire->setDate(QDate(2030, 1, 1));
+        w.SaveButton->click();
+        QCOMPARE(rows(w.Reminder).constLast(), QStringLiteral("Far"));
+        QVERIFY(w.reminderRowDue(w.Reminder->count() - 1));
+        QCOMPARE(w.SelReminderName, QStringLiteral("Far"));
+        QCOMPARE(w.SelReminderDue, QStringLiteral("1/1/2030 00:00"));
+    }
+
+    void imageShortcutTakesTheFileNameAndPath() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addImage");
+        QVERIFY(!w.Panel15->isHidden());
+        QVERIFY(w.Panel14->isHidden());
+        m_platform->dialogs.files.enqueue(m_picture);
+        w.Image4DblClick(w.Image4);
+        QVERIFY(!w.Image4->pixmap().isNull());
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "pic.png"), m_picture + "~~");
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("pic.png"));
+        QCOMPARE(EditorText::text(w.CopyText), m_picture);
+        QVERIFY(!w.Panel14->isHidden());
+        QVERIFY(!w.Panel15->isHidden());
+        QVERIFY(w.OpenDialog2FileName.isEmpty());
+
+        // The picture belonged to that item: the next Add stores its own text.
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "Plain");
+        EditorText::setText(w.CopyText, "words");
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Plain"), QStringLiteral("words~~"));
+    }
+
+    void pictureChoiceIsForgottenOnCancelAndRefusedWhenUnreadable() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        // Read Only Mode: a double click asks nothing.
+        w.Image4DblClick(w.Image4);
+        QVERIFY(m_platform->dialogs.records.isEmpty());
+
+        run(w, "addImage");
+        m_platform->dialogs.files.enqueue(std::nullopt);
+        w.Image4DblClick(w.Image4);
+        QVERIFY(w.Image4->pixmap().isNull());
+
+        m_platform->dialogs.files.enqueue(m_picture);
+        w.Image4DblClick(w.Image4);
+        const QImage shown = w.Image4->pixmap().toImage();
+        const QString notAPicture = m_dir->filePath("notes.png");
+        writeBytes(notAPicture, "plain words");
+        m_platform->dialogs.files.enqueue(notAPicture);
+        w.Image4DblClick(w.Image4);
+        QCOMPARE(m_platform->dialogs.errors().size(), 1);
+        QCOMPARE(w.Image4->pixmap().toImage(), shown);
+        QCOMPARE(w.OpenDialog2FileName, m_picture);
+
+        run(w, "cancel");
+        QVERIFY(w.OpenDialog2FileName.isEmpty());
+        run(w, "select:Alpha");
+        run(w, "edit");
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+        QVERIFY(!store().hasKey("ShortcutItems", "pic.png"));
+    }
+
+    void severalLinesComeBackWhole() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        const QString lines = QStringLiteral("Dear Sir,\n\n  indented line\nlast line\n");
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "Letter");
+        EditorText::setText(w.CopyText, lines);
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Letter"),
+                 QStringLiteral("Dear Sir,^^  indented line^last line^~~"));
+        QCOMPARE(EditorText::text(w.CopyText), lines);
+
+        run(w, "select:Alpha");
+        run(w, "select:Letter");
+        QCOMPARE(EditorText::text(w.CopyText), lines);
+
+        // The same for a reminder, also after it is edited and saved again.
+        run(w, "addReminder");
+        QTest::keyClicks(w.ShortcutName, "Memo");
+        EditorText::setText(w.CopyText, lines);
+        w.Expire->setDate(QDate(2026, 4, 1));
+        w.SaveButton->click();
+        run(w, "reminder:Once");
+        run(w, "reminder:Memo");
+        run(w, "edit");
+        w.SaveButton->click();
+        run(w, "reminder:Once");
+        run(w, "reminder:Memo");
+        QCOMPARE(EditorText::text(w.CopyText), lines);
+    }
+
+    // ---- Refusals ------------------------------------------------------------------------
+
+    void badNameIsRefusedAndNothingChanges_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "   ";
+        QTest::newRow("equals sign") << "a=b";
+        QTest::newRow("tilde") << "a~b";
+        QTest::newRow("section bracket") << "[Reminder]";
+        QTest::newRow("tab") << "a\tb";
+    }
+
+    void badNameIsRefusedAndNothingChanges() {
+        QFETCH(QString, name);
+        auto window = openSample();
+        TfmCopy& w = *window;
+        const QByteArray before = readBytes(copyIni());
+        run(w, "addText");
+        w.ShortcutName->setText(name);
+        EditorText::setText(w.CopyText, "Keep me");
+        const QStringList shortcutsBefore = rows(w.Shortcut);
+
+        w.SaveButton->click();
+        const QStringList errors = m_platform->dialogs.errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith("The name"), qPrintable(errors.first()));
+        QCOMPARE(readBytes(copyIni()), before);
+        QCOMPARE(rows(w.Shortcut), shortcutsBefore);
+        QVERIFY(w.EditMode);
+        QVERIFY(w.AddPending);
+        QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
+        QVERIFY(!w.CopyText->isReadOnly());
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("Keep me"));
+
+        // Corrected, the same item saves.
+        w.ShortcutName->setText("Fixed");
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Fixed"), QStringLiteral("Keep me~~"));
+        QCOMPARE(rows(w.Shortcut).count("Fixed"), 1);
+    }
+
+    void refusedWriteKeepsTheItemReadableInEditMode() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "Draft");
+        EditorText::setText(w.CopyText, "two\nlines");
+        const QStringList shortcutsBefore = rows(w.Shortcut);
+        // A directory that nobody can create files in, not even root.
+        AppDir::setOverride(QStringLiteral("/proc"));
+        w.SaveButton->click();
+        AppDir::setOverride(m_dir->path());
+
+        QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unable to write to /proc/copy.ini"});
+        QVERIFY(w.EditMode);
+        QVERIFY(w.AddPending);
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("two\nlines"));
+        QCOMPARE(rows(w.Shortcut), shortcutsBefore);
+
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Draft"), QStringLiteral("two^lines~~"));
+        QCOMPARE(rows(w.Shortcut).count("Draft"), 1);
+        QVERIFY(!w.EditMode);
+    }
+
+    // ---- States and commands -------------------------------------------------------------
+
+    void commandsLeaveTheirState() {
+        struct Case {
+            const char* commands;
+            Look look;
+        };
+        // editMode addPending admin label name due bar editor nameField memo adminHints
+        const Case cases[] = {
+            {"", {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"save", {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"addText", {true, true, false, "Edit Mode", true, false, true, true, true, false, false}},
+            {"addImage", {true, true, false, "Edit Mode", true, false, false, true, true, false, false}},
+            {"addReminder", {true, true, false, "Edit Mode", true, true, true, true, true, false, false}},
+            {"edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
+            {"select:Alpha edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
+            {"select:Picture edit", {true, false, false, "Edit Mode", true, false, true, true, false, true, false}},
+            {"reminder:Once edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
+            {"addText edit", {true, true, false, "Edit Mode", true, true, true, true, true, true, false}},
+            {"addText cancel",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"cancel", {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"addText name save",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"select:Alpha edit save",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"admin", {true, false, true, "Read Only Mode", false, false, false, false, false, false, true}},
+            {"admin edit", {true, false, true, "Edit Mode", true, true, true, true, false, true, true}},
+            {"addText admin", {true, true, true, "Edit Mode", true, false, true, true, true, false, true}},
+            {"admin cancel", {false, false, false, "Read Only Mode", false, false, false, false, false, false, true}},
+            {"addText admin cancel",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, true}},
+            {"admin save", {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"admin edit save",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"admin addText", {true, true, false, "Edit Mode", true, false, true, true, true, false, true}},
+            {"addText focusShortcuts",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"select:Alpha edit focusReminders",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            {"focusShortcuts",
+             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+        };
+        for (const Case& c : cases) {
+            const QString commands = QString::fromLatin1(c.commands);
+            auto window = openSample();
+            for (const QString& command : commands.split(' ', Qt::SkipEmptyParts))
+                run(*window, command);
+            checkLook(*window, c.look, commands);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(m_platform->dialogs.errors().isEmpty(), c.commands);
+        }
+    }
+
+    void addCommandsClearTheItemAndTheSelectionFields() {
+        const char* commands[] = {"addText", "addImage", "addReminder"};
+        for (const char* command : commands) {
+            auto window = openSample();
+            TfmCopy& w = *window;
+            run(w, "reminder:Weekly");
+            w.PendingDue = "kept";
+            run(w, command);
+            QCOMPARE(w.ShortcutName->text(), QString());
+            QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText);
+            for (const QString* field : {&w.SelShortcutName, &w.SelShortcutText, &w.SelReminderName, &w.SelReminderText,
+                                         &w.SelReminderDue, &w.SelRecurKind, &w.SelRecurDay, &w.SelRecurRest})
+                QVERIFY2(field->isEmpty(), command);
+            QCOMPARE(w.PendingDue, QStringLiteral("kept"));
+            QVERIFY(!w.Expire->isChecked());
+            QVERIFY(!w.ExpTime->isChecked());
+            QCOMPARE(w.Expire->date(), QDate(2026, 3, 2));
+            QCOMPARE(w.Label2->text(), QString::fromLatin1(qstrcmp(command, "addReminder") == 0 ? "Reminder Name:  "
+                                                                                                : "Shortcut Name:  "));
+        }
+    }
+
+    void cancelShowsTheSelectedOrFirstShortcutAndWritesNothing() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        const QByteArray before = readBytes(copyIni());
+        run(w, "addText");
+        run(w, "cancel");
+        QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Alpha"));
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Alpha"));
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
+
+        run(w, "select:beta");
+        run(w, "edit");
+        EditorText::setText(w.CopyText, "changed");
+        run(w, "cancel");
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("Second"));
+        QCOMPARE(w.Panel15->height(), 94);
+        QCOMPARE(readBytes(copyIni()), before);
+    }
+
+    void cancelWithNoShortcutsStillLeavesTheEdit() {
+        writeBytes(copyIni(), "[Placement]\nTop=10\n");
+        auto window = openWindow();
+        run(*window, "addReminder");
+        run(*window, "cancel");
+        QVERIFY(!window->EditMode);
+        QVERIFY(!window->AddPending);
+        QCOMPARE(window->Label1->text(), QStringLiteral("Read Only Mode"));
+    }
+
+    void readOnlyEditorRefusesTyping() {
+        auto window = openSample();
+        run(*window, "select:Alpha");
+        window->CopyText->setFocus();
+        QTest::keyClicks(window->CopyText, "xyz");
+        QCOMPARE(EditorText::text(window->CopyText), QStringLiteral("First"));
+        run(*window, "edit");
+        QTest::keyClicks(window->ShortcutName, "xyz");
+        QCOMPARE(window->ShortcutName->text(), QStringLiteral("Alpha"));
+    }
+
+    void addMenuOpensBelowTheAddButton() {
+        auto window = openWindow();
+        window->NewButton->click();
+        QTRY_VERIFY(window->PopupMenu5->isVisible());
+        const QPoint expected = window->Panel1->mapToGlobal(
+            QPoint(window->NewButton->x() + 35, window->NewButton->y() + window->NewButton->height()));
+        QCOMPARE(window->PopupMenu5->pos(), expected);
+        window->PopupMenu5->hide();
+    }
+
+    void menuClosingDoesNotCancelTheAdd() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "select:Alpha");
+        w.Shortcut->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(w.Shortcut->hasFocus());
+        w.NewButton->click();
+        QTRY_VERIFY(w.PopupMenu5->isVisible());
+        w.Reminder1->trigger();
+        w.PopupMenu5->hide();
+        QTRY_VERIFY(w.Shortcut->hasFocus());
+        QVERIFY(w.AddPending);
+        QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
+    }
+
+    void placeholderClearsOnlyThroughTheHiddenMemoWhileAdding() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addText");
+        w.CopyText->setFocus();
+        QTest::keyClick(w.CopyText, Qt::Key_End);
+        QTest::keyClicks(w.CopyText, "!");
+        QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText + "!");
+
+        // Tabbing from the name field passes through the hidden memo first.
+        w.ShortcutName->setFocus();
+        QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
+        QTRY_VERIFY(w.CopyText2->hasFocus());
+        QCOMPARE(EditorText::text(w.CopyText), QString());
+
+        run(w, "select:Alpha");
+        run(w, "edit");
+        w.CopyText2->setFocus();
+        QTRY_VERIFY(w.CopyText2->hasFocus());
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
+    }
+
+    void undoRevertsTheNameOnceAndSaveDisablesIt() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addText");
+        w.ShortcutName->setFocus();
+        QTRY_VERIFY(w.ShortcutName->hasFocus());
+        QTest::keyClicks(w.ShortcutName, "Abc");
+        QVERIFY(w.UndoButton->isEnabled());
+        w.UndoButton->click();
+        QCOMPARE(w.ShortcutName->text(), QString());
+        QVERIFY(w.UndoButton->isEnabled());
+        w.ShortcutName->setText("Kept");
+        w.UndoButton->click();
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Kept"));
+
+        // A change of the name while another control has the focus disables it.
+        w.Shortcut->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!w.ShortcutName->hasFocus());
+        w.ShortcutName->setText("Other");
+        QVERIFY(!w.UndoButton->isEnabled());
+
+        // Save disables it in every state, also when there is nothing to save.
+        for (const char* command : {"save", "addText"}) {
+            w.UndoButton->setEnabled(true);
+            if (qstrcmp(command, "addText") == 0) {
+                run(w, command);
+                w.ShortcutName->setText("Done");
+            }
+            w.SaveButton->click();
+            QVERIFY2(!w.UndoButton->isEnabled(), command);
+        }
+    }
+
+    void undoOfTheEditorEmptiesItsHistory() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "select:Alpha");
+        run(w, "edit");
+        w.CopyText->setFocus();
+        QTRY_VERIFY(w.CopyText->hasFocus());
+        QTest::keyClick(w.CopyText, Qt::Key_End);
+        QTest::keyClicks(w.CopyText, "X");
+        QTest::keyClick(w.CopyText, Qt::Key_Home);
+        QTest::keyClicks(w.CopyText, "Y");
+        w.UndoButton->setEnabled(true);
+        w.UndoButton->click();
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("FirstX"));
+        w.UndoButton->click();
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("FirstX"));
+    }
+
+    // ---- Admin view ----------------------------------------------------------------------
+
+    void adminSaveWithoutEditWritesTheFileBackUnchanged() {
+        // A scrambled "_" is a no-break space; a memo read back as plain text would make it a blank.
+        const QByteArray bytes = QStringLiteral("[User]\r\nUsername=someone\r\n[ShortcutItems]\r\n"
+                                                "Secret=a\u00A0b\u00A0c~~\r\nPlain=text~~\r\n")
+                                     .toUtf8();
+        writeBytes(copyIni(), bytes);
+        auto window = openWindow();
+        TfmCopy& w = *window;
+        run(w, "admin");
+        QVERIFY(w.Memo1->toPlainText().startsWith("[User]\nUsername=someone"));
+        const QByteArray loaded = readBytes(copyIni());
+        w.SaveButton->click();
+        QCOMPARE(readBytes(copyIni()), loaded);
+        QVERIFY(!w.Panel3->isHidden());
+        QCOMPARE(rows(w.Shortcut), (QStringList{"Plain", "Secret"}));
+    }
+
+    void adminEditSaveWritesTheMemoAsTheWholeFile() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "admin");
+        run(w, "edit");
+        QVERIFY(!w.Memo1->isReadOnly());
+        w.Memo1->setPlainText("[ShortcutItems]\nZeta=Last~~\nEta=Middle~~\n");
+        w.SaveButton->click();
+        QCOMPARE(readBytes(copyIni()), QByteArray("[ShortcutItems]\r\nZeta=Last~~\r\nEta=Middle~~\r\n"));
+        QCOMPARE(rows(w.Shortcut), (QStringList{"Eta", "Zeta"}));
+        QVERIFY(rows(w.Reminder).isEmpty());
+        // The first shortcut is shown, not an empty pane.
+        QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Eta"));
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("Middle"));
+        QVERIFY(!w.Panel3->isHidden());
+        QCOMPARE(w.Label1->text(), QStringLiteral("Read Only Mode"));
+    }
+
+    void refusedAdminWriteKeepsTheMemoEditable() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "admin");
+        run(w, "edit");
+        w.Memo1->setPlainText("[ShortcutItems]\nOnly=One~~");
+        AppDir::setOverride(QStringLiteral("/proc"));
+        w.SaveButton->click();
+        AppDir::setOverride(m_dir->path());
+        QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unable to write to /proc/copy.ini"});
+        QVERIFY(w.Panel3->isHidden());
+        QVERIFY(!w.Memo1->isReadOnly());
+        QVERIFY(w.EditMode);
+        w.SaveButton->click();
+        QCOMPARE(rows(w.Shortcut), QStringList{"Only"});
+    }
+
+    void adminOnAnUnreadableFileReportsAndStillShowsTheAdminView() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        w.Memo1->setPlainText("as it was");
+        QVERIFY(QFile::remove(copyIni()));
+        QVERIFY(QDir(m_dir->path()).mkdir("copy.ini"));
+        run(w, "admin");
+        QCOMPARE(m_platform->dialogs.errors().size(), 1);
+        QVERIFY(w.Panel3->isHidden());
+        QVERIFY(w.EditMode);
+        QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("as it was"));
+        QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder"));
+    }
+
+    // ---- Recurrence boxes and the pattern dialog -------------------------------------------
+
+    void dailyOpensAFreshPatternDialog() {
+        auto window = openWindow();
+        TfmCopy& w = *window;
+        run(w, "addReminder");
+        w.MonthlyCheck->setChecked(true);
+        w.YearlyCheck->setChecked(true);
+        QString caption;
+        bool ownDaily = false;
+        clickBox(w.DailyCheck, [&](TRecurrence* dialog) {
+            caption = dialog->findChild<QGroupBox*>("GroupBox1")->title();
+            ownDaily = dialog->findChild<QCheckBox*>("DailyCheck")->isChecked();
+            QCOMPARE(dialog->weekdaysChecked(), (std::array<bool, 7>{}));
+            tickAndPress(dialog, {"Wednesday"}, "BitBtn1");
+        });
+        QCOMPARE(caption, QStringLiteral("Recurrence Pattern  [Daily / Weekly]"));
+        QVERIFY(ownDaily);
+        QVERIFY(w.DailyCheck->isChecked());
+        QVERIFY(!w.MonthlyCheck->isChecked());
+        QVERIFY(!w.YearlyCheck->isChecked());
+        QCOMPARE(w.Recurrence->findChild<QGroupBox*>("GroupBox1")->title(), QStringLiteral("Recurrence Pattern"));
+        QVERIFY(w.Recurrence->weekdaysChecked()[2]);
+
+        // Unchecking opens nothing; checking again gives a dialog with no weekday ticked.
+        clickBox(w.DailyCheck);
+        QVERIFY(!w.DailyCheck->isChecked());
+        std::array<bool, 7> ticked{};
+        ticked.fill(true);
+        clickBox(w.DailyCheck, [&](TRecurrence* dialog) {
+            ticked = dialog->weekdaysChecked();
+            dialog->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QCOMPARE(ticked, (std::array<bool, 7>{}));
+    }
+
+    void yearlyAndMonthlyUncheckTheOthers_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("yearly") << "Yearly";
+        QTest::newRow("monthly") << "Monthly";
+    }
+
+    void yearlyAndMonthlyUncheckTheOthers() {
+        QFETCH(QString, box);
+        auto window = openWindow();
+        TfmCopy& w = *window;
+        run(w, "addReminder");
+        clickBox(w.DailyCheck, [](TRecurrence* dialog) { tickAndPress(dialog, {"Monday"}, "BitBtn1"); });
+        QCheckBox* clicked = box == "Yearly" ? w.YearlyCheck : w.MonthlyCheck;
+        QCheckBox* other = box == "Yearly" ? w.MonthlyCheck : w.YearlyCheck;
+        other->setChecked(true);
+        clickBox(clicked); // no dialog may open
+        QVERIFY(clicked->isChecked());
+        QVERIFY(!w.DailyCheck->isChecked());
+        QVERIFY(!other->isChecked());
+        // Unchecking it again changes nothing else.
+        clickBox(clicked);
+        QVERIFY(!clicked->isChecked());
+        QVERIFY(!w.DailyCheck->isChecked());
+    }
+
+    void boxesOutliveTheEditAndAreNotSetFromAReminder() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "addReminder");
+        clickBox(w.YearlyCheck);
+        run(w, "cancel");
+        run(w, "reminder:Bills");
+        QVERIFY(w.YearlyCheck->isChecked());
+        QVERIFY(!w.MonthlyCheck->isChecked());
+    }
+};
+
+QTEST_MAIN(EditingTests)
+#include "tst_editing.moc"
