@@ -8,12 +8,12 @@
 #include "store/IniFile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,13 +50,19 @@ QStringList writeCopyIni(const QString& path, int n) {
     return names;
 }
 
+// CPU time of this thread: the machine may be shared, and waiting for a core is not the tick's cost.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 template <typename Body> double medianMs(int runs, Body&& body) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = cpuMs();
         body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(cpuMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -85,7 +91,13 @@ int main(int argc, char* argv[]) {
         { const IniFile warmUp(path); }
         const double floor = medianMs(runs, [&] {
             const IniFile ini(path);
-            keys += ini.existed() ? 1 : 0;
+            // One read: the file is parsed and the Reminder section looked through once.
+            keys += ini.readString(QStringLiteral("Reminder"), names.last()).isEmpty() ? 0 : 1;
+        });
+        // A fuller floor: every entry of the section listed once, as any walk over all reminders needs.
+        const double listing = medianMs(runs, [&] {
+            const IniFile ini(path);
+            keys += ini.sectionLines(QStringLiteral("Reminder")).size() == n ? 0 : 1000;
         });
         CountingTarget target;
         // The first tick of a run converts every due text; later ticks reuse the conversions.
@@ -102,6 +114,7 @@ int main(int argc, char* argv[]) {
         const QByteArray name = "tick_" + QByteArray::number(n / 1000) + "k";
         figure(name.constData(), tick, "ms", floor);
         figure((name + "_first").constData(), first, "ms", floor);
+        figure((name + "_vs_listing").constData(), tick, "ms", listing);
         const double perReminder = tick * 1000.0 / n;
         if (n == 1000)
             perReminder1k = perReminder;

@@ -12,6 +12,9 @@
 namespace {
 
 const QString ReminderSection = QStringLiteral("Reminder");
+// A text no stored value can be (values are decoded from UTF-8 or Latin-1, which never give a
+// lone surrogate), so one read tells a missing key from an empty value.
+const QString Missing = QString(QChar(0xD800));
 
 QString fileStamp(const QString& path) {
     const QFileInfo info(path);
@@ -77,9 +80,10 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         const qsizetype count = reminderNames.size();
         for (qsizetype i = 0; i < count; ++i) {
             const QString& name = reminderNames.at(i);
-            if (!ini.hasKey(ReminderSection, name))
+            const QString stored = ini.readString(ReminderSection, name, Missing);
+            if (stored == Missing)
                 continue;
-            const QString due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
+            const QString due = ItemValue::splitReminder(stored).due;
             const Parsed& parsed = parseDue(due);
             if (!parsed.error.isEmpty()) {
                 noteError(name + QChar(0x1f) + due, parsed.error);
