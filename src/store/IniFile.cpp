@@ -396,6 +396,12 @@ void IniFile::parse(QByteArray data) {
     // UTF-8 from here on.
     m_raw = isUtf8(data) ? std::move(data) : QString::fromLatin1(data).toUtf8();
 
+    // Room for every line at once: growing the list step by step copies it again and again.
+    qsizetype lineFeeds = 0;
+    for (const char *p = m_raw.constData(), *end = p + m_raw.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
+        ++lineFeeds;
+    m_lines.reserve(lineFeeds + 1);
     splitLines(QByteArrayView(m_raw), '\n', '\r', [&](qsizetype start, qsizetype length, int kind) {
         Line line;
         line.offset = start;
