@@ -72,6 +72,26 @@ QMap<int, QImage> windowIcons(const QByteArray& xpropOutput) {
     return icons;
 }
 
+// Empty when the window's icon, as xprop printed it, is the icon installed in the theme under unpackedRoot.
+QString windowIconProblem(const ProcessResult& xprop, const QString& unpackedRoot) {
+    if (!succeeded(xprop) || !xprop.output.startsWith("_NET_WM_ICON(CARDINAL) = "))
+        return QStringLiteral("the main window has no icon: ") + QString::fromUtf8(xprop.output.left(200));
+    const QMap<int, QImage> shown = windowIcons(xprop.output);
+    int compared = 0;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QImage themed(unpackedRoot +
+                            QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(it.key()).arg(appId));
+        if (themed.isNull())
+            continue;
+        ++compared;
+        if (largestDifference(it.value(), themed) > 8)
+            return QStringLiteral("the %1 px window icon is not the program's icon").arg(it.key());
+    }
+    if (compared == 0)
+        return QStringLiteral("none of the window icon's %1 sizes is installed in the theme").arg(shown.size());
+    return {};
+}
+
 bool chownTree(const QString& path, uid_t uid) {
     return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
 }
@@ -334,27 +354,14 @@ void PackagingDebTest::installedProgramKeepsItsDataInHome() {
     static const QRegularExpression wmClassKey(QStringLiteral("^StartupWMClass=(.*)$"),
                                                QRegularExpression::MultilineOption);
     QCOMPARE(window.captured(3), wmClassKey.match(QString::fromUtf8(desktopFile.readAll())).captured(1));
-    // The window's icon is the launcher's icon, so docks and task bars show one picture.
+    // The window's icon is the launcher's icon, so docks and task bars show one picture. Judged last, so
+    // one run also reports on what the program leaves behind.
     const ProcessResult icon =
         runProcess(QStringLiteral("xprop"),
                    {QStringLiteral("-id"), window.captured(1), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
                     QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")},
                    10000, xEnv);
-    QVERIFY2(succeeded(icon) && icon.output.startsWith("_NET_WM_ICON(CARDINAL) = "),
-             "the main window has no icon: " + icon.output.left(200));
-    const QMap<int, QImage> shown = windowIcons(icon.output);
-    int compared = 0;
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-        const QImage themed(unpacked +
-                            QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(it.key()).arg(appId));
-        if (themed.isNull())
-            continue;
-        ++compared;
-        QVERIFY2(largestDifference(it.value(), themed) <= 8,
-                 qPrintable(QStringLiteral("the %1 px window icon is not the program's icon").arg(it.key())));
-    }
-    QVERIFY2(compared > 0, qPrintable(QStringLiteral("window icon sizes %1 match none of the installed ones")
-                                          .arg(QString::number(shown.size()))));
+    const QString iconProblem = windowIconProblem(icon, unpacked);
 
     // Close it (as the session would at log-out), then look at what it left behind.
     const auto group = static_cast<pid_t>(program.processId());
@@ -370,6 +377,7 @@ void PackagingDebTest::installedProgramKeepsItsDataInHome() {
     QCOMPARE(proxy.connections(), 0);
     for (const QString& name : {QStringLiteral("snipdock_update.txt"), QStringLiteral("SnipdockUpdate.txt")})
         QVERIFY2(!QFileInfo::exists(tmp + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY2(iconProblem.isEmpty(), qPrintable(iconProblem));
 }
 
 QTEST_MAIN(PackagingDebTest)
