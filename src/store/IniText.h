@@ -1,0 +1,160 @@
+#pragma once
+
+// Helpers of IniFile that work on the file's UTF-8 bytes; not for use elsewhere.
+
+#include "platform/Errors.h"
+
+#include <QByteArrayView>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstring>
+#include <optional>
+
+namespace IniText {
+
+inline constexpr char kBom[] = "\xEF\xBB\xBF";
+
+bool isAscii(QByteArrayView text);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(QByteArrayView text);
+
+// Keys are compared without regard to case, as QString does it (simple case folding per code
+// point). The hash folds the same way and lets only characters that fold to ASCII count, so keys
+// that compare equal always hash equal. IniFile keeps part of it beside each line number, so most
+// probes of its key table compare no key at all (most names share long prefixes).
+size_t caseInsensitiveHash(QByteArrayView text);
+
+bool asciiCaseEqual(QByteArrayView a, QByteArrayView b);
+
+// Two keys (UTF-8) without regard to case.
+bool keysEqual(QByteArrayView a, QByteArrayView b);
+
+// Two section names without regard to case or surrounding blanks.
+bool sameName(QStringView a, QStringView b);
+
+bool isBlank(char c);
+
+QByteArrayView trimmedBytes(QByteArrayView text);
+
+// A "[Name]" line (no "=" in it, so a key such as "[x]=1" stays a key); name gets the name.
+bool isSectionHeader(QByteArrayView line, QString* name);
+
+// The key of a "key=value" line; ok is false for any other line.
+QByteArrayView keyOf(QByteArrayView line, bool* ok);
+
+QByteArrayView valueOf(QByteArrayView line);
+
+// A line cannot hold a line break: LF becomes "^" and CR "~", as item texts store them.
+QString oneLine(const QString& text);
+
+// A decimal integer (or "0x" hexadecimal when allowed) within the range of int, blanks around it
+// allowed; nothing for anything else.
+std::optional<qint64> parseInteger(QStringView text, bool allowHex);
+
+// A key as the lines hold it: UTF-8, without the blanks around it. Short keys need no allocation.
+class KeyBytes {
+public:
+    explicit KeyBytes(const QString& key) {
+        const QStringView trimmed = QStringView(key).trimmed();
+        bool ascii = trimmed.size() <= qsizetype(sizeof(m_small));
+        for (qsizetype i = 0; ascii && i < trimmed.size(); ++i)
+            ascii = trimmed[i].unicode() < 0x80;
+        if (ascii) {
+            for (qsizetype i = 0; i < trimmed.size(); ++i)
+                m_small[i] = static_cast<char>(trimmed[i].unicode());
+            m_view = QByteArrayView(m_small, trimmed.size());
+        } else {
+            m_large = trimmed.toUtf8();
+            m_view = m_large;
+        }
+    }
+    KeyBytes(const KeyBytes&) = delete;
+    KeyBytes& operator=(const KeyBytes&) = delete;
+    operator QByteArrayView() const { return m_view; }
+
+private:
+    char m_small[128];
+    QByteArray m_large;
+    QByteArrayView m_view;
+};
+
+// Writes through a temporary file that replaces the old one only when everything is on disk.
+// produce(write) hands the bytes over in pieces; write returns false once anything failed.
+template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WriteError(path);
+    bool ok = true;
+    auto write = [&file, &ok](QByteArrayView piece) {
+        ok = ok && file.write(piece.data(), piece.size()) == piece.size();
+        return ok;
+    };
+    produce(write);
+    if (!ok || !file.flush()) {
+        file.cancelWriting();
+        throw WriteError(path);
+    }
+    if (!file.commit())
+        throw WriteError(path);
+}
+
+// Splits text into lines: CR LF, LF and a lone CR each end a line. onLine(start, length, kind)
+// with kind 0 for no line end, 1 LF, 2 CR LF, 3 CR. CR and LF are single bytes in UTF-8, so the
+// text and its UTF-8 bytes split into the same lines.
+template <typename Char, typename OnLine> void splitLinesSlowly(const Char* data, qsizetype size, OnLine&& onLine) {
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype i = start;
+        while (i < size && data[i] != Char('\n') && data[i] != Char('\r'))
+            ++i;
+        if (i >= size) {
+            onLine(start, size - start, 0);
+            return;
+        }
+        int kind = 1;
+        qsizetype next = i + 1;
+        if (data[i] == Char('\r')) {
+            kind = next < size && data[next] == Char('\n') ? 2 : 3;
+            if (kind == 2)
+                ++next;
+        }
+        onLine(start, i - start, kind);
+        start = next;
+    }
+}
+
+// The same, fast for the usual files whose every CR is part of a CR LF: LF is found with a
+// vectorised search and a CR only looked for just before it.
+template <typename View, typename Char, typename OnLine> void splitLines(View text, Char lf, Char cr, OnLine&& onLine) {
+    const qsizetype size = text.size();
+    qsizetype crCount = 0;
+    for (qsizetype i = text.indexOf(cr); i >= 0; i = text.indexOf(cr, i + 1))
+        ++crCount;
+    qsizetype crLfCount = 0;
+    if (crCount > 0) {
+        for (qsizetype i = text.indexOf(lf); i >= 0; i = text.indexOf(lf, i + 1))
+            crLfCount += i > 0 && text.at(i - 1) == cr;
+    }
+    if (crCount != crLfCount) {
+        splitLinesSlowly(text.data(), size, onLine);
+        return;
+    }
+    qsizetype start = 0;
+    while (start < size) {
+        const qsizetype i = text.indexOf(lf, start);
+        if (i < 0) {
+            onLine(start, size - start, 0);
+            return;
+        }
+        if (i > start && text.at(i - 1) == cr)
+            onLine(start, i - 1 - start, 2);
+        else
+            onLine(start, i - start, 1);
+        start = i + 1;
+    }
+}
+
+} // namespace IniText
