@@ -476,6 +476,22 @@ private slots:
         QVERIFY(gone.wait(2000));
     }
 
+    void pointerRestingOnItKeepsItOpen() {
+        auto* popup = quickPopup(AlertStyle::asFade, 1, 100);
+        QSignalSpy gone(popup, &QObject::destroyed);
+        popup->execute();
+        QCOMPARE(popup->phase(), DesktopAlertPopup::Phase::Showing);
+        QEnterEvent enter(QPointF(10, 30), QPointF(10, 30), popup->mapToGlobal(QPointF(10, 30)));
+        QApplication::sendEvent(popup, &enter);
+        QPointer<DesktopAlertPopup> alive(popup);
+        QTest::qWait(400);
+        QVERIFY(alive);
+        QCOMPARE(popup->phase(), DesktopAlertPopup::Phase::Showing);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(popup, &leave);
+        QVERIFY(gone.wait(3000));
+    }
+
     void settingsRoundTrip() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.ini"));
