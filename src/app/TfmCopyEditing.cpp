@@ -60,6 +60,19 @@ void applyBoxes(TfmCopy& window, const RecurrenceChoice::Boxes& boxes) {
     window.YearlyCheck->setChecked(boxes.yearly);
 }
 
+// The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
+// first (that is what clears the placeholder of an Add), then the editor, then the bar.
+void showFormattingBar(TfmCopy& window) {
+    QWidget* previous = window.CopyText;
+    for (QWidget* control : window.Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    window.Panel18->show();
+}
+
 } // namespace
 
 void TfmCopy::NewButtonClick(QObject*) {
@@ -82,7 +95,7 @@ void TfmCopy::startAdd(AddKind kind) {
         Panel11->hide();
         Panel15->hide();
         Panel14->show();
-        Panel18->show();
+        showFormattingBar(*this);
         break;
     case AddKind::Image:
         Panel8->hide();
@@ -97,7 +110,7 @@ void TfmCopy::startAdd(AddKind kind) {
         Panel11->show();
         // The reminder's text is typed into the editor: after an image shortcut it is hidden.
         dockImagePaneAtBottom();
-        Panel18->show();
+        showFormattingBar(*this);
         break;
     }
 
@@ -164,7 +177,7 @@ void TfmCopy::EditButtonClick(QObject*) {
         ColorBox1->setCurrentIndex(colourRow >= 0 ? colourRow : 0);
     }
     // The formatting bar is the only way to its controls, so it shows whenever the editor is editable.
-    Panel18->show();
+    showFormattingBar(*this);
 
     setEditable(CopyText, true);
     Label1->setText(QStringLiteral("Edit Mode"));

@@ -638,8 +638,9 @@ private Q_SLOTS:
             {"admin addText", {true, true, false, "Edit Mode", true, false, true, true, true, false, true}},
             {"addText focusShortcuts",
              {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+            // Cancel leaves the admin memo as Edit made it.
             {"select:Alpha edit focusReminders",
-             {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
+             {false, false, false, "Read Only Mode", false, false, false, false, false, true, false}},
             {"focusShortcuts",
              {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
         };
@@ -719,6 +720,8 @@ private Q_SLOTS:
 
     void addMenuOpensBelowTheAddButton() {
         auto window = openWindow();
+        // Room on the small offscreen screen, so the menu is not pushed back onto it.
+        window->move(0, 0);
         window->NewButton->click();
         QTRY_VERIFY(window->PopupMenu5->isVisible());
         const QPoint expected = window->Panel1->mapToGlobal(
@@ -747,7 +750,7 @@ private Q_SLOTS:
         TfmCopy& w = *window;
         run(w, "addText");
         w.CopyText->setFocus();
-        QTest::keyClick(w.CopyText, Qt::Key_End);
+        QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(w.CopyText, "!");
         QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText + "!");
 
@@ -770,14 +773,16 @@ private Q_SLOTS:
         run(w, "addText");
         w.ShortcutName->setFocus();
         QTRY_VERIFY(w.ShortcutName->hasFocus());
-        QTest::keyClicks(w.ShortcutName, "Abc");
+        QTest::keyClicks(w.ShortcutName, "Start");
+        QTest::keyClick(w.ShortcutName, Qt::Key_Home);
+        QTest::keyClicks(w.ShortcutName, "Y");
         QVERIFY(w.UndoButton->isEnabled());
         w.UndoButton->click();
-        QCOMPARE(w.ShortcutName->text(), QString());
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Start"));
         QVERIFY(w.UndoButton->isEnabled());
-        w.ShortcutName->setText("Kept");
+        // The history is gone: a second press does nothing until the name is edited again.
         w.UndoButton->click();
-        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Kept"));
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Start"));
 
         // A change of the name while another control has the focus disables it.
         w.Shortcut->setFocus(Qt::OtherFocusReason);
