@@ -43,10 +43,11 @@ LinkOpener* LinkOpener::attach(QTextEdit* editor, bool openThroughShell) {
 
 LinkOpener::LinkOpener(QTextEdit* editor, bool openThroughShell)
     : QObject(editor)
-    , m_editor(editor) {
+    , m_editor(editor)
+    , m_viewport(editor->viewport()) {
     new LinkHighlighter(editor->document(), editor->palette().color(QPalette::Link));
-    editor->viewport()->setMouseTracking(true);
-    editor->viewport()->installEventFilter(this);
+    m_viewport->setMouseTracking(true);
+    m_viewport->installEventFilter(this);
     if (openThroughShell) {
         connect(this, &LinkOpener::linkClicked, this,
                 [](const QString& linkText) { guarded([&] { openLink(linkText); }); });
@@ -93,7 +94,9 @@ std::optional<Link> LinkOpener::linkAt(const QPoint& viewportPos) const {
 }
 
 bool LinkOpener::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_editor->viewport()) {
+    // Compared with the kept pointer: the viewport still gets events while the editor is being
+    // destroyed, when the editor must not be called any more.
+    if (watched != m_viewport) {
         return false;
     }
     switch (event->type()) {
@@ -135,12 +138,11 @@ void LinkOpener::showHand(bool overLink) {
     if (overLink == m_handShown) {
         return;
     }
-    QWidget* viewport = m_editor->viewport();
     if (overLink) {
-        m_cursorBefore = viewport->cursor();
-        viewport->setCursor(Qt::PointingHandCursor);
+        m_cursorBefore = m_viewport->cursor();
+        m_viewport->setCursor(Qt::PointingHandCursor);
     } else {
-        viewport->setCursor(m_cursorBefore);
+        m_viewport->setCursor(m_cursorBefore);
     }
     m_handShown = overLink;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QTextEdit;
+class QWidget;
 
 // Makes the links in an existing editor look like links and clickable: a left click (without
 // dragging) on a link emits linkClicked with the link's text and, unless told otherwise, opens
@@ -37,6 +38,7 @@ private:
     void showHand(bool overLink);
 
     QTextEdit* m_editor;
+    QWidget* m_viewport;
     std::optional<Link> m_pressed;
     QPoint m_pressPos;
     bool m_handShown = false;
