@@ -74,13 +74,7 @@ void IniFile::parse(QByteArray data) {
     // UTF-8 from here on.
     m_raw = isUtf8(data) ? std::move(data) : QString::fromLatin1(data).toUtf8();
 
-    // Room for every line at once: growing the list step by step copies it again and again.
-    qsizetype lineFeeds = 0;
-    for (const char *p = m_raw.constData(), *end = p + m_raw.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
-        ++lineFeeds;
-    m_lines.reserve(lineFeeds + 1);
-    splitLines(QByteArrayView(m_raw), '\n', '\r', [&](qsizetype start, qsizetype length, int kind) {
+    auto addLine = [this](qsizetype start, qsizetype length, int kind) {
         Line line;
         line.offset = start;
         line.length = length;
@@ -89,7 +83,19 @@ void IniFile::parse(QByteArray data) {
                                  : kind == 3 ? LineEnd::Cr
                                              : LineEnd::None;
         m_lines.append(line);
+    };
+    const LineEndCounts counts = countLineEnds(m_raw);
+    m_lines.reserve(counts.lf + 1); // growing step by step would copy the list again and again
+    qsizetype crLfLines = 0;
+    splitAtLineFeeds(m_raw, [&](qsizetype start, qsizetype length, int kind) {
+        crLfLines += kind == 2;
+        addLine(start, length, kind);
     });
+    if (crLfLines != counts.cr) {
+        // Some CR stands alone and ends a line of its own.
+        m_lines.clear();
+        splitLinesSlowly(m_raw.constData(), m_raw.size(), addLine);
+    }
     for (const Line& line : m_lines) {
         if (line.end != LineEnd::None) {
             m_newLineEnd = line.end;

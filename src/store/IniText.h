@@ -126,30 +126,34 @@ template <typename Char, typename OnLine> void splitLinesSlowly(const Char* data
     }
 }
 
-// The same, fast for the usual files whose every CR is part of a CR LF: LF is found with a
-// vectorised search and a CR only looked for just before it.
-template <typename View, typename Char, typename OnLine> void splitLines(View text, Char lf, Char cr, OnLine&& onLine) {
+// How many LF and how many CR the text holds, in one pass the compiler can vectorise.
+struct LineEndCounts {
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+};
+inline LineEndCounts countLineEnds(QByteArrayView text) {
+    LineEndCounts counts;
+    for (const char c : text) {
+        counts.lf += c == '\n';
+        counts.cr += c == '\r';
+    }
+    return counts;
+}
+
+// The usual split: at every LF, a CR just before it belonging to it. Right when every CR of the
+// text is part of a CR LF, that is when the CR LF lines it reports number LineEndCounts::cr.
+template <typename OnLine> void splitAtLineFeeds(QByteArrayView text, OnLine&& onLine) {
+    const char* const data = text.data();
     const qsizetype size = text.size();
-    qsizetype crCount = 0;
-    for (qsizetype i = text.indexOf(cr); i >= 0; i = text.indexOf(cr, i + 1))
-        ++crCount;
-    qsizetype crLfCount = 0;
-    if (crCount > 0) {
-        for (qsizetype i = text.indexOf(lf); i >= 0; i = text.indexOf(lf, i + 1))
-            crLfCount += i > 0 && text.at(i - 1) == cr;
-    }
-    if (crCount != crLfCount) {
-        splitLinesSlowly(text.data(), size, onLine);
-        return;
-    }
     qsizetype start = 0;
     while (start < size) {
-        const qsizetype i = text.indexOf(lf, start);
-        if (i < 0) {
+        const void* found = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+        if (!found) {
             onLine(start, size - start, 0);
             return;
         }
-        if (i > start && text.at(i - 1) == cr)
+        const qsizetype i = static_cast<const char*>(found) - data;
+        if (i > start && data[i - 1] == '\r')
             onLine(start, i - 1 - start, 2);
         else
             onLine(start, i - start, 1);

@@ -93,6 +93,12 @@ private slots:
         QTest::newRow("mixed line ends stay") << QByteArray("[A]\r\nx=1\ny=2\rz=3\r\n") << "A"
                                               << "y"
                                               << "5" << QByteArray("[A]\r\nx=1\ny=5\rz=3\r\n");
+        QTest::newRow("lone CR before a CR LF") << QByteArray("[A]\r\r\nx=1\r\n") << "A"
+                                                << "x"
+                                                << "2" << QByteArray("[A]\r\r\nx=2\r\n");
+        QTest::newRow("CR at the very end") << QByteArray("[A]\rx=1\r") << "A"
+                                            << "y"
+                                            << "2" << QByteArray("[A]\rx=1\ry=2\r");
         QTest::newRow("blanks around names") << QByteArray("[ Reminder ]\n Note = old\n") << "reminder"
                                              << "NOTE"
                                              << "new" << QByteArray("[ Reminder ]\n Note =new\n");
