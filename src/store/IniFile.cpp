@@ -6,10 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <vector>
 
