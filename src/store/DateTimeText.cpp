@@ -371,23 +371,31 @@ QString shortDateFormat() {
 
 QString longTimeFormat() {
     const QList<FormatToken> tokens = tokenize(QLocale().timeFormat(QLocale::LongFormat));
+    auto joining = [](QChar c) { return c.isSpace() || c.isPunct(); };
     QList<FormatToken> kept;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const FormatToken& token = tokens.at(i);
-        if (token.field && token.text.at(0) == u't') {
-            // Drop the time-zone field with the blanks that join it to the rest.
-            if (!kept.isEmpty() && !kept.last().field) {
-                QString& before = kept.last().text;
-                while (!before.isEmpty() && before.back().isSpace())
-                    before.chop(1);
-                if (before.isEmpty())
-                    kept.removeLast();
-            } else if (i + 1 < tokens.size() && !tokens.at(i + 1).field && tokens.at(i + 1).text.trimmed().isEmpty()) {
-                ++i;
-            }
+        if (!token.field || token.text.at(0) != u't') {
+            kept.append(token);
             continue;
         }
-        kept.append(token);
+        // Drop the time-zone field with the blanks and punctuation around it ("h:mm:ss AP, t",
+        // "H:mm:ss (t)"): a comma or bracket left behind would make the written time unreadable.
+        if (!kept.isEmpty() && !kept.last().field) {
+            QString& before = kept.last().text;
+            while (!before.isEmpty() && joining(before.back()))
+                before.chop(1);
+            if (before.isEmpty())
+                kept.removeLast();
+        }
+        if (i + 1 < tokens.size() && !tokens.at(i + 1).field) {
+            QString after = tokens.at(i + 1).text;
+            while (!after.isEmpty() && joining(after.front()))
+                after.remove(0, 1);
+            ++i;
+            if (!after.isEmpty())
+                kept.append({false, after});
+        }
     }
     return join(kept).trimmed();
 }

@@ -14,8 +14,7 @@ namespace {
 // The two regional settings the tests pin: month/day/year with a 12-hour clock, and
 // day.month.year with a 24-hour clock.
 QLocale localeNamed(const QString& name) {
-    return name == u"en_US" ? QLocale(QLocale::English, QLocale::UnitedStates)
-                            : QLocale(QLocale::German, QLocale::Germany);
+    return QLocale(name);
 }
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
@@ -40,6 +39,13 @@ private slots:
         QTest::newRow("de_DE") << "de_DE"
                                << "dd.MM.yyyy"
                                << "HH:mm:ss";
+        // Time zones joined by punctuation leave none of it behind.
+        QTest::newRow("sq_AL comma") << "sq_AL"
+                                     << "d.M.yyyy"
+                                     << "h:mm:ss AP";
+        QTest::newRow("ca_ES brackets") << "ca_ES"
+                                        << "d/M/yyyy"
+                                        << "H:mm:ss";
     }
     void formats() {
         QFETCH(QString, locale);
@@ -178,6 +184,9 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::newRow("en_US") << "en_US";
         QTest::newRow("de_DE") << "de_DE";
+        QTest::newRow("sq_AL") << "sq_AL";
+        QTest::newRow("ca_ES") << "ca_ES";
+        QTest::newRow("bg_BG, date with a trailing word") << "bg_BG";
     }
     void roundTrip() {
         QFETCH(QString, locale);
