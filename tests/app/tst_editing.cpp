@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -716,6 +718,23 @@ private Q_SLOTS:
         run(*window, "edit");
         QTest::keyClicks(window->ShortcutName, "xyz");
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Alpha"));
+    }
+
+    void editLoadsTheFormattingBarFromTheEditorFont() {
+        auto window = openSample();
+        TfmCopy& w = *window;
+        run(w, "select:Alpha");
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSize(14);
+        w.CopyText->setFont(font);
+        w.CopyText->selectAll();
+        const QString look = w.CopyText->document()->toHtml();
+        run(w, "edit");
+        QCOMPARE(w.JvFontComboBox1->currentFont().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("14"));
+        QCOMPARE(w.ColorBox1->currentText(), QStringLiteral("Black"));
+        // Loading the boxes restyles nothing: the text keeps its look.
+        QCOMPARE(w.CopyText->document()->toHtml(), look);
     }
 
     void addMenuOpensBelowTheAddButton() {
