@@ -346,6 +346,17 @@ private Q_SLOTS:
                                                          << "Reminder"
                                                          << "Weekly"
                                                          << "Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~";
+        // A reminder that already recurs keeps its stored weekdays over a choice made in the dialog.
+        QTest::newRow("saved again over a new weekday choice") << QStringList{"reminder:Mondays", "edit"} << ""
+                                                               << ""
+                                                               << ""
+                                                               << ""
+                                                               << "Daily" << QStringList{"Wednesday"} << "BitBtn1"
+                                                               << ""
+                                                               << ""
+                                                               << "Reminder"
+                                                               << "Mondays"
+                                                               << "Note~3/2/2026 9:00:00 AM~Daily~Monday~";
         QTest::newRow("saved again monthly") << QStringList{"reminder:Bills", "edit"} << ""
                                              << ""
                                              << ""
