@@ -3,6 +3,8 @@
 #include "app/Pictures.h"
 #include "platform/Guard.h"
 #include "store/ItemValue.h"
+#include "texttools/Formatting.h"
+#include "texttools/LinkOpener.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -98,7 +100,11 @@ TfmCopy::TfmCopy(QWidget* parent)
 
     buildMenus();
     buildTray();
+    // The bar's boxes are filled before their change events are bound.
+    fillColourBox(ColorBox1);
+    fillSizeBox(ComboBox1);
     connectHandlers();
+    connect(LinkOpener::attach(CopyText, false), &LinkOpener::linkClicked, this, &TfmCopy::CopyTextURLClick);
     applyAccessibleNames();
 
     // Designed placement: left 654, top 127, client area 890 x 565.
@@ -193,14 +199,6 @@ bool TfmCopy::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         if (watched == CopyText2)
             CopyText2Enter(CopyText2);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == CopyText->viewport()) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QString anchor = CopyText->anchorAt(mouse->position().toPoint());
-            if (!anchor.isEmpty())
-                CopyTextURLClick(anchor, mouse->button());
-        }
         break;
     default:
         break;

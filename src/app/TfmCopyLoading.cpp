@@ -10,6 +10,7 @@
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/Placement.h"
+#include "texttools/EditorText.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -218,9 +219,9 @@ void TfmCopy::ShortcutClick(QObject*) {
     if (row < 0)
         return; // nothing chosen: nothing to show
     ShortcutName->setText(Shortcut->item(row)->text());
-    CopyText->setPlainText(SelShortcutText);
+    EditorText::setText(CopyText, SelShortcutText);
 
-    const QString text = CopyText->toPlainText();
+    const QString text = EditorText::text(CopyText);
     if (namesExistingFile(text)) {
         Panel5->show();
         Panel6->show();
@@ -250,7 +251,7 @@ void TfmCopy::ReminderClick(QObject*) {
     const QDateTime due = DateTimeText::parse(SelReminderDue);
     Expire->setDate(due.date());
     ExpTime->setTime(due.time());
-    CopyText->setPlainText(SelReminderText);
+    EditorText::setText(CopyText, SelReminderText);
     dockImagePaneAtBottom();
     Image4->clear();
     Image4->adjustSize();

@@ -151,7 +151,8 @@ void TfmCopy::connectHandlers() {
     bind(YearlyCheck, &QCheckBox::clicked, &TfmCopy::YearlyCheckClick);
 
     bind(JvFontComboBox1, &QFontComboBox::currentFontChanged, &TfmCopy::JvFontComboBox1Change);
-    bind(ComboBox1, &QComboBox::currentTextChanged, &TfmCopy::ComboBox1Change);
+    // Each keystroke in the size box applies, as choosing an entry does.
+    bind(ComboBox1, &QComboBox::editTextChanged, &TfmCopy::ComboBox1Change);
     bind(ColorBox1, &QComboBox::currentIndexChanged, &TfmCopy::ColorBox1Change);
     bind(BitBtn1, &QToolButton::clicked, &TfmCopy::BitBtn1Click);
     bind(BitBtn2, &QToolButton::clicked, &TfmCopy::BitBtn2Click);
@@ -169,15 +170,14 @@ void TfmCopy::connectHandlers() {
             guarded([&] { JvTrayIcon1DblClick(JvTrayIcon1); });
     });
 
-    // Mouse-enter of the header labels, double-click of the picture, focus of the hidden memo and
-    // clicks on links in the editor come through eventFilter.
+    // Mouse-enter of the header labels, double-click of the picture and focus of the hidden memo
+    // come through eventFilter; clicks on links in the editor come from its LinkOpener.
     for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
                            static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label8), static_cast<QWidget*>(Label9)})
         label->installEventFilter(this);
     Image4->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     CopyText2->installEventFilter(this);
-    CopyText->viewport()->installEventFilter(this);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfmCopy::onFocusWindowChanged);
 }

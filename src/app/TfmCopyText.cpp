@@ -1,67 +1,80 @@
 // Scrambling, clipboard and formatting commands on the item editor.
 
 #include "app/TfmCopy.h"
+#include "platform/Guard.h"
+#include "texttools/ClipboardCommands.h"
+#include "texttools/EditorText.h"
+#include "texttools/Formatting.h"
+#include "texttools/Links.h"
+#include "texttools/Scrambling.h"
+
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QTextEdit>
 
 void TfmCopy::SecurityButtonClick(QObject*) {
-    // Will scramble or unscramble the editor's text in Edit Mode.
+    guarded([&] { encryptDecrypt(CopyText, EditMode); });
 }
 
 void TfmCopy::DecryptandCopy1Click(QObject*) {
-    // Will copy the unscrambled editor text while the editor keeps the scrambled one.
+    guarded([&] { decryptAndCopy(CopyText); });
 }
 
 void TfmCopy::DecryptandCopy2Click(QObject*) {
-    // Will copy the unscrambled editor text while the editor keeps the scrambled one.
+    guarded([&] { decryptAndCopy(CopyText); });
 }
 
 void TfmCopy::CopyButtonClick(QObject*) {
-    // Will copy the whole editor text, or the picture of an image shortcut, to the clipboard.
+    // An image shortcut hides the text pane and keeps its picture's path as the editor text.
+    // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
+    // copies the item on screen there.
+    guarded([&] { copyAll(CopyText, Panel14->isHidden() ? EditorText::text(CopyText) : QString()); });
 }
 
 void TfmCopy::CopySelectedtoClipboard1Click(QObject*) {
-    // Will copy the editor's selection to the clipboard.
+    guarded([&] { copySelected(CopyText); });
 }
 
 void TfmCopy::DeleteAll1Click(QObject*) {
-    // Will empty the editor in Edit Mode.
+    guarded([&] { deleteAll(CopyText, EditMode); });
 }
 
 void TfmCopy::Paste1Click(QObject*) {
-    // Will paste the clipboard into the editor at the caret.
+    guarded([&] { paste(CopyText); });
 }
 
 void TfmCopy::SelectAll1Click(QObject*) {
-    // Will select the editor's whole text.
+    guarded([&] { selectAll(CopyText); });
 }
 
-void TfmCopy::CopyTextURLClick(const QString&, Qt::MouseButton) {
-    // Will open the clicked link with the desktop's handler.
+void TfmCopy::CopyTextURLClick(const QString& linkText, Qt::MouseButton) {
+    guarded([&] { openLink(linkText); });
 }
 
 void TfmCopy::JvFontComboBox1Change(QObject*) {
-    // Will set the font name of the editor's selection.
+    guarded([&] { setFontName(CopyText, JvFontComboBox1->currentFont().family()); });
 }
 
 void TfmCopy::ComboBox1Change(QObject*) {
-    // Will set the point size of the editor's selection.
+    guarded([&] { setSize(CopyText, ComboBox1->currentText()); });
 }
 
 void TfmCopy::ColorBox1Change(QObject*) {
-    // Will set the colour of the editor's selection.
+    guarded([&] { setColour(CopyText, chosenColour(ColorBox1)); });
 }
 
 void TfmCopy::BitBtn1Click(QObject*) {
-    // Will toggle bold on the editor's selection.
+    guarded([&] { toggleStyle(CopyText, fsBold); });
 }
 
 void TfmCopy::BitBtn2Click(QObject*) {
-    // Will toggle italic on the editor's selection.
+    guarded([&] { toggleStyle(CopyText, fsItalic); });
 }
 
 void TfmCopy::BitBtn3Click(QObject*) {
-    // Will toggle underline on the editor's selection.
+    guarded([&] { toggleStyle(CopyText, fsUnderline); });
 }
 
 void TfmCopy::BitBtn4Click(QObject*) {
-    // Will toggle strike-out on the editor's selection.
+    guarded([&] { toggleStyle(CopyText, fsStrikeOut); });
 }
