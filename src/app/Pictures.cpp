@@ -1,5 +1,7 @@
 #include "app/Pictures.h"
 
+#include "packaging/AppIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -160,29 +162,7 @@ QPixmap notDueMark() {
 }
 
 QIcon appIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap = canvas(size, Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 64.0, size / 64.0);
-        // A clipboard with a note on it.
-        p.setPen(QPen(QColor(0x5d, 0x3a, 0x1a), 2));
-        p.setBrush(QColor(0xb5, 0x7a, 0x3c));
-        p.drawRoundedRect(QRectF(10, 8, 44, 52), 5, 5);
-        p.setBrush(QColor(0xfa, 0xfa, 0xf5));
-        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5));
-        p.drawRect(QRectF(16, 16, 32, 38));
-        p.setPen(QPen(QColor(0x3a, 0x5f, 0x8f), 3, Qt::SolidLine, Qt::RoundCap));
-        for (int y = 26; y <= 46; y += 8)
-            p.drawLine(22, y, 42, y);
-        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
-        p.setBrush(QColor(0xa0, 0xa0, 0xa8));
-        p.drawRoundedRect(QRectF(22, 4, 20, 10), 3, 3);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return snipdockAppIcon();
 }
 
 QIcon toolIcon(const QString& themeName, const QString& kind) {
