@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reminders/DueCheck.h"
+
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
@@ -169,6 +171,10 @@ public:
     void MonthlyCheckClick(QObject* sender);
     // The latest recurrence pattern dialog; Save reads its weekday boxes.
     std::shared_ptr<TRecurrence> Recurrence;
+    // The alert presenter that the due check hands due reminders to; none: the timer checks nothing.
+    void setAlertPresenter(DueAlertTarget* presenter) {
+        m_dueCheck = presenter ? std::make_unique<DueCheck>(*presenter) : nullptr;
+    }
 
     // Text tools.
     void SecurityButtonClick(QObject* sender);
@@ -344,4 +350,5 @@ private:
         bool pending = false;
     } m_splits;
     QPixmap m_rowMarks[2]; // not-yet-due, due; pure red masked out
+    std::unique_ptr<DueCheck> m_dueCheck;
 };

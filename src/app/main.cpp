@@ -1,3 +1,4 @@
+#include "alerts/PlatformChoice.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/TfmCopy.h"
 #include "spell/TfrSpellCheck.h"
@@ -11,6 +12,7 @@
 #include <ctime>
 
 int main(int argc, char* argv[]) {
+    PlatformChoice::preferXcbOnWayland();
     QApplication app(argc, argv);
     // The title also names the single-instance guard.
     QApplication::setApplicationName(QStringLiteral("Snipdock"));
@@ -34,6 +36,7 @@ int main(int argc, char* argv[]) {
     desktopAlert.setMainWindow(&fmCopy);
     desktopAlert.setSuggestionDialog(&frSpellCheck);
     desktopAlert.setDueCheckTimer(fmCopy.Timer1);
+    fmCopy.setAlertPresenter(&desktopAlert);
 
     // Benchmarks and smoke checks: report the moment the first activation has loaded copy.ini
     // (CLOCK_MONOTONIC, ns) and end.
