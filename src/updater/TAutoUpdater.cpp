@@ -1,6 +1,7 @@
 #include "updater/TAutoUpdater.h"
 
 #include "updater/Signature.h"
+#include "updater/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,27 +56,58 @@ void TAutoUpdater::OwnerFormCreate(QObject* sender) {
         form->hide();
     if (SavedOnCreate)
         SavedOnCreate(sender);
-    // The single-instance check belongs here, before the run.
+    if (DoCreateMutex && !takeSingleInstanceGuard()) {
+        // The running instance has been asked to come forward; this one ends, showing nothing.
+        endProgram();
+        return;
+    }
     if (RunUpdate()) {
         // The owner stays hidden; the program ends as soon as its message loop runs.
-        if (OwnerForm)
-            OwnerForm->TerminateRequested = true;
-        if (QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        endProgram();
         return;
     }
     if (OnAfterRun)
         OnAfterRun(sender);
-    if (form)
+    if (form) {
         form->show();
+        m_ownerShown = true;
+    }
 }
 
-bool TAutoUpdater::RunUpdate() {
-    DoUpdate = false;
-    // Nothing configured, nothing to check: no progress window either.
-    if (!HasUpdateSource())
+void TAutoUpdater::endProgram() {
+    if (OwnerForm)
+        OwnerForm->TerminateRequested = true;
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TAutoUpdater::takeSingleInstanceGuard() {
+    const QString title = QCoreApplication::applicationName();
+    switch (SingleInstanceGuard::acquire(title)) {
+    case SingleInstanceGuard::Outcome::OtherInstance:
         return false;
-    // The scheduled run (time stamp, progress window, workers, install and restart) is not
-    // built yet; until it is, a configured source is not checked at start-up either.
-    return false;
+    case SingleInstanceGuard::Outcome::Unavailable:
+        // Better two instances than none at all.
+        qWarning("Snipdock: no private directory for the single-instance guard in %s",
+                 qPrintable(SingleInstanceGuard::directory()));
+        return true;
+    case SingleInstanceGuard::Outcome::Acquired:
+        break;
+    }
+    MutexHandle = SingleInstanceGuard::current();
+    if (MutexHandle)
+        connect(MutexHandle, &SingleInstanceGuard::raiseRequested, this, &TAutoUpdater::raiseOwner,
+                Qt::UniqueConnection);
+    return true;
+}
+
+void TAutoUpdater::raiseOwner() {
+    QWidget* form = OwnerForm ? OwnerForm->FormWidget() : nullptr;
+    // A window still hidden for the update run is not shown early; it comes up on top anyway.
+    if (form && m_ownerShown) {
+        form->showNormal();
+        form->raise();
+        form->activateWindow();
+    }
+    Q_EMIT RaiseRequested();
 }

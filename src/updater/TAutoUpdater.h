@@ -3,11 +3,13 @@
 #include "updater/TOwnerForm.h"
 #include "updater/UpdaterSettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QMutex;
+class SingleInstanceGuard;
 
 // The non-visual updater a window owns: the settings of one update channel, the check and
 // fetch steps, and the take-over of its owner's creation event. A child of the owner's
@@ -50,6 +52,8 @@ public:
 
     TOwnerForm* OwnerForm = nullptr;
     TOrigFormEvent SavedOnCreate;
+    // The single-instance guard while this component holds it.
+    SingleInstanceGuard* MutexHandle = nullptr;
 
     // The running executable (X); its file name is E. Tests point it at a stamped copy.
     QString ExecutablePath;
@@ -64,6 +68,18 @@ public:
     void OwnerFormCreate(QObject* sender);
     // The scheduled run; true when this process is to end because the program restarts.
     virtual bool RunUpdate();
+    // Writes the update time stamp (the current date-time) into UpdateStampPath().
+    void WriteUpdateStamp();
+    // Deletes the downloaded version file, build and signature.
+    void DeleteTempFiles();
+
+    // T + E without its extension + "_update.txt".
+    QString UpdateStampPath() const;
+    // X with its extension replaced by ".BAK", or ".BAK" added when it has none.
+    QString BackupPath() const;
+    // False for a build whose directory this user may not change (a package install): such a
+    // build is updated by its package manager and never replaces itself.
+    bool CanReplaceExecutable() const;
 
     // The check step: sets DoUpdate (after asking, unless DontAskToUpdate) and UpdateRowId.
     void CheckForUpdate();
@@ -83,7 +99,20 @@ public:
 
     QString ExecutableName() const;
 
+Q_SIGNALS:
+    // The progress window of a run has been shown (the check begins).
+    void ProgressShown();
+    // The check accepted a new build; the install begins.
+    void InstallStarted();
+    // Another start of the program asked this one to come forward.
+    void RaiseRequested();
+
 private:
+    bool takeSingleInstanceGuard();
+    void endProgram();
+    void raiseOwner();
+    QDateTime LastUpdateTime() const;
+
     struct Offer {
         QString text;
         qint32 number = -1;
@@ -95,6 +124,7 @@ private:
     QByteArray readFileBuild(const QString& path, QByteArray* signature) const;
     static void writeBuild(const QString& target, const QByteArray& bytes);
 
+    bool m_ownerShown = false;
     TSqlProps m_sql;
     tFileProps m_file;
     tWebProps m_web;

@@ -51,6 +51,7 @@ UpdateDeployment ReadUpdateDeployment(const QString& path) {
             deployment.ftpAccount = file.value(QStringLiteral("FtpAccount")).toString().trimmed();
         if (file.contains(QStringLiteral("PublicKey")))
             deployment.publicKey = file.value(QStringLiteral("PublicKey")).toString().trimmed();
+        deployment.dontAskToUpdate = file.value(QStringLiteral("DontAskToUpdate"), false).toBool();
         // A "Password" key is ignored on purpose: passwords belong in ~/.netrc.
         file.endGroup();
     }
@@ -86,7 +87,7 @@ void ConfigureAutoUpdater1(TAutoUpdater& updater, const UpdateDeployment& deploy
     ftp.TargetFile = QStringLiteral("SnipdockUpdate.txt");
     updater.setWebProperties(web);
     updater.setFTPProperties(ftp);
-    updater.DontAskToUpdate = false;
+    updater.DontAskToUpdate = deployment.dontAskToUpdate;
     updater.CheckIntervals = 5;
     updater.DoCreateMutex = true;
     updater.SignaturePublicKey = deployment.publicKey;

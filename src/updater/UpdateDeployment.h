@@ -12,7 +12,8 @@ struct UpdateDeployment {
     int httpPort = 0; // 0: the scheme's default
     int ftpPort = 21;
     QString ftpAccount;
-    QString publicKey; // minisign public key (base64 line) that new builds are signed with
+    QString publicKey;            // minisign public key (base64 line) that new builds are signed with
+    bool dontAskToUpdate = false; // install a newer signed build without asking
 };
 
 // "snipdock-update.ini"
@@ -27,5 +28,5 @@ UpdateDeployment ReadInstalledUpdateDeployment();
 
 // Gives updater the settings of the main window's AutoUpdater1 for this deployment: the web
 // source on http://<host>/downloads/, FTP settings for the same host, five hours between
-// checks, one instance only, and the signing key.
+// checks, one instance only, the signing key and whether to ask before installing.
 void ConfigureAutoUpdater1(TAutoUpdater& updater, const UpdateDeployment& deployment);

@@ -134,8 +134,12 @@ void MinisignKey::signBeside(const QString& path, bool legacy) const {
 }
 
 bool makeStampedExecutable(const QString& path, const QString& version) {
+    return makeStampedCopy(QCoreApplication::applicationFilePath(), path, version);
+}
+
+bool makeStampedCopy(const QString& source, const QString& path, const QString& version) {
     QFile::remove(path);
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), path))
+    if (!QFile::copy(source, path))
         return false;
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QProcess::execute(QStringLiteral(SNIPDOCK_RESTAMP), {path, version}) == 0;

@@ -57,6 +57,8 @@ private:
 // Copies the running test executable (which carries the project's version record) to path and
 // re-stamps the copy with version using the snipdock_restamp tool.
 bool makeStampedExecutable(const QString& path, const QString& version);
+// The same for a copy of source, an executable built with snipdock_stamp_version.
+bool makeStampedCopy(const QString& source, const QString& path, const QString& version);
 
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

@@ -293,6 +293,11 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
     QVERIFY(!updater.OnAfterRun);
     QVERIFY(updater.HasUpdateSource());
     QVERIFY(updater.HasTrustAnchor());
+
+    // A deployment may install signed builds without asking.
+    QVERIFY(writeFile(path, "[Update]\nHost=updates.example.test\nDontAskToUpdate=true\n"));
+    ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
+    QVERIFY(updater.DontAskToUpdate);
 }
 
 void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {

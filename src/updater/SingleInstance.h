@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+// The per-user guard that lets only one instance of a program run: a lock file and a local
+// socket, both named after the application title, in a private directory of the user's
+// ($SNIPDOCK_INSTANCE_DIR, else $XDG_RUNTIME_DIR, else <temp>/snipdock-<uid>). A lock left by a
+// crashed instance is taken over, since its process no longer exists.
+class SingleInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Acquired,      // this process holds the guard (perhaps already did)
+        OtherInstance, // another process holds it and has been asked to come forward
+        Unavailable,   // no private directory for the guard: run without one
+    };
+
+    // Takes the guard for title, once per process; a process that holds it already gets
+    // Acquired again. With OtherInstance the holder has been sent a request to raise its window.
+    static Outcome acquire(const QString& title);
+    // Lets go of the guard (lock and socket), so a program about to start can take it.
+    static void release();
+    // The guard this process holds, or nullptr.
+    static SingleInstanceGuard* current();
+
+    static QString directory();
+    static QString lockPath(const QString& title);
+    static QString socketPath(const QString& title);
+
+    ~SingleInstanceGuard() override;
+
+Q_SIGNALS:
+    // Another start asked this instance to show its window.
+    void raiseRequested();
+
+private:
+    SingleInstanceGuard(const QString& title, std::unique_ptr<QLockFile> lock);
+    bool listen();
+    void acceptConnections();
+
+    QString m_title;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};

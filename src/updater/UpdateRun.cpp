@@ -1,0 +1,219 @@
+// The scheduled update run of TAutoUpdater: time stamp, progress window, check and fetch
+// workers, backup, restart and clean-up.
+#include "platform/Errors.h"
+#include "platform/Platform.h"
+#include "store/DateTimeText.h"
+#include "updater/Downloads.h"
+#include "updater/SingleInstance.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/TFrmAnimate.h"
+#include "updater/UpdateWorkers.h"
+#include "updater/UpdaterDialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ErrorPrefix = QStringLiteral("The following error occured: ");
+
+QString errorText(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Blanks and control characters off both ends.
+QString stripped(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// t less h hours.
+QDateTime lessHours(const QDateTime& t, qint32 hours) {
+    return t.addSecs(-qint64(hours) * 3600);
+}
+
+// The hourglass for as long as it lives.
+class BusyCursor {
+public:
+    BusyCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~BusyCursor() { restore(); }
+    void restore() {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+        m_set = false;
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_set = false;
+};
+
+} // namespace
+
+QString TAutoUpdater::UpdateStampPath() const {
+    return GetTempDir() + QFileInfo(ExecutableName()).completeBaseName() + QStringLiteral("_update.txt");
+}
+
+QString TAutoUpdater::BackupPath() const {
+    const QFileInfo exe(ExecutablePath);
+    if (exe.suffix().isEmpty())
+        return ExecutablePath + QStringLiteral(".BAK");
+    return exe.path() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".BAK");
+}
+
+bool TAutoUpdater::CanReplaceExecutable() const {
+    const QFileInfo exe(ExecutablePath);
+    if (!exe.isFile())
+        return false;
+    const QString dir = exe.canonicalPath();
+    // What the package manager put under /usr is its to replace (/usr/local is the admin's).
+    if (dir.startsWith(QLatin1String("/usr/")) && !dir.startsWith(QLatin1String("/usr/local/")))
+        return false;
+    const QByteArray path = QFile::encodeName(dir);
+    if (::access(path.constData(), W_OK | X_OK) != 0)
+        return false;
+    // The mode bits count too, so a directory made read-only is left alone even by root.
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return false;
+    if (info.st_uid == ::geteuid())
+        return (info.st_mode & S_IWUSR) != 0;
+    if (info.st_gid == ::getegid())
+        return (info.st_mode & S_IWGRP) != 0;
+    return (info.st_mode & S_IWOTH) != 0 || ::geteuid() != 0;
+}
+
+QDateTime TAutoUpdater::LastUpdateTime() const {
+    const QString path = UpdateStampPath();
+    if (!QFileInfo::exists(path))
+        return lessHours(Platform::clock().now(), CheckIntervals + 1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw SnipdockError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QString line = QString::fromUtf8(file.readLine(4096));
+    return DateTimeText::parse(stripped(line));
+}
+
+void TAutoUpdater::WriteUpdateStamp() {
+    const QString path = UpdateStampPath();
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw WriteError(path);
+    const QByteArray line = DateTimeText::defaultForm(Platform::clock().now()).toUtf8() + '\n';
+    if (file.write(line) != line.size() || !file.flush())
+        throw WriteError(path);
+}
+
+void TAutoUpdater::DeleteTempFiles() {
+    const QString temp = GetTempDir();
+    const QString check = temp + ExtractUrlFileName(m_web.HttpFile);
+    const QString build = temp + ExecutableName();
+    // The name of the version file always comes from the web settings, for FTP too.
+    if (!ExtractUrlFileName(m_web.HttpFile).isEmpty() && QFileInfo::exists(check))
+        QFile::remove(check);
+    for (const QString& path : {build, build + QStringLiteral(".minisig")})
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+}
+
+bool TAutoUpdater::RunUpdate() {
+    bool result = false;
+    DoUpdate = false;
+    // Nothing to look at, nothing that could vouch for a build, or no right to replace it:
+    // no run and no progress window.
+    if (!HasUpdateSource() || !HasTrustAnchor() || !CanReplaceExecutable())
+        return false;
+
+    std::unique_ptr<TFrmAnimate> progress;
+    const QString exe = ExecutablePath;
+    const QString backup = BackupPath();
+    bool backupMade = false;
+    bool restarted = false;
+    try {
+        const QDateTime lastUpdate = LastUpdateTime();
+        const QDateTime threshold = lessHours(Platform::clock().now(), CheckIntervals);
+        if (!(threshold > lastUpdate))
+            return false;
+
+        progress = std::make_unique<TFrmAnimate>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
+        progress->show();
+        Q_EMIT ProgressShown();
+        {
+            TUpdateAppThreadCheck check(*this);
+            check.start();
+            WaitUntilDone(check.Done);
+        }
+        if (!DoUpdate)
+            return false;
+
+        result = true;
+        BusyCursor busy;
+        progress->ShowUpdaing();
+        Q_EMIT InstallStarted();
+        if (QFileInfo::exists(backup))
+            QFile::remove(backup);
+        backupMade = QFile::rename(exe, backup);
+
+        bool fetched = false;
+        try {
+            TUpdateAppThread fetch(exe, *this);
+            fetch.start();
+            WaitUntilDone(fetch.Done);
+            fetched = fetch.Result.load();
+        } catch (const std::exception&) {
+            fetched = false;
+        }
+        if (!fetched && backupMade) {
+            QFile::remove(exe);
+            if (QFile::rename(backup, exe))
+                backupMade = false;
+        }
+
+        if (DoCreateMutex) {
+            SingleInstanceGuard::release();
+            MutexHandle = nullptr;
+        }
+        restarted = Platform::shell().startProgram(exe, {});
+        busy.restore();
+        progress->hide();
+        if (!restarted) {
+            // Nothing else would run: this process carries on, and holds the guard again.
+            result = false;
+            if (DoCreateMutex)
+                takeSingleInstanceGuard();
+        }
+        if (UpdateType == tUpdateType::UseWeb || UpdateType == tUpdateType::UseFTP)
+            DeleteTempFiles();
+        WriteUpdateStamp();
+    } catch (const std::exception& error) {
+        // The executable must not go missing whatever went wrong on the way.
+        if (backupMade && !QFileInfo::exists(exe))
+            QFile::rename(backup, exe);
+        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        // Once the program has been started again this process must end all the same, or two
+        // would run.
+        result = restarted;
+    }
+    return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QThread>
+#include <atomic>
+
+class TAutoUpdater;
+
+// The check worker: runs the check step of an update run off the user-interface thread.
+class TUpdateAppThreadCheck : public QThread {
+    Q_OBJECT
+public:
+    explicit TUpdateAppThreadCheck(TAutoUpdater& updater);
+    ~TUpdateAppThreadCheck() override;
+
+    // Set as the worker's last act, also when its run ended by an error.
+    std::atomic<bool> Done{false};
+    TAutoUpdater& Updater;
+
+protected:
+    void run() override;
+};
+
+// The fetch worker: writes the new build to TargetExe; Result holds what the fetch step
+// returned once Done is set.
+class TUpdateAppThread : public QThread {
+    Q_OBJECT
+public:
+    TUpdateAppThread(const QString& targetExe, TAutoUpdater& updater);
+    ~TUpdateAppThread() override;
+
+    QString TargetExe;
+    TAutoUpdater& Updater;
+    std::atomic<bool> Done{false};
+    std::atomic<bool> Result{false};
+
+protected:
+    void run() override;
+};
+
+// Waits on the user-interface thread until done is set: processes pending events, then
+// sleeps 100 ms, and again.
+void WaitUntilDone(const std::atomic<bool>& done);

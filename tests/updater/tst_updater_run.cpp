@@ -1,0 +1,336 @@
+// The update run inside one process: the schedule, the progress window, install, restore and
+// refusal, with the file source, a fixed clock and scripted boxes.
+#include "UpdaterTestSupport.h"
+#include "platform/Scripted.h"
+#include "store/DateTimeText.h"
+#include "updater/TAnimate.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/TFrmAnimate.h"
+#include "updater/VersionStamp.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString OldVersion = QStringLiteral("1.0.0.1");
+const QString NewVersion = QStringLiteral("1.0.0.2");
+
+} // namespace
+
+class UpdaterRunTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scheduleDecidesWhetherToCheck_data();
+    void scheduleDecidesWhetherToCheck();
+    void acceptedUpdateInstallsAndRestarts();
+    void failedFetchRestoresThePreviousBuild_data();
+    void failedFetchRestoresThePreviousBuild();
+    void answeringNoLeavesEverythingAsItWas();
+    void unwritableDirectoryNeverReplacesItself();
+    void filesBesideTheExecutable_data();
+    void filesBesideTheExecutable();
+    void progressWindowShowsBothPhases();
+
+private:
+    // An updater on the file source: X is a build of OldVersion in m_dir, the offered build
+    // (signed) and its version file in m_dir/offer.
+    void configure(TAutoUpdater& updater, const QString& offeredVersion);
+    QString exePath() const { return m_dir->filePath(QStringLiteral("snipdock")); }
+    QString offerPath() const { return m_dir->filePath(QStringLiteral("offer/snipdock")); }
+
+    MinisignKey m_key;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_cache;
+    QByteArray m_oldBuild;
+    QByteArray m_newBuild;
+};
+
+void UpdaterRunTest::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString error;
+    if (!m_key.generate(&error))
+        QSKIP(qPrintable(error));
+}
+
+void UpdaterRunTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_cache = std::make_unique<QTemporaryDir>();
+    // T lives under the cache directory; each test gets its own.
+    qputenv("XDG_CACHE_HOME", m_cache->path().toLocal8Bit());
+    QVERIFY(makeStampedExecutable(exePath(), OldVersion));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("offer"))));
+    QVERIFY(makeStampedExecutable(offerPath(), NewVersion));
+    m_key.signBeside(offerPath());
+    m_oldBuild = readFile(exePath());
+    m_newBuild = readFile(offerPath());
+    QVERIFY(!m_oldBuild.isEmpty() && m_oldBuild != m_newBuild);
+}
+
+void UpdaterRunTest::cleanup() {
+    m_dir.reset();
+    m_cache.reset();
+}
+
+void UpdaterRunTest::configure(TAutoUpdater& updater, const QString& offeredVersion) {
+    updater.ExecutablePath = exePath();
+    updater.UpdateType = tUpdateType::UseFile;
+    tFileProps file;
+    file.CheckFile = m_dir->filePath(QStringLiteral("offer/version.txt"));
+    file.UpdatedFile = offerPath();
+    updater.setFileProperties(file);
+    QVERIFY(writeFile(file.CheckFile, offeredVersion.toLatin1() + "\n"));
+    updater.SignaturePublicKey = m_key.publicKey();
+    updater.CheckIntervals = 5;
+    updater.DontAskToUpdate = true;
+}
+
+void UpdaterRunTest::scheduleDecidesWhetherToCheck_data() {
+    QTest::addColumn<QByteArray>("stamp"); // "-": no stamp file; "@h": a stamp h hours old
+    QTest::addColumn<bool>("checks");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no stamp file") << QByteArray("-") << true << QString();
+    QTest::newRow("2 hours ago") << QByteArray("@2") << false << QString();
+    QTest::newRow("5 hours ago, not later") << QByteArray("@5") << false << QString();
+    QTest::newRow("6 hours ago") << QByteArray("@6") << true << QString();
+    QTest::newRow("stamp in the future") << QByteArray("@-3") << false << QString();
+    QTest::newRow("empty file") << QByteArray("") << false
+                                << QStringLiteral("The following error occured: '' is not a valid date and time");
+    QTest::newRow("no date-time") << QByteArray("  yesterday\r\n") << false
+                                  << QStringLiteral(
+                                         "The following error occured: 'yesterday' is not a valid date and time");
+}
+
+void UpdaterRunTest::scheduleDecidesWhetherToCheck() {
+    QFETCH(QByteArray, stamp);
+    QFETCH(bool, checks);
+    QFETCH(QString, error);
+    ScopedPlatform platform;
+    platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(14, 30, 0)));
+    TestForm form;
+    TAutoUpdater updater(form);
+    // An offer no newer than the running build: a check that runs asks nothing.
+    configure(updater, OldVersion);
+    if (stamp.startsWith('@')) {
+        const int hours = stamp.mid(1).toInt();
+        stamp = DateTimeText::defaultForm(platform.clock.now().addSecs(-3600LL * hours)).toUtf8() + "\r\n";
+    }
+    if (stamp != "-")
+        QVERIFY(writeFile(updater.UpdateStampPath(), stamp));
+    bool afterRun = false;
+    updater.OnAfterRun = [&](QObject*) { afterRun = form.isHidden(); };
+    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+
+    form.DoCreate(&form);
+
+    QCOMPARE(progress.count() == 1, checks);
+    QVERIFY(afterRun);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.TerminateRequested);
+    QCOMPARE(platform.dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QVERIFY(platform.dialogs.questions().isEmpty());
+    QVERIFY(platform.shell.started.isEmpty());
+    // A check that found nothing leaves the stamp as it was.
+    if (stamp == "-")
+        QVERIFY(!QFileInfo::exists(updater.UpdateStampPath()));
+    else
+        QCOMPARE(readFile(updater.UpdateStampPath()), stamp);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(widget->objectName() != QLatin1String("FrmAnimate"), "the progress window is released");
+}
+
+void UpdaterRunTest::acceptedUpdateInstallsAndRestarts() {
+    ScopedPlatform platform;
+    platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    // A backup left by the update before is replaced by this one's.
+    QVERIFY(writeFile(updater.BackupPath(), "the build before last"));
+    QSignalSpy install(&updater, &TAutoUpdater::InstallStarted);
+
+    QVERIFY(updater.RunUpdate());
+
+    QCOMPARE(install.count(), 1);
+    QCOMPARE(readFile(exePath()), m_newBuild);
+    QCOMPARE(GetFileVersionText(exePath()), NewVersion);
+    QVERIFY(QFileInfo(exePath()).isExecutable());
+    QCOMPARE(readFile(updater.BackupPath()), m_oldBuild);
+    QCOMPARE(platform.shell.started, QList<QStringList>({QStringList{exePath()}}));
+    QCOMPARE(readFile(updater.UpdateStampPath()), QByteArray("12/15/2026 9:05:07 AM\n"));
+    QVERIFY(platform.dialogs.records.isEmpty());
+    QVERIFY(!form.isVisible());
+}
+
+void UpdaterRunTest::failedFetchRestoresThePreviousBuild_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("tampered build") << QStringLiteral("tamper");
+    QTest::newRow("signature missing") << QStringLiteral("unsign");
+    QTest::newRow("build gone after the check") << QStringLiteral("remove");
+}
+
+void UpdaterRunTest::failedFetchRestoresThePreviousBuild() {
+    QFETCH(QString, damage);
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    if (damage == QLatin1String("tamper")) {
+        QByteArray bytes = m_newBuild;
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        QVERIFY(writeFile(offerPath(), bytes));
+    } else if (damage == QLatin1String("unsign")) {
+        QVERIFY(QFile::remove(offerPath() + QStringLiteral(".minisig")));
+    } else {
+        QVERIFY(QFile::remove(offerPath()));
+    }
+
+    // The run still ends this process: the previous build is started again.
+    QVERIFY(updater.RunUpdate());
+
+    QCOMPARE(readFile(exePath()), m_oldBuild);
+    QVERIFY(QFileInfo(exePath()).isExecutable());
+    QVERIFY(!QFileInfo::exists(updater.BackupPath()));
+    QCOMPARE(platform.shell.started, QList<QStringList>({QStringList{exePath()}}));
+    QVERIFY(QFileInfo::exists(updater.UpdateStampPath()));
+    QCOMPARE(platform.dialogs.errors().size(), 1);
+    QVERIFY(platform.dialogs.errors().first().startsWith(QStringLiteral("The following error occured: ")));
+}
+
+void UpdaterRunTest::answeringNoLeavesEverythingAsItWas() {
+    ScopedPlatform platform;
+    platform.dialogs.answers.enqueue(Dialogs::Button::No);
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    updater.DontAskToUpdate = false;
+    const QDateTime modified = QFileInfo(exePath()).lastModified();
+    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+    bool afterRun = false;
+    updater.OnAfterRun = [&](QObject*) { afterRun = true; };
+
+    form.DoCreate(&form);
+
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(platform.dialogs.questions(),
+             QStringList{QStringLiteral("A new version exists. Do you want to update from 1.0.0.1 to 1.0.0.2 ?")});
+    QCOMPARE(readFile(exePath()), m_oldBuild);
+    QCOMPARE(QFileInfo(exePath()).lastModified(), modified);
+    QVERIFY(!QFileInfo::exists(updater.BackupPath()));
+    QVERIFY(!QFileInfo::exists(updater.UpdateStampPath()));
+    QVERIFY(platform.shell.started.isEmpty());
+    QVERIFY(afterRun);
+    QVERIFY(form.isVisible());
+}
+
+void UpdaterRunTest::unwritableDirectoryNeverReplacesItself() {
+    struct Case {
+        const char* name;
+        QString exe;
+        bool readOnlyDir;
+    };
+    const QList<Case> cases = {
+        {"directory without write permission", exePath(), true},
+        {"installed by the package manager", QStringLiteral("/usr/bin/env"), false},
+    };
+    for (const Case& c : cases) {
+        ScopedPlatform platform;
+        TestForm form;
+        TAutoUpdater updater(form);
+        configure(updater, NewVersion);
+        updater.ExecutablePath = c.exe;
+        const QFile::Permissions before = QFileInfo(m_dir->path()).permissions();
+        if (c.readOnlyDir)
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+        const bool canReplace = updater.CanReplaceExecutable();
+        const bool restarted = updater.RunUpdate();
+        QFile::setPermissions(m_dir->path(), before);
+
+        QVERIFY2(!canReplace, c.name);
+        QVERIFY2(!restarted, c.name);
+        QVERIFY2(progress.isEmpty(), c.name);
+        QVERIFY2(platform.dialogs.records.isEmpty(), c.name);
+        QVERIFY2(platform.shell.started.isEmpty(), c.name);
+    }
+    QCOMPARE(readFile(exePath()), m_oldBuild);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("snipdock.BAK"))));
+}
+
+void UpdaterRunTest::filesBesideTheExecutable_data() {
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("stampName");
+    QTest::newRow("no extension") << "/opt/snip/snipdock"
+                                  << "/opt/snip/snipdock.BAK"
+                                  << "snipdock_update.txt";
+    QTest::newRow("extension") << "/opt/snip/SnipdockTo.exe"
+                               << "/opt/snip/SnipdockTo.BAK"
+                               << "SnipdockTo_update.txt";
+    QTest::newRow("dotted directory") << "/opt/snip.d/snipdock"
+                                      << "/opt/snip.d/snipdock.BAK"
+                                      << "snipdock_update.txt";
+    QTest::newRow("two extensions") << "/opt/a.b.c"
+                                    << "/opt/a.b.BAK"
+                                    << "a.b_update.txt";
+}
+
+void UpdaterRunTest::filesBesideTheExecutable() {
+    QFETCH(QString, exe);
+    QFETCH(QString, backup);
+    QFETCH(QString, stampName);
+    TestForm form;
+    TAutoUpdater updater(form);
+    updater.ExecutablePath = exe;
+    QCOMPARE(updater.BackupPath(), backup);
+    QCOMPARE(updater.UpdateStampPath(), updater.GetTempDir() + stampName);
+}
+
+void UpdaterRunTest::progressWindowShowsBothPhases() {
+    TFrmAnimate window;
+    window.show();
+    QCOMPARE(window.size(), QSize(393, 88));
+    QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(window.windowTitle().isEmpty());
+    QVERIFY(window.Panel1->isVisible());
+    QVERIFY(!window.Updating->isVisible());
+    QCOMPARE(window.Panel1->geometry(), window.rect());
+    QCOMPARE(window.Label2->text(), QStringLiteral("Checking For Updates..."));
+    QCOMPARE(window.Label2->font().pixelSize(), 27);
+    QCOMPARE(window.Label2->size(), QSize(391, 33));
+    QCOMPARE(window.Checking->geometry(), QRect(172, 40, 49, 45));
+    QCOMPARE(window.Checking->resName(), QStringLiteral("IDS_SEARCH"));
+    QCOMPARE(window.Checking->clipSize(), QSize(48, 48));
+    QVERIFY(window.Checking->Active());
+    // The clip plays over and over: 140 frames at 10 per second come round again.
+    const int first = window.Checking->currentFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Checking->currentFrame() != first, 2000);
+
+    window.ShowUpdaing();
+    QVERIFY(!window.Panel1->isVisible());
+    QVERIFY(window.Updating->isVisible());
+    QVERIFY(!window.Checking->Active());
+    QCOMPARE(window.Updating->geometry(), window.rect());
+    QCOMPARE(window.Label1->text(), QStringLiteral("Updating Please Wait..."));
+    QCOMPARE(window.Label1->geometry(), QRect(1, 1, 391, 33));
+    QCOMPARE(window.Animate1->geometry(), QRect(1, 34, 391, 54));
+    QCOMPARE(window.Animate1->resName(), QStringLiteral("IDS_AVI_FILE"));
+    QCOMPARE(window.Animate1->clipSize(), QSize(270, 60));
+    QCOMPARE(window.Animate1->frameCount(), 121);
+    QVERIFY(window.Animate1->Active());
+    // 121 frames at 20 per second: after about 6 s it has wrapped round to the start.
+    QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() > 60, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() < 10, 5000);
+    // Painting a frame of each clip works without a screen.
+    QImage image(window.size(), QImage::Format_ARGB32);
+    window.render(&image);
+}
+
+QTEST_MAIN(UpdaterRunTest)
+#include "tst_updater_run.moc"
