@@ -115,11 +115,11 @@ TfmCopy::TfmCopy(QWidget* parent)
     // constructor keeps the current OnCreate and installs its own handler, which hides the
     // window, calls the kept handler, runs the single-instance check and the update run, and
     // shows the window (or sets TerminateRequested).
+    AutoUpdater1 = new TAutoUpdater(*this);
+    ConfigureAutoUpdater1(*AutoUpdater1, ReadInstalledUpdateDeployment());
 
     // The creation event, once, at the end of construction.
-    const auto handler = OnCreate;
-    if (handler)
-        guarded([&] { handler(this); });
+    guarded([&] { DoCreate(this); });
 }
 
 TfmCopy::~TfmCopy() = default;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "reminders/DueCheck.h"
+#include "updater/TAutoUpdater.h"
+#include "updater/TOwnerForm.h"
+#include "updater/UpdateDeployment.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -8,7 +11,6 @@
 #include <QPointer>
 #include <QStyle>
 
-#include <functional>
 #include <memory>
 
 class DateTimePicker;
@@ -47,21 +49,19 @@ class TRecurrence;
 //   TfmCopyReminders.cpp   due check, snooze, delete, recurrence boxes
 //   TfmCopySpell.cpp       spell check
 // Every handler body runs through guarded().
-class TfmCopy : public QMainWindow {
+class TfmCopy : public QMainWindow, public TOwnerForm {
     Q_OBJECT
 public:
     explicit TfmCopy(QWidget* parent = nullptr);
     ~TfmCopy() override;
 
     // ---- The creation event -------------------------------------------------------------
-    // Raised once, at the very end of the constructor, with this window as sender. It starts
-    // as FormCreate. The updater (AutoUpdater1) takes it over while it is constructed: it keeps
-    // the current value, installs its own handler and calls the kept one from there. After the
-    // constructor the entry point shows the window unless TerminateRequested was set.
-    std::function<void(QObject* sender)> OnCreate;
-    QWidget* FormWidget() { return this; }
-    // Set by a creation handler that ends the program before the window is shown.
-    bool TerminateRequested = false;
+    // OnCreate (from TOwnerForm) is raised once, at the very end of the constructor, with this
+    // window as sender. It starts as FormCreate. The updater (AutoUpdater1, a TAutoUpdater made
+    // with this window as owner) takes it over while it is constructed: it keeps the current
+    // value, installs its own handler and calls the kept one from there. After the constructor
+    // the entry point shows the window unless TerminateRequested was set.
+    QWidget* FormWidget() override { return this; }
 
     // ---- State shared between handlers --------------------------------------------------
     bool EditMode = false;   // the item on screen or the admin file is being edited
@@ -298,8 +298,8 @@ public:
     QSystemTrayIcon* TrayIcon2 = nullptr;
     QSystemTrayIcon* JvTrayIcon1 = nullptr;
 
-    // The updater component, owned by this window (a TAutoUpdater once it is built).
-    QObject* AutoUpdater1 = nullptr;
+    // The updater component, owned by this window.
+    TAutoUpdater* AutoUpdater1 = nullptr;
 
     // The system colours that carry the editing state.
     static QColor windowColour();
