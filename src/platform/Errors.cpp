@@ -1,9 +1,22 @@
 #include "platform/Errors.h"
 
-SnipdockError::SnipdockError(const QString& message)
-    : std::runtime_error(message.toStdString()) {}
+namespace {
 
-QString SnipdockError::message() const { return QString::fromUtf8(what()); }
+// what() is a C string: a zero character would cut the message short, so it is shown as the
+// visible symbol for null instead.
+std::string messageText(QString message) {
+    message.replace(QChar(u'\0'), QChar(u'\u2400'));
+    return message.toStdString();
+}
+
+} // namespace
+
+SnipdockError::SnipdockError(const QString& message)
+    : std::runtime_error(messageText(message)) {}
+
+QString SnipdockError::message() const {
+    return QString::fromUtf8(what());
+}
 
 InvalidDateTimeError::InvalidDateTimeError(const QString& text)
     : SnipdockError(QStringLiteral("'%1' is not a valid date and time").arg(text)) {}

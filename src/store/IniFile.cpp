@@ -67,9 +67,9 @@ void IniFile::parse(QByteArray data) {
         m_hasBom = true;
         data.remove(0, 3);
     }
-    // A file of the original program in its 8-bit code page is read as Latin-1, and kept as
-    // UTF-8 from here on.
-    m_raw = isUtf8(data) ? std::move(data) : QString::fromLatin1(data).toUtf8();
+    // A file of the original program in its 8-bit code page is read as Latin-1 (each line that
+    // is not UTF-8), and kept as UTF-8 from here on.
+    m_raw = isUtf8(data) ? std::move(data) : utf8Lines(data);
 
     auto addLine = [this](qsizetype start, qsizetype length, int kind) {
         Line line;
@@ -231,14 +231,14 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    return QString::fromUtf8(valueOf(bytes(line)));
+    return decoded(valueOf(bytes(line)));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const auto value = parseInteger(QString::fromUtf8(valueOf(bytes(line))), true);
+    const auto value = parseInteger(decoded(valueOf(bytes(line))), true);
     return value ? static_cast<int>(*value) : defaultValue;
 }
 
@@ -349,7 +349,7 @@ QStringList IniFile::sectionLines(const QString& section) const {
             const QByteArrayView line = bytes(i);
             const QByteArrayView key = keyOf(line, &ok);
             if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
-                result.append(QString::fromUtf8(line));
+                result.append(decoded(line));
         }
     }
     return result;
@@ -371,7 +371,7 @@ QStringList IniFile::sectionKeys(const QString& section) const {
             const QByteArrayView line = bytes(i);
             const QByteArrayView key = keyOf(line, &ok);
             if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
-                keys.append(QString::fromUtf8(line.first(line.indexOf('='))));
+                keys.append(decoded(line.first(line.indexOf('='))));
         }
     }
     return keys;
@@ -381,7 +381,7 @@ QStringList IniFile::lines() const {
     QStringList result;
     result.reserve(m_lines.size());
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        result.append(QString::fromUtf8(bytes(i)));
+        result.append(decoded(bytes(i)));
     return result;
 }
 

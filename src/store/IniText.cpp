@@ -122,7 +122,7 @@ bool asciiCaseEqual(QByteArrayView a, QByteArrayView b) {
 bool keysEqual(QByteArrayView a, QByteArrayView b) {
     if (isAscii(a) && isAscii(b))
         return asciiCaseEqual(a, b);
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    return decoded(a).compare(decoded(b), Qt::CaseInsensitive) == 0;
 }
 
 bool sameName(QStringView a, QStringView b) {
@@ -154,7 +154,7 @@ bool isSectionHeader(QByteArrayView line, QString* name) {
     if (trimmed.size() < 2 || trimmed.back() != ']' || trimmed.contains('='))
         return false;
     if (name)
-        *name = QString::fromUtf8(trimmedBytes(trimmed.sliced(1, trimmed.size() - 2)));
+        *name = decoded(trimmedBytes(trimmed.sliced(1, trimmed.size() - 2)));
     return true;
 }
 
@@ -213,6 +213,32 @@ std::optional<qint64> parseInteger(QStringView text, bool allowHex) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return std::nullopt;
     return value;
+}
+
+QByteArray utf8Lines(QByteArrayView data) {
+    QByteArray result;
+    result.reserve(data.size() + data.size() / 8);
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView line = data.sliced(start, end - start);
+        if (isUtf8(line))
+            result += line;
+        else
+            result += QString::fromLatin1(line).toUtf8();
+        while (end < data.size() && (data[end] == '\n' || data[end] == '\r'))
+            result += data[end++];
+        start = end;
+    }
+    return result;
+}
+
+QString decoded(QByteArrayView bytes) {
+    if (!bytes.startsWith(kBom))
+        return QString::fromUtf8(bytes);
+    return QChar(0xFEFF) + decoded(bytes.sliced(3));
 }
 
 } // namespace IniText

@@ -20,6 +20,14 @@ bool isAscii(QByteArrayView text);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isUtf8(QByteArrayView text);
 
+// A file that is not UTF-8 as a whole, made UTF-8 line by line: only a line that is not UTF-8 is
+// read as Latin-1, so one stray byte does not turn the other lines into mojibake.
+QByteArray utf8Lines(QByteArrayView data);
+
+// The text of UTF-8 bytes. Unlike QString::fromUtf8 it keeps a leading byte-order mark, so a
+// line or key that starts with one names the same bytes it came from.
+QString decoded(QByteArrayView bytes);
+
 // Keys are compared without regard to case, as QString does it (simple case folding per code
 // point). The hash folds the same way and lets only characters that fold to ASCII count, so keys
 // that compare equal always hash equal. IniFile keeps part of it beside each line number, so most
