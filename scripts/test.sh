@@ -14,3 +14,8 @@ trap '"$SNIPDOCK_ROOT/scripts/test-services.sh" stop' EXIT
 
 cd "$SNIPDOCK_ROOT/build"
 ctest --output-on-failure --timeout 600
+
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# fuzz run (FUZZ_SECONDS per target, 60 by default). Either one failing fails the run.
+"$SNIPDOCK_ROOT/scripts/sanitize.sh"
+"$SNIPDOCK_ROOT/scripts/fuzz.sh"
