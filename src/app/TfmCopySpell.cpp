@@ -1,7 +1,10 @@
 // The spell check of the item being edited.
 
 #include "app/TfmCopy.h"
+#include "platform/Guard.h"
+#include "spell/SpellCheckClick.h"
+#include "spell/TfrSpellCheck.h"
 
 void TfmCopy::SpellCheckClick(QObject*) {
-    // Will check the editor's text piece by piece in Edit Mode.
+    guarded([this] { spellCheckClick(CopyText, EditMode, qobject_cast<TfrSpellCheck*>(frSpellCheck.data())); });
 }

@@ -1,6 +1,7 @@
 #include "alerts/PlatformChoice.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/TfmCopy.h"
+#include "packaging/AppIcon.h"
 #include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     // The title also names the single-instance guard.
     QApplication::setApplicationName(QStringLiteral("Snipdock"));
     QApplication::setApplicationDisplayName(QStringLiteral("Snipdock"));
+    QApplication::setDesktopFileName(QString::fromLatin1(snipdockDesktopFileName));
+    QApplication::setWindowIcon(snipdockAppIcon());
     // The main window's close ends the program, whatever other windows are still around.
     QApplication::setQuitOnLastWindowClosed(false);
     // Toolbar pictures come from the desktop's theme; without one, from Adwaita when installed,

@@ -1,0 +1,103 @@
+// The Spell Check button of the main window, with the real dictionary.
+
+#include "app/TfmCopy.h"
+#include "platform/Scripted.h"
+#include "spell/TSpellChecking.h"
+#include "spell/TfrSpellCheck.h"
+#include "store/AppDir.h"
+#include "texttools/EditorText.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+class SpellCheckTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedPlatform> m_platform;
+
+    std::unique_ptr<TfmCopy> openWindow() {
+        auto window = std::make_unique<TfmCopy>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("LANGUAGE", "");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppDir::setOverride(m_dir->path());
+        m_platform = std::make_unique<ScopedPlatform>();
+    }
+
+    void cleanup() {
+        m_platform.reset();
+        AppDir::setOverride({});
+        m_dir.reset();
+    }
+
+    void readOnlyModeOnlySaysSo() {
+        auto window = openWindow();
+        bool windowOpened = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            if (QApplication::activeModalWidget())
+                windowOpened = true;
+        });
+        window->findChild<QToolButton*>(QStringLiteral("SpellCheck"))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_platform->dialogs.messages(), QStringList{QStringLiteral("Can only use spell check in Edit Mode")});
+        QVERIFY(!windowOpened);
+        QVERIFY(!window->findChild<TSpellChecking*>());
+    }
+
+    void correctionReachesTheEditor() {
+        auto window = openWindow();
+        window->ext1Click(nullptr);
+        QVERIFY(window->EditMode);
+        EditorText::setText(window->CopyText, QStringLiteral("I recieve mail"));
+        // Take the first suggestion for every flagged word, then close the completion panel.
+        QStringList flagged;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, window.get(), [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                if (auto* dialog = qobject_cast<TfrSpellCheck*>(top)) {
+                    flagged << dialog->findChild<QLineEdit*>(QStringLiteral("edNID"))->text();
+                    dialog->findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
+                    return;
+                }
+                if (auto* checker = qobject_cast<TSpellChecking*>(top)) {
+                    if (checker->findChild<QFrame*>(QStringLiteral("Panel1"))->isVisible())
+                        checker->findChild<QFrame*>(QStringLiteral("Panel1"))
+                            ->findChild<QPushButton*>(QStringLiteral("btnCancel"))
+                            ->click();
+                    return;
+                }
+            }
+        });
+        driver.start(10);
+        window->findChild<QToolButton*>(QStringLiteral("SpellCheck"))->click();
+        QCOMPARE(flagged, QStringList{QStringLiteral("recieve")});
+        QCOMPARE(EditorText::text(window->CopyText), QStringLiteral("I receive mail"));
+    }
+};
+
+QTEST_MAIN(SpellCheckTests)
+#include "tst_spellcheck.moc"
