@@ -65,7 +65,12 @@ std::optional<qint64> parseInteger(QStringView text, bool allowHex);
 class KeyBytes {
 public:
     explicit KeyBytes(const QString& key) {
-        const QStringView trimmed = QStringView(key).trimmed();
+        // The same blanks as trimmedBytes: a key may end in a no-break space or other Unicode space.
+        QStringView trimmed(key);
+        while (!trimmed.isEmpty() && trimmed.front().unicode() < 0x80 && isBlank(char(trimmed.front().unicode())))
+            trimmed = trimmed.sliced(1);
+        while (!trimmed.isEmpty() && trimmed.back().unicode() < 0x80 && isBlank(char(trimmed.back().unicode())))
+            trimmed.chop(1);
         bool ascii = trimmed.size() <= qsizetype(sizeof(m_small));
         for (qsizetype i = 0; ascii && i < trimmed.size(); ++i)
             ascii = trimmed[i].unicode() < 0x80;
