@@ -270,8 +270,6 @@ void TfmCopy::buildTextPane() {
     ComboBox1 = new QComboBox(Panel18);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-        ComboBox1->addItem(QString::number(size));
     bar->addWidget(ComboBox1);
     BitBtn1 = styleButton(Panel18, QStringLiteral("BitBtn1"), QStringLiteral("B"), [](QFont&) {});
     BitBtn2 = styleButton(Panel18, QStringLiteral("BitBtn2"), QStringLiteral(" I "),
@@ -284,30 +282,7 @@ void TfmCopy::buildTextPane() {
         bar->addWidget(button);
     ColorBox1 = new QComboBox(Panel18);
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-    const std::pair<const char*, QColor> colours[] = {
-        {"Default", QColor()},
-        {"Black", QColor(0, 0, 0)},
-        {"Maroon", QColor(128, 0, 0)},
-        {"Green", QColor(0, 128, 0)},
-        {"Olive", QColor(128, 128, 0)},
-        {"Navy", QColor(0, 0, 128)},
-        {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},
-        {"Gray", QColor(128, 128, 128)},
-        {"Silver", QColor(192, 192, 192)},
-        {"Red", QColor(255, 0, 0)},
-        {"Lime", QColor(0, 255, 0)},
-        {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},
-        {"Fuchsia", QColor(255, 0, 255)},
-        {"Aqua", QColor(0, 255, 255)},
-        {"White", QColor(255, 255, 255)},
-    };
-    for (const auto& [name, colour] : colours) {
-        QPixmap swatch(14, 14);
-        swatch.fill(colour.isValid() ? colour : QColor(Qt::transparent));
-        ColorBox1->addItem(QIcon(swatch), QString::fromLatin1(name), colour);
-    }
+    // The size and colour boxes are filled when the window binds the bar's events.
     bar->addWidget(ColorBox1);
     bar->addStretch(1);
     layout->addWidget(Panel18);
