@@ -131,19 +131,19 @@ void TfmCopy::buildToolbar() {
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(2, 0, 2, 1);
     row->setSpacing(1);
-    for (const ToolSpec& spec : kTools) {
+    for (const ToolSpec& tool : kTools) {
         auto* button = new QToolButton(Panel1);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromLatin1(spec.caption));
-        button->setToolTip(QString::fromLatin1(spec.hint));
-        button->setIcon(Pictures::toolIcon(QString::fromLatin1(spec.themeIcon), QString::fromLatin1(spec.fallback)));
+        button->setObjectName(QString::fromLatin1(tool.name));
+        button->setText(QString::fromLatin1(tool.caption));
+        button->setToolTip(QString::fromLatin1(tool.hint));
+        button->setIcon(Pictures::toolIcon(QString::fromLatin1(tool.themeIcon), QString::fromLatin1(tool.fallback)));
         button->setIconSize(QSize(22, 22));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true); // flat
-        button->setFixedSize(spec.width, 51);
+        button->setFixedSize(tool.width, 51);
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
-        this->*(spec.member) = button;
+        this->*(tool.member) = button;
     }
     row->addStretch(1);
     UndoButton->setEnabled(false);
