@@ -75,21 +75,22 @@ private Q_SLOTS:
         QStringList flagged;
         QTimer driver;
         connect(&driver, &QTimer::timeout, window.get(), [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->isVisible())
-                    continue;
-                if (auto* dialog = qobject_cast<TfrSpellCheck*>(top)) {
+            // The suggestion dialog sits above the checker window: answer it first.
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget* top : windows) {
+                if (auto* dialog = qobject_cast<TfrSpellCheck*>(top); dialog && dialog->isVisible()) {
                     flagged << dialog->findChild<QLineEdit*>(QStringLiteral("edNID"))->text();
                     dialog->findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
                     return;
                 }
-                if (auto* checker = qobject_cast<TSpellChecking*>(top)) {
-                    if (checker->findChild<QFrame*>(QStringLiteral("Panel1"))->isVisible())
-                        checker->findChild<QFrame*>(QStringLiteral("Panel1"))
-                            ->findChild<QPushButton*>(QStringLiteral("btnCancel"))
-                            ->click();
-                    return;
-                }
+            }
+            for (QWidget* top : windows) {
+                auto* checker = qobject_cast<TSpellChecking*>(top);
+                if (!checker || !checker->isVisible())
+                    continue;
+                auto* panel = checker->findChild<QFrame*>(QStringLiteral("Panel1"));
+                if (panel->isVisible())
+                    panel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
             }
         });
         driver.start(10);
