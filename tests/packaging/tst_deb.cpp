@@ -196,6 +196,11 @@ void PackagingDebTest::packageDeclaresWhatTheProgramNeeds() {
     for (auto it = neededLine.globalMatch(QString::fromUtf8(dynamic.output)); it.hasNext();) {
         const QString soname = it.next().captured(1);
         ++needed;
+        // The dynamic loader is listed by path alone; it is part of the C library's package.
+        if (soname.startsWith(QStringLiteral("ld-linux"))) {
+            QVERIFY2(depends.contains(QStringLiteral("libc6")), qPrintable(fields.value(QStringLiteral("Depends"))));
+            continue;
+        }
         QVERIFY2(resolved.contains(soname), qPrintable(soname + QStringLiteral(" does not resolve")));
         const QString package = owningPackage(resolved.value(soname));
         QVERIFY2(!package.isEmpty(), qPrintable(QStringLiteral("no package ships ") + resolved.value(soname)));
