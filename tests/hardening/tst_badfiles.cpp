@@ -137,7 +137,7 @@ private Q_SLOTS:
         same("due texts of other regions", "due-other-region.ini",
              {"'14.12.2025 15:45:00' is not a valid date and time"}, {"Alpha", "Beta"}, none);
         same("reminder value without ~", "reminder-no-tilde.ini", {"'' is not a valid date and time"}, {"Alpha"}, none);
-        same("names with = ~ [ and line breaks", "names-special.ini", none,
+        same("names with = ~ [ and line breaks", "names-unusual.ini", none,
              {"[Draft", "[x]", "a", "Line name", "To~do"}, {"x", "[Late]", "Call~Bob"});
         same("CR line ends", "cr-only.ini", none, {"Alpha", "Beta"}, {"Dentist"});
         same("mixed line ends", "mixed-line-ends.ini", none, {"Alpha", "Beta", "Gamma"}, {"Dentist", "Last"});
