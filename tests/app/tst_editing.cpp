@@ -1,6 +1,7 @@
 // Editing modes, Save and the recurrence boxes, driven through the real window against a temporary
 // data directory, scripted file and message dialogs, a fixed clock and the real recurrence dialog.
 
+#include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
@@ -35,29 +36,6 @@
 #include <memory>
 
 namespace {
-
-QStringList rows(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-QString selectedText(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Shortcuts, an image shortcut (its path is filled in by the test) and reminders of every kind.
 const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"

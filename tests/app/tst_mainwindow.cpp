@@ -1,5 +1,6 @@
 // The real main window against a temporary data directory, scripted dialogs and a fixed clock.
 
+#include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
@@ -32,18 +33,6 @@
 #include <memory>
 
 namespace {
-
-QStringList rows(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeText(const QString& path, const QString& text) {
     QFile file(path);

@@ -1,6 +1,7 @@
 // The due check, snooze and the delete commands, driven through the real window against a
 // temporary data directory, a fixed clock, scripted dialogs and the real alert presenter.
 
+#include "WindowTestSupport.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/DateTimePicker.h"
@@ -28,29 +29,6 @@
 #include <memory>
 
 namespace {
-
-QStringList rows(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-QString selectedText(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second));

@@ -1,6 +1,7 @@
 // The editor's clipboard, formatting, link and scrambling commands, driven through the real window
 // against a temporary data directory, the real (offscreen) clipboard and the scripted dialogs.
 
+#include "WindowTestSupport.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
 #include "platform/Scripted.h"
@@ -32,12 +33,6 @@
 #include <memory>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Two text shortcuts, a picture, a file that only pretends to be one, and a scrambled shortcut
 // (filled in by the test).
