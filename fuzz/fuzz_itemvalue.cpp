@@ -9,19 +9,6 @@ namespace {
 
 const QChar kTilde(u'~');
 
-// What a text becomes after a round trip through the file: every kind of line break, and a
-// typed "~" or "^", comes back as one LF.
-QString expectedText(const QString& text) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            continue; // the LF that follows stands for the pair
-        result += (c == u'\r' || c == u'~' || c == u'^') ? QChar(u'\n') : c;
-    }
-    return result;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,11 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(value.startsWith(fields.text), "text field is the front");
     FUZZ_CHECK(ItemValue::textField(value) == fields.text, "text field agrees");
 
+    // Decoding never fails on a hand-edited field, and encoding gives a text without "~".
+    const QString encodedText = ItemValue::encodeText(text);
+    FUZZ_CHECK(!encodedText.contains(kTilde), "encoded text holds no separator");
+    FUZZ_CHECK(ItemValue::decodeText(encodedText) == text, "decoding undoes encodeText");
+    (void)ItemValue::decodeText(value);
+
     // What Save composes reads back: the text whole, the due text and the tag.
     const QString shortcut = ItemValue::composeShortcut(text);
     FUZZ_CHECK(shortcut.endsWith(QStringLiteral("~~")), "shortcut ends with ~~");
-    FUZZ_CHECK(ItemValue::convertLineBreaks(ItemValue::textField(shortcut)) == expectedText(text),
-               "shortcut text reads back");
+    FUZZ_CHECK(ItemValue::decodeText(ItemValue::textField(shortcut)) == text, "shortcut text reads back");
 
     // Due texts come from the date-time formatter: never empty, no "~", no leading "^".
     if (due.isEmpty() || due.contains(kTilde) || due.startsWith(u'^'))
@@ -74,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString& tag = tags[(choices >> 1) % 6];
     const QString reminder = ItemValue::composeReminder(text, due, tag);
     const ItemValue::ReminderFields back = ItemValue::splitReminder(reminder);
-    FUZZ_CHECK(ItemValue::convertLineBreaks(back.text) == expectedText(text), "reminder text reads back");
+    FUZZ_CHECK(ItemValue::decodeText(back.text) == text, "reminder text reads back");
     FUZZ_CHECK(back.due == due, "due text reads back");
     FUZZ_CHECK(back.kind == tag.section(kTilde, 0, 0), "kind reads back");
     FUZZ_CHECK(back.day == tag.section(kTilde, 1, 1), "day reads back");

@@ -132,6 +132,6 @@ void TfmCopy::SaveButtonClick(QObject*) {
     OpenDialog2FileName.clear();
 
     showReadOnlyLook();
-    EditorText::setText(CopyText, ConvertLineBreaks(ItemValue::textField(item.value)));
+    EditorText::setText(CopyText, ItemValue::decodeText(ItemValue::textField(item.value)));
     EditMode = false;
 }

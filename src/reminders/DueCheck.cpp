@@ -95,7 +95,7 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();
             const QString value = ini.readString(ReminderSection, name);
-            m_target.setAlertMessage(ItemValue::convertLineBreaks(ItemValue::splitReminder(value).text));
+            m_target.setAlertMessage(ItemValue::decodeText(ItemValue::splitReminder(value).text));
             announced.append(name);
         }
     } catch (const SnipdockError& error) {

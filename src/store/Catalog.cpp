@@ -73,13 +73,13 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
 
 ShortcutFields shortcutFields(const IniFile& store, const QString& name) {
     const QString value = store.readString(QStringLiteral("ShortcutItems"), name, QString());
-    return {name, ItemValue::convertLineBreaks(ItemValue::textField(value))};
+    return {name, ItemValue::decodeText(ItemValue::textField(value))};
 }
 
 ReminderFields reminderFields(const IniFile& store, const QString& name) {
     const QString value = store.readString(QStringLiteral("Reminder"), name, QString());
     const ItemValue::ReminderFields fields = ItemValue::splitReminder(value);
-    return {name, ItemValue::convertLineBreaks(fields.text), fields.due, fields.kind, fields.day, fields.rest};
+    return {name, ItemValue::decodeText(fields.text), fields.due, fields.kind, fields.day, fields.rest};
 }
 
 } // namespace Catalog

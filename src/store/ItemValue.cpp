@@ -15,24 +15,13 @@ qsizetype textFieldEnd(const QString& value) {
     return pos;
 }
 
-// Line breaks of any kind, and a typed "~", become LF so the encoded text holds only "^".
-QString normalise(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            result += u'\n';
-        } else if (c == kSeparator) {
-            result += u'\n';
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
+constexpr QChar kEscape = QChar(0xFDEF);
+
+// The letter that follows kEscape for each character that is stored escaped.
+constexpr struct {
+    QChar plain;
+    QChar code;
+} kEscapes[] = {{u'\r', u'r'}, {kSeparator, u't'}, {kEncodedLf, u'c'}, {kEscape, u'e'}};
 
 } // namespace
 
@@ -87,12 +76,64 @@ QString textField(const QString& value) {
     return end > 0 ? value.left(end) : QString();
 }
 
+QString encodeText(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            result += kEncodedLf;
+            continue;
+        }
+        bool escaped = false;
+        for (const auto& e : kEscapes) {
+            if (c == e.plain) {
+                result += kEscape;
+                result += e.code;
+                escaped = true;
+                break;
+            }
+        }
+        if (!escaped)
+            result += c;
+    }
+    return result;
+}
+
+QString decodeText(const QString& field) {
+    QString result;
+    result.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        const QChar next = i + 1 < field.size() ? field.at(i + 1) : QChar();
+        if (c == kEncodedLf) {
+            result += u'\n';
+        } else if (c == kSeparator && next == kEncodedLf) {
+            result += u'\n'; // a CR LF of the original program: one line break
+            ++i;
+        } else if (c == kSeparator) {
+            result += u'\r';
+        } else if (c == kEscape) {
+            QChar plain = kEscape; // an unknown pair, say from a hand edit, stays as it is
+            for (const auto& e : kEscapes) {
+                if (next == e.code)
+                    plain = e.plain;
+            }
+            result += plain;
+            if (plain != kEscape || next == u'e')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 QString composeShortcut(const QString& text) {
-    return deleteLineBreaks(normalise(text)) + QStringLiteral("~~");
+    return encodeText(text) + QStringLiteral("~~");
 }
 
 QString composeReminder(const QString& text, const QString& due, const QString& tag) {
-    QString value = deleteLineBreaks(normalise(text)) + kSeparator + due + kSeparator;
+    QString value = encodeText(text) + kSeparator + due + kSeparator;
     if (!tag.isEmpty())
         value += tag + kSeparator;
     return value;

@@ -31,14 +31,21 @@ ReminderFields splitReminder(const QString& value);
 // The encoded text field of a stored shortcut or reminder value (same "~^" rule).
 QString textField(const QString& value);
 
-// The shortcut value "<encoded text>~~" for a plain text (line breaks as in composeReminder).
+// The stored form of a plain text: LF as "^"; a CR, "~", "^" and the escape mark U+FDEF each as
+// U+FDEF and a letter ("r", "t", "c", "e"), so every character, including those a scrambled text
+// is full of, comes back as it was. The result never holds "~", so it cannot end its field early.
+QString encodeText(const QString& text);
+// The plain text of a stored text field: undoes encodeText, and reads the "~^" of texts written
+// by the original program as a line break.
+QString decodeText(const QString& field);
+
+// The shortcut value "<encoded text>~~" for a plain text.
 QString composeShortcut(const QString& text);
 // The reminder value "<encoded text>~<due>~" for a one-off reminder (tag ""), else
 // "<encoded text>~<due>~<tag>~". Tags: "Daily", "Daily~Monday~Friday", "Monthly~", "Yearly~", or a
 // carried-over "<kind>~<day>" ("Daily~Friday~Monday", "Monthly~"). So "Monthly~" gives
 // "...~Monthly~~" and "Daily~Monday~Friday" gives "...~Daily~Monday~Friday~".
-// The plain text's line breaks (CR LF, CR, LF) and any typed "~" are stored as "^", so the
-// text never holds the field separator and comes back whole.
+// The text is stored as encodeText gives it.
 QString composeReminder(const QString& text, const QString& due, const QString& tag);
 
 } // namespace ItemValue

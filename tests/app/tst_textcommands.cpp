@@ -249,13 +249,21 @@ private Q_SLOTS:
         QVERIFY(m_platform->dialogs.records.isEmpty());
     }
 
-    // 0xFF scrambles to the zero character; it must come back after Save, copy.ini and a new load.
+    // Every scrambled character, the zero character from 0xFF included, must come back after Save,
+    // copy.ini and a new load.
     void scrambledTextSurvivesSaveAndLoad_data() {
         QTest::addColumn<QString>("plain");
         QTest::newRow("0xFF") << QStringLiteral("Pass\u00FFword");
         QTest::newRow("0xFF at both ends") << QStringLiteral("\u00FFmiddle\u00FF");
         // "_" scrambles to the no-break space, which the editor's own plain text turns into a blank.
         QTest::newRow("line breaks and underscores") << QStringLiteral("Dear Sir,\nline_two\n");
+        // These scramble to the file's own marks: CR, LF, "^" and "~".
+        QTest::newRow("characters that scramble to the file's marks")
+            << QString::fromUtf16(u"Se\u00f1or \u00f2\u00f5 \u00a1Hola! \u0081\u00f2\u00f2");
+        QString every;
+        for (char16_t c = 1; c < 256; ++c)
+            every += QChar(c);
+        QTest::newRow("every 8-bit character") << every;
     }
 
     void scrambledTextSurvivesSaveAndLoad() {

@@ -27,7 +27,7 @@ QString deleteOccurrence(const QString& stored) {
         return {};
     SaveValue::Inputs in;
     in.name = QStringLiteral("Standup");
-    in.editorText = ItemValue::convertLineBreaks(f.text);
+    in.editorText = ItemValue::decodeText(f.text);
     in.expireChecked = true;
     in.expTimeChecked = true;
     in.expireDate = QDate(2026, 3, 2); // the pickers still show the old due

@@ -147,7 +147,7 @@ void RecurTest::saveValueTable_data() {
             "Buy milk~" + due + "~Monthly~~");
 
         Inputs twoLines = shortcutOnScreen();
-        twoLines.editorText = QStringLiteral("line one\r\nline two\nthree");
+        twoLines.editorText = QStringLiteral("line one\nline two\nthree");
         row("text with line breaks", twoLines, item, "Note", "line one^line two^three~~");
     }
 }
@@ -171,7 +171,7 @@ void RecurTest::saveValueTable() {
     // A reminder's value is taken apart again into its text and its due text.
     if (result.isReminder) {
         const ItemValue::ReminderFields fields = ItemValue::splitReminder(result.value);
-        QCOMPARE(ItemValue::convertLineBreaks(fields.text), inputs.editorText);
+        QCOMPARE(ItemValue::decodeText(fields.text), inputs.editorText);
         QVERIFY(!fields.due.isEmpty());
     }
 }

@@ -119,7 +119,7 @@ private slots:
                                 << "T~" + due + "~Yearly~~";
         QTest::newRow("carried over rotated") << "T" << due << "Daily~Friday~Monday"
                                               << "T~" + due + "~Daily~Friday~Monday~";
-        QTest::newRow("two lines") << "line1\r\nline2" << due << ""
+        QTest::newRow("two lines") << "line1\nline2" << due << ""
                                    << "line1^line2~" + due + "~";
     }
     void composeExact() {
@@ -129,41 +129,77 @@ private slots:
         QTEST(composeReminder(text, due, tag), "value");
     }
 
-    // Whatever the user types comes back whole from the stored value, with every kind of line
-    // break (and a typed "~" or "^") as LF, and the other fields untouched.
-    void composeRoundTrip_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("CR LF lines") << "first\r\nsecond\r\nthird"
-                                     << "first\nsecond\nthird";
-        QTest::newRow("LF lines") << "a\nb"
-                                  << "a\nb";
-        QTest::newRow("lone CR") << "a\rb"
-                                 << "a\nb";
+    // The stored form of a text: LF as "^", the characters the file gives a meaning of its own
+    // escaped, and the "~^" of the original program read as a line break.
+    void textEncoding_data() {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("stored");
+        const QString esc(QChar(0xFDEF));
+        QTest::newRow("LF") << "a\nb"
+                            << "a^b";
         QTest::newRow("typed tilde") << "50~60"
-                                     << "50\n60";
+                                     << "50" + esc + "t60";
         QTest::newRow("typed caret") << "2^8"
-                                     << "2\n8";
-        QTest::newRow("breaks at the ends") << "\r\nmid\r\n"
-                                            << "\nmid\n";
-        QTest::newRow("blank lines") << "a\r\n\r\n\r\nb"
-                                     << "a\n\n\nb";
-        QTest::newRow("zero and 8-bit characters")
-            << QString::fromUtf16(u"\u00ff\u0000\u00e9x") << QString::fromUtf16(u"\u00ff\u0000\u00e9x");
+                                     << "2" + esc + "c8";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a" + esc + "r^b";
+        QTest::newRow("escape mark itself") << esc + "t" << esc + "et";
+        QTest::newRow("plain") << "plain text"
+                               << "plain text";
         QTest::newRow("empty") << ""
                                << "";
     }
+    void textEncoding() {
+        QFETCH(QString, plain);
+        QFETCH(QString, stored);
+        QCOMPARE(encodeText(plain), stored);
+        QVERIFY(!encodeText(plain).contains(u'~'));
+        QCOMPARE(decodeText(stored), plain);
+    }
+
+    void legacyAndHandEditedFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("plain");
+        const QString esc(QChar(0xFDEF));
+        QTest::newRow("original CR LF") << "a~^b~^~^c"
+                                        << "a\nb\n\nc";
+        QTest::newRow("encoded LF") << "a^^b"
+                                    << "a\n\nb";
+        QTest::newRow("unknown escape pair") << "a" + esc + "zb"
+                                             << "a" + esc + "zb";
+        QTest::newRow("escape mark at the end") << "a" + esc << "a" + esc;
+    }
+    void legacyAndHandEditedFields() {
+        QFETCH(QString, field);
+        QTEST(decodeText(field), "plain");
+    }
+
+    // Whatever the editor holds comes back exactly from the stored value, and the other fields
+    // stay untouched.
+    void composeRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF lines") << "first\r\nsecond\r\nthird";
+        QTest::newRow("LF lines") << "a\nb";
+        QTest::newRow("lone CR") << "a\rb";
+        QTest::newRow("typed tilde and caret") << "50~60 2^8 ~^";
+        QTest::newRow("breaks at the ends") << "\nmid\r";
+        QTest::newRow("zero and 8-bit characters") << QString::fromUtf16(u"\u00ff\u0000\u00e9x\ufdef");
+        QTest::newRow("empty") << "";
+        QString every;
+        for (char16_t c = 0; c < 256; ++c)
+            every += QChar(c);
+        QTest::newRow("every 8-bit character") << every;
+    }
     void composeRoundTrip() {
         QFETCH(QString, text);
-        QFETCH(QString, shown);
         const QString shortcut = composeShortcut(text);
         QVERIFY(shortcut.endsWith(u"~~"));
-        QCOMPARE(convertLineBreaks(textField(shortcut)), shown);
+        QCOMPARE(decodeText(textField(shortcut)), text);
 
         const QString reminder =
             composeReminder(text, QStringLiteral("1/5/2026 9:00:00 AM"), QStringLiteral("Daily~Monday~Friday"));
         const ReminderFields fields = ItemValue::splitReminder(reminder);
-        QCOMPARE(convertLineBreaks(fields.text), shown);
+        QCOMPARE(decodeText(fields.text), text);
         QCOMPARE(fields.due, QStringLiteral("1/5/2026 9:00:00 AM"));
         QCOMPARE(fields.kind, QStringLiteral("Daily"));
         QCOMPARE(fields.day, QStringLiteral("Monday"));

@@ -24,14 +24,13 @@ void StoreRoundTripTest::scrambledTextSurvivesCopyIni_data() {
     QTest::newRow("0xFF scrambles to the zero character")
         << (QStringLiteral("pass") + QChar(0xFF) + QStringLiteral("word"));
     QTest::newRow("several lines") << QStringLiteral("Dear Sir,\nline two\n\nend_");
-    // Only 0xF2, 0xF5, 0x81 and 0xA1 scramble to the store's own "\r", "\n", "~" and "^".
+    // 0xF2, 0xF5, 0x81 and 0xA1 scramble to the store's own "\r", "\n", "~" and "^".
+    QTest::newRow("characters that scramble to the store's marks")
+        << QString::fromUtf16(u"Se\u00f1or \u00f2\u00f5 \u00a1Hola! \u0081\u00f2\u00f2");
     QString every;
-    for (int c = 0; c < 256; ++c) {
-        if (c != 0xF2 && c != 0xF5 && c != 0x81 && c != 0xA1) {
-            every += QChar(static_cast<char16_t>(c));
-        }
-    }
-    QTest::newRow("every other 8-bit character") << every;
+    for (char16_t c = 0; c < 256; ++c)
+        every += QChar(c);
+    QTest::newRow("every 8-bit character") << every;
 }
 
 void StoreRoundTripTest::scrambledTextSurvivesCopyIni() {
@@ -50,7 +49,7 @@ void StoreRoundTripTest::scrambledTextSurvivesCopyIni() {
     }
 
     const IniFile reread(path);
-    const QString loaded = ItemValue::convertLineBreaks(
+    const QString loaded = ItemValue::decodeText(
         ItemValue::textField(reread.readString(QStringLiteral("ShortcutItems"), QStringLiteral("Login"))));
     QCOMPARE(loaded, EnDeCrypt(readable));
     QTextEdit shown;
