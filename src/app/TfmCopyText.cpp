@@ -1,4 +1,5 @@
-// Scrambling, clipboard and formatting commands on the item editor.
+// Scrambling, clipboard and formatting commands on the item editor. Their connections run them
+// through the guard; only the link handler is connected directly and guards itself.
 
 #include "app/TfmCopy.h"
 #include "platform/Guard.h"
@@ -13,38 +14,38 @@
 #include <QTextEdit>
 
 void TfmCopy::SecurityButtonClick(QObject*) {
-    guarded([&] { encryptDecrypt(CopyText, EditMode); });
+    encryptDecrypt(CopyText, EditMode);
 }
 
 void TfmCopy::DecryptandCopy1Click(QObject*) {
-    guarded([&] { decryptAndCopy(CopyText); });
+    decryptAndCopy(CopyText);
 }
 
 void TfmCopy::DecryptandCopy2Click(QObject*) {
-    guarded([&] { decryptAndCopy(CopyText); });
+    decryptAndCopy(CopyText);
 }
 
 void TfmCopy::CopyButtonClick(QObject*) {
     // An image shortcut hides the text pane and keeps its picture's path as the editor text.
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
-    guarded([&] { copyAll(CopyText, Panel14->isHidden() ? EditorText::text(CopyText) : QString()); });
+    copyAll(CopyText, Panel14->isHidden() ? EditorText::text(CopyText) : QString());
 }
 
 void TfmCopy::CopySelectedtoClipboard1Click(QObject*) {
-    guarded([&] { copySelected(CopyText); });
+    copySelected(CopyText);
 }
 
 void TfmCopy::DeleteAll1Click(QObject*) {
-    guarded([&] { deleteAll(CopyText, EditMode); });
+    deleteAll(CopyText, EditMode);
 }
 
 void TfmCopy::Paste1Click(QObject*) {
-    guarded([&] { paste(CopyText); });
+    paste(CopyText);
 }
 
 void TfmCopy::SelectAll1Click(QObject*) {
-    guarded([&] { selectAll(CopyText); });
+    selectAll(CopyText);
 }
 
 void TfmCopy::CopyTextURLClick(const QString& linkText, Qt::MouseButton) {
@@ -52,29 +53,29 @@ void TfmCopy::CopyTextURLClick(const QString& linkText, Qt::MouseButton) {
 }
 
 void TfmCopy::JvFontComboBox1Change(QObject*) {
-    guarded([&] { setFontName(CopyText, JvFontComboBox1->currentFont().family()); });
+    setFontName(CopyText, JvFontComboBox1->currentFont().family());
 }
 
 void TfmCopy::ComboBox1Change(QObject*) {
-    guarded([&] { setSize(CopyText, ComboBox1->currentText()); });
+    setSize(CopyText, ComboBox1->currentText());
 }
 
 void TfmCopy::ColorBox1Change(QObject*) {
-    guarded([&] { setColour(CopyText, chosenColour(ColorBox1)); });
+    setColour(CopyText, chosenColour(ColorBox1));
 }
 
 void TfmCopy::BitBtn1Click(QObject*) {
-    guarded([&] { toggleStyle(CopyText, fsBold); });
+    toggleStyle(CopyText, fsBold);
 }
 
 void TfmCopy::BitBtn2Click(QObject*) {
-    guarded([&] { toggleStyle(CopyText, fsItalic); });
+    toggleStyle(CopyText, fsItalic);
 }
 
 void TfmCopy::BitBtn3Click(QObject*) {
-    guarded([&] { toggleStyle(CopyText, fsUnderline); });
+    toggleStyle(CopyText, fsUnderline);
 }
 
 void TfmCopy::BitBtn4Click(QObject*) {
-    guarded([&] { toggleStyle(CopyText, fsStrikeOut); });
+    toggleStyle(CopyText, fsStrikeOut);
 }
