@@ -1,13 +1,23 @@
 #pragma once
 
-// Small helpers the main-window tests share.
+// What the main-window tests share: a fresh data folder with scripted seams for each test
+// function, opening the window, and reading its lists.
+
+#include "app/ListBox.h"
+#include "app/TfmCopy.h"
+#include "platform/Scripted.h"
+#include "store/AppDir.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QListWidget>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 // The rows of a list, in list order.
 inline QStringList rows(const QListWidget* list) {
@@ -33,3 +43,43 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
+
+// The main window, shown and active, so its first activation has loaded (or created) copy.ini.
+inline std::unique_ptr<TfmCopy> openWindow() {
+    auto window = std::make_unique<TfmCopy>();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("window did not become active");
+    return window;
+}
+
+// Chooses a row by name with a real click, as the user does.
+inline void select(ListBox* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QCOMPARE(selectedText(list), name);
+}
+
+// Base of the window test classes: their init() calls startFixture() and their cleanup()
+// endFixture(), so each test function runs on its own data folder with fresh seams.
+class WindowTest : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedPlatform> m_platform;
+
+    QString copyIni() const { return m_dir->filePath(QStringLiteral("copy.ini")); }
+
+    void startFixture() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppDir::setOverride(m_dir->path());
+        m_platform = std::make_unique<ScopedPlatform>();
+    }
+
+    void endFixture() {
+        m_platform.reset();
+        AppDir::setOverride({});
+        m_dir.reset();
+    }
+};

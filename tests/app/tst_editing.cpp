@@ -65,34 +65,16 @@ struct Look {
 
 } // namespace
 
-class EditingTests : public QObject {
+class EditingTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
     QString m_picture;
 
-    QString copyIni() const { return m_dir->filePath("copy.ini"); }
     IniFile store() const { return IniFile(copyIni()); }
-
-    std::unique_ptr<TfmCopy> openWindow() {
-        auto window = std::make_unique<TfmCopy>();
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window did not become active");
-        return window;
-    }
 
     std::unique_ptr<TfmCopy> openSample() {
         writeBytes(copyIni(), kSample.arg(m_picture).toUtf8());
         return openWindow();
-    }
-
-    static void select(ListBox* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-        QCOMPARE(selectedText(list), name);
     }
 
     // Checks a recurrence box by a real click; a pattern dialog that opens is answered by `answer`.
@@ -178,9 +160,7 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        startFixture();
         m_platform->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         m_picture = m_dir->filePath("pic.png");
         QImage image(8, 8, QImage::Format_RGB32);
@@ -188,11 +168,7 @@ private Q_SLOTS:
         QVERIFY(image.save(m_picture));
     }
 
-    void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
-    }
+    void cleanup() { endFixture(); }
 
     // ---- Save's value table ----------------------------------------------------------------
 

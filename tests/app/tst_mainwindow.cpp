@@ -53,44 +53,15 @@ const QString kSample = QStringLiteral("[User]\nUsername=someone\n"
 
 } // namespace
 
-class MainWindowTests : public QObject {
+class MainWindowTests : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
-
-    QString copyIni() const { return m_dir->filePath("copy.ini"); }
-
-    // The window, shown and active, so its first activation has loaded (or created) copy.ini.
-    std::unique_ptr<TfmCopy> openWindow() {
-        auto window = std::make_unique<TfmCopy>();
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window did not become active");
-        return window;
-    }
-
-    void select(ListBox* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        list->setCurrentItem(found.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
-    }
+    void init() { startFixture(); }
 
-    void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
-    }
+    void cleanup() { endFixture(); }
 
     void firstStartCreatesCopyIni() {
         QVERIFY(!QFile::exists(copyIni()));

@@ -40,13 +40,9 @@ const QString kHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
 
 } // namespace
 
-class ReminderTests : public QObject {
+class ReminderTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
-
-    QString copyIni() const { return m_dir->filePath("copy.ini"); }
     QString stored(const QString& section, const QString& key) const {
         return IniFile(copyIni()).readString(section, key);
     }
@@ -64,20 +60,10 @@ class ReminderTests : public QObject {
         for (const QString& line : reminders)
             text += line + "\r\n";
         writeBytes(copyIni(), text.toUtf8());
-        auto window = std::make_unique<TfmCopy>();
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window did not become active");
+        auto window = openWindow();
         // The tests tick the due check themselves.
         window->Timer1->stop();
         return window;
-    }
-
-    static void select(ListBox* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-        QCOMPARE(selectedText(list), name);
     }
 
     static void setLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
@@ -90,16 +76,12 @@ class ReminderTests : public QObject {
 private Q_SLOTS:
     void init() {
         setLocale("en_US");
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        startFixture();
         m_platform->clock.set(at(2026, 3, 2));
     }
 
     void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
+        endFixture();
         setLocale("en_US");
     }
 

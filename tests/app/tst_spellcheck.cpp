@@ -1,5 +1,6 @@
 // The Spell Check button of the main window, with the real dictionary.
 
+#include "WindowTestSupport.h"
 #include "app/TfmCopy.h"
 #include "platform/Scripted.h"
 #include "spell/TSpellChecking.h"
@@ -20,19 +21,8 @@
 
 #include <memory>
 
-class SpellCheckTests : public QObject {
+class SpellCheckTests : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
-
-    std::unique_ptr<TfmCopy> openWindow() {
-        auto window = std::make_unique<TfmCopy>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
-        return window;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -40,17 +30,9 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
-    }
+    void init() { startFixture(); }
 
-    void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
-    }
+    void cleanup() { endFixture(); }
 
     void readOnlyModeOnlySaysSo() {
         auto window = openWindow();

@@ -71,33 +71,15 @@ void selectRange(QTextEdit* editor, int from, int to) {
 
 } // namespace
 
-class TextCommandTests : public QObject {
+class TextCommandTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
     QString m_picture;
     QString m_broken;
-
-    QString copyIni() const { return m_dir->filePath("copy.ini"); }
-
-    std::unique_ptr<TfmCopy> openWindow() {
-        auto window = std::make_unique<TfmCopy>();
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window did not become active");
-        return window;
-    }
 
     std::unique_ptr<TfmCopy> openSample() {
         writeBytes(copyIni(), kSample.arg(m_picture, m_broken, EnDeCrypt(kSecret)).toUtf8());
         return openWindow();
-    }
-
-    static void select(ListBox* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
     }
 
     // A right-click on a row, as before the list's menu opens.
@@ -116,9 +98,7 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        startFixture();
         m_picture = m_dir->filePath("pic.png");
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(Qt::blue);
@@ -128,11 +108,7 @@ private Q_SLOTS:
         markClipboard();
     }
 
-    void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
-    }
+    void cleanup() { endFixture(); }
 
     // ---- Copy All ------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // is wrong, and writing the placement (or the alert settings) at the end keeps every line it
 // did not mean to change.
 
+#include "../app/WindowTestSupport.h"
 #include "HardeningSupport.h"
 
 #include "alerts/TDesktopAlert.h"
@@ -52,7 +53,7 @@ QByteArray tenMegabyteLine() {
 QByteArray caseBytes(const QString& file) {
     if (file == QLatin1String("@ten-megabyte-line"))
         return tenMegabyteLine();
-    return readBytes(kBad + file);
+    return hardening::readBytes(kBad + file);
 }
 
 const auto kPlacementMayChange = [](const QString& section, const QString& line) {
@@ -74,29 +75,18 @@ struct LoadedWindow {
 
 } // namespace
 
-class BadFilesTests : public QObject {
+class BadFilesTests : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
-
-    QString copyIni() const { return m_dir->filePath(QStringLiteral("copy.ini")); }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        startFixture();
         m_platform->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     }
 
-    void cleanup() {
-        m_platform.reset();
-        AppDir::setOverride({});
-        m_dir.reset();
-    }
+    void cleanup() { endFixture(); }
 
     void badCopyIni_data() {
         QTest::addColumn<QString>("file");
@@ -158,7 +148,7 @@ private Q_SLOTS:
 
         const QByteArray original = caseBytes(file);
         QVERIFY2(!original.isEmpty() || file == QLatin1String("empty.ini"), qPrintable(file));
-        QVERIFY(writeBytes(copyIni(), original));
+        QVERIFY(hardening::writeBytes(copyIni(), original));
 
         QByteArray written;
         {
@@ -188,7 +178,7 @@ private Q_SLOTS:
             QCOMPARE(closed.size(), 1);
             QCOMPARE(dialogs.errors(), errors);
         }
-        written = readBytes(copyIni());
+        written = hardening::readBytes(copyIni());
         const QStringList missing = missingLines(original, written, kPlacementMayChange);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("lost lines: ") + missing.join(u'|').left(2000)));
 
@@ -258,9 +248,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
         const QString path = m_dir->filePath(QStringLiteral("Settings.ini"));
-        const QByteArray original = readBytes(kBad + file);
+        const QByteArray original = hardening::readBytes(kBad + file);
         QVERIFY(!original.isEmpty());
-        QVERIFY(writeBytes(path, original));
+        QVERIFY(hardening::writeBytes(path, original));
         {
             TDesktopAlert presenter(m_dir->path());
             presenter.show();
@@ -307,7 +297,7 @@ private Q_SLOTS:
                                   "minmaxpos",
                                   "normpos"};
         const QStringList missing =
-            missingLines(original, readBytes(path), [&](const QString& section, const QString& line) {
+            missingLines(original, hardening::readBytes(path), [&](const QString& section, const QString& line) {
                 return section.compare(QLatin1String("JvDesktopAlertDemoFrm"), Qt::CaseInsensitive) == 0 &&
                        line.contains(u'=') && kept.contains(line.section(u'=', 0, 0).trimmed().toLower());
             });
