@@ -4,7 +4,7 @@
 set -euo pipefail
 
 SNIPDOCK_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang clang-format
+  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libqt6svg6 qt6-image-formats-plugins
   libcurl4-openssl-dev
