@@ -15,10 +15,10 @@ trap '"$SNIPDOCK_ROOT/scripts/test-services.sh" stop' EXIT
 cd "$SNIPDOCK_ROOT/build"
 ctest --output-on-failure --timeout 600
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run
-# (FUZZ_SECONDS per target, 60 by default), when SNIPDOCK_DEEP_CHECKS=1. They are not yet part of
-# every run: the sanitizer build has not been timed to fit CI's limit.
-if [ "${SNIPDOCK_DEEP_CHECKS:-0}" = "1" ]; then
+# Then the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# fuzz run (FUZZ_SECONDS per target, 60 by default). SNIPDOCK_QUICK_TESTS=1 skips both, for a quick
+# local check; CI always runs them.
+if [ "${SNIPDOCK_QUICK_TESTS:-0}" != "1" ]; then
   "$SNIPDOCK_ROOT/scripts/sanitize.sh"
   "$SNIPDOCK_ROOT/scripts/fuzz.sh"
 fi
