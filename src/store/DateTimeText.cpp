@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace DateTimeText {
@@ -173,22 +174,20 @@ int twoDigitYear(int year) {
     return full;
 }
 
-std::optional<int> monthFromName(Scanner& scanner, const QLocale& locale) {
+// Month names of the user's language and of English, long and short, in the order they are tried.
+struct MonthName {
+    QString name;
+    int month = 0;
+};
+
+std::optional<int> monthFromName(Scanner& scanner, const QList<MonthName>& names) {
     const QStringView rest = scanner.rest();
     int best = 0;
     qsizetype bestLength = 0;
-    const std::array<QLocale, 2> locales{locale, QLocale(QLocale::English, QLocale::UnitedStates)};
-    for (const QLocale& loc : locales) {
-        for (int month = 1; month <= 12; ++month) {
-            for (const QString& name :
-                 {loc.monthName(month, QLocale::LongFormat), loc.monthName(month, QLocale::ShortFormat),
-                  loc.standaloneMonthName(month, QLocale::LongFormat),
-                  loc.standaloneMonthName(month, QLocale::ShortFormat)}) {
-                if (name.size() > bestLength && rest.startsWith(name, Qt::CaseInsensitive)) {
-                    best = month;
-                    bestLength = name.size();
-                }
-            }
+    for (const MonthName& candidate : names) {
+        if (candidate.name.size() > bestLength && rest.startsWith(candidate.name, Qt::CaseInsensitive)) {
+            best = candidate.month;
+            bestLength = candidate.name.size();
         }
     }
     if (best == 0)
@@ -196,6 +195,23 @@ std::optional<int> monthFromName(Scanner& scanner, const QLocale& locale) {
     scanner.advance(bestLength);
     // A short name may carry its own full stop ("Dec.") in some locales.
     return best;
+}
+
+QList<MonthName> monthNames(const QLocale& locale) {
+    QList<MonthName> names;
+    const std::array<QLocale, 2> locales{locale, QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale& loc : locales) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const QString& name :
+                 {loc.monthName(month, QLocale::LongFormat), loc.monthName(month, QLocale::ShortFormat),
+                  loc.standaloneMonthName(month, QLocale::LongFormat),
+                  loc.standaloneMonthName(month, QLocale::ShortFormat)}) {
+                if (!name.isEmpty())
+                    names.append({name, month});
+            }
+        }
+    }
+    return names;
 }
 
 struct DateOrder {
@@ -227,9 +243,7 @@ DateOrder dateOrder(const QString& format) {
 }
 
 // Removes a leading or trailing AM/PM marker; returns 0 none, 1 AM, 2 PM.
-int takeMarker(QString& text, const QLocale& locale) {
-    const QStringList am{locale.amText(), QStringLiteral("AM")};
-    const QStringList pm{locale.pmText(), QStringLiteral("PM")};
+int takeMarker(QString& text, const QStringList& am, const QStringList& pm) {
     auto tryTake = [&text](const QStringList& markers, bool atEndOfText) {
         for (const QString& marker : markers) {
             if (marker.isEmpty())
@@ -263,10 +277,87 @@ int takeMarker(QString& text, const QLocale& locale) {
     return 0;
 }
 
-std::optional<QTime> parseTime(QString text, const QLocale& locale) {
+QString buildShortDateFormat(const QLocale& locale) {
+    QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::ShortFormat));
+    for (FormatToken& token : tokens) {
+        if (token.field && token.text.at(0) == u'y')
+            token.text = QStringLiteral("yyyy");
+    }
+    return join(tokens);
+}
+
+QString buildLongTimeFormat(const QLocale& locale) {
+    const QList<FormatToken> tokens = tokenize(locale.timeFormat(QLocale::LongFormat));
+    auto joining = [](QChar c) { return c.isSpace() || c.isPunct(); };
+    QList<FormatToken> kept;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const FormatToken& token = tokens.at(i);
+        if (!token.field || token.text.at(0) != u't') {
+            kept.append(token);
+            continue;
+        }
+        // Drop the time-zone field with the blanks and punctuation around it ("h:mm:ss AP, t",
+        // "H:mm:ss (t)"): a comma or bracket left behind would make the written time unreadable.
+        if (!kept.isEmpty() && !kept.last().field) {
+            QString& before = kept.last().text;
+            while (!before.isEmpty() && joining(before.back()))
+                before.chop(1);
+            if (before.isEmpty())
+                kept.removeLast();
+        }
+        if (i + 1 < tokens.size() && !tokens.at(i + 1).field) {
+            QString after = tokens.at(i + 1).text;
+            while (!after.isEmpty() && joining(after.front()))
+                after.remove(0, 1);
+            ++i;
+            if (!after.isEmpty())
+                kept.append({false, after});
+        }
+    }
+    return join(kept).trimmed();
+}
+
+// Everything parsing and formatting take from the user's regional settings. Working it out
+// costs far more than reading one text, so it is kept until QLocale() is another locale.
+struct LocaleFormats {
+    QLocale locale;
+    QString shortDate;
+    QString longTime;
+    QString dateSeparators;
+    QString timeSeparators;
+    DateOrder order;
+    QStringList am;
+    QStringList pm;
+    QList<MonthName> months;
+};
+
+std::shared_ptr<const LocaleFormats> makeFormats(const QLocale& locale) {
+    auto made = std::make_shared<LocaleFormats>();
+    made->locale = locale;
+    made->shortDate = buildShortDateFormat(locale);
+    made->longTime = buildLongTimeFormat(locale);
+    made->dateSeparators = QStringLiteral("/.-,") + literalChars(made->shortDate);
+    made->timeSeparators = QStringLiteral(":.") + literalChars(made->longTime);
+    made->order = dateOrder(made->shortDate);
+    made->am = QStringList{locale.amText(), QStringLiteral("AM")};
+    made->pm = QStringList{locale.pmText(), QStringLiteral("PM")};
+    made->months = monthNames(locale);
+    return made;
+}
+
+// Per thread, so no lock is needed; a QLocale::setDefault in between gives fresh formats.
+std::shared_ptr<const LocaleFormats> formats() {
+    thread_local std::shared_ptr<const LocaleFormats> cached;
+    const QLocale locale;
+    if (!cached || cached->locale != locale)
+        cached = makeFormats(locale);
+    return cached;
+}
+
+std::optional<QTime> parseTime(QString text, const LocaleFormats& settings) {
     text = text.trimmed();
-    const int marker = takeMarker(text, locale);
-    const QString separators = QStringLiteral(":.") + literalChars(longTimeFormat());
+    const int marker = takeMarker(text, settings.am, settings.pm);
+    const QString& separators = settings.timeSeparators;
     Scanner scanner(text);
     std::array<int, 3> parts{0, 0, 0};
     int count = 0;
@@ -299,11 +390,10 @@ std::optional<QTime> parseTime(QString text, const QLocale& locale) {
 }
 
 std::optional<QDateTime> parseText(const QString& input) {
-    const QLocale locale;
+    const std::shared_ptr<const LocaleFormats> current = formats();
     const QString text = input.trimmed();
-    const QString dateFormat = shortDateFormat();
-    const QString separators = QStringLiteral("/.-,") + literalChars(dateFormat);
-    const DateOrder order = dateOrder(dateFormat);
+    const QString& separators = current->dateSeparators;
+    const DateOrder& order = current->order;
 
     Scanner scanner(text);
     int day = 0;
@@ -323,7 +413,7 @@ std::optional<QDateTime> parseText(const QString& input) {
         case 'M': {
             auto value = scanner.number(2);
             if (!value)
-                value = monthFromName(scanner, locale);
+                value = monthFromName(scanner, current->months);
             if (!value)
                 return std::nullopt;
             month = *value;
@@ -352,7 +442,7 @@ std::optional<QDateTime> parseText(const QString& input) {
         return QDateTime(date, QTime(0, 0));
     if (scanner.pos() == afterDate)
         return std::nullopt; // no blank or separator between date and time
-    const auto time = parseTime(timeText, locale);
+    const auto time = parseTime(timeText, *current);
     if (!time)
         return std::nullopt;
     return QDateTime(date, *time);
@@ -361,51 +451,21 @@ std::optional<QDateTime> parseText(const QString& input) {
 } // namespace
 
 QString shortDateFormat() {
-    QList<FormatToken> tokens = tokenize(QLocale().dateFormat(QLocale::ShortFormat));
-    for (FormatToken& token : tokens) {
-        if (token.field && token.text.at(0) == u'y')
-            token.text = QStringLiteral("yyyy");
-    }
-    return join(tokens);
+    return formats()->shortDate;
 }
 
 QString longTimeFormat() {
-    const QList<FormatToken> tokens = tokenize(QLocale().timeFormat(QLocale::LongFormat));
-    auto joining = [](QChar c) { return c.isSpace() || c.isPunct(); };
-    QList<FormatToken> kept;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const FormatToken& token = tokens.at(i);
-        if (!token.field || token.text.at(0) != u't') {
-            kept.append(token);
-            continue;
-        }
-        // Drop the time-zone field with the blanks and punctuation around it ("h:mm:ss AP, t",
-        // "H:mm:ss (t)"): a comma or bracket left behind would make the written time unreadable.
-        if (!kept.isEmpty() && !kept.last().field) {
-            QString& before = kept.last().text;
-            while (!before.isEmpty() && joining(before.back()))
-                before.chop(1);
-            if (before.isEmpty())
-                kept.removeLast();
-        }
-        if (i + 1 < tokens.size() && !tokens.at(i + 1).field) {
-            QString after = tokens.at(i + 1).text;
-            while (!after.isEmpty() && joining(after.front()))
-                after.remove(0, 1);
-            ++i;
-            if (!after.isEmpty())
-                kept.append({false, after});
-        }
-    }
-    return join(kept).trimmed();
+    return formats()->longTime;
 }
 
 QString shortDate(const QDate& date) {
-    return QLocale().toString(date, shortDateFormat());
+    const auto f = formats();
+    return f->locale.toString(date, f->shortDate);
 }
 
 QString longTime(const QTime& time) {
-    return QLocale().toString(time, longTimeFormat());
+    const auto f = formats();
+    return f->locale.toString(time, f->longTime);
 }
 
 QString defaultForm(const QDateTime& dateTime) {

@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <array>
+#include <thread>
+
 using namespace DateTimeText;
 
 namespace {
@@ -215,6 +218,53 @@ private slots:
         QLocale::setDefault(localeNamed(QStringLiteral("en_US")));
         QFETCH(QString, text);
         QTEST(parse(text).date().year(), "year");
+    }
+
+    // What is worked out once per regional setting follows every change of it, back and forth.
+    void settingChangedBetweenCalls() {
+        ScopedPlatform platform;
+        platform.clock.set(at(2026, 12, 15, 9));
+        for (int round = 0; round < 2; ++round) {
+            QLocale::setDefault(localeNamed(QStringLiteral("en_US")));
+            QCOMPARE(shortDateFormat(), QStringLiteral("M/d/yyyy"));
+            QCOMPARE(parse(QStringLiteral("3/4/2026 1:05:00 PM")), at(2026, 3, 4, 13, 5));
+            QCOMPARE(parse(QStringLiteral("Mar 4, 2026")), at(2026, 3, 4));
+            QLocale::setDefault(localeNamed(QStringLiteral("de_DE")));
+            QCOMPARE(shortDateFormat(), QStringLiteral("dd.MM.yyyy"));
+            QCOMPARE(parse(QStringLiteral("3.4.2026 13:05:00")), at(2026, 4, 3, 13, 5));
+            QCOMPARE(shortDate(QDate(2026, 4, 3)), QStringLiteral("03.04.2026"));
+            QVERIFY_THROWS_EXCEPTION(InvalidDateTimeError, parse(QStringLiteral("12/14/2026 1:05:00 PM")));
+        }
+    }
+
+    // Readers on other threads get the same answers as this one.
+    void parseFromSeveralThreads() {
+        QLocale::setDefault(localeNamed(QStringLiteral("en_US")));
+        const QStringList texts{"12/15/2026 9:30:00 AM", "1/2/2027", "2/28/2026 11:59:59 PM", "13/1/2026"};
+        auto readAll = [&texts] {
+            QStringList results;
+            for (int round = 0; round < 200; ++round) {
+                for (const QString& text : texts) {
+                    try {
+                        results << parse(text).toString(Qt::ISODate);
+                    } catch (const InvalidDateTimeError&) {
+                        results << QStringLiteral("invalid");
+                    }
+                }
+            }
+            return results;
+        };
+        const QStringList expected = readAll();
+        QCOMPARE(expected.mid(0, 4),
+                 (QStringList{"2026-12-15T09:30:00", "2027-01-02T00:00:00", "2026-02-28T23:59:59", "invalid"}));
+        std::array<QStringList, 3> results;
+        std::array<std::thread, 3> threads;
+        for (size_t i = 0; i < threads.size(); ++i)
+            threads.at(i) = std::thread([&results, &readAll, i] { results.at(i) = readAll(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QStringList& result : results)
+            QCOMPARE(result, expected);
     }
 
     void weekdayNames() {
