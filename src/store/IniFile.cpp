@@ -25,8 +25,9 @@ struct IniFile::Index {
     bool duplicates = false; // some key has more than one line
 
     void reserve(qsizetype keys) {
+        // At most two thirds full: probes stay short, and a small table stays in the cache.
         size_t size = 16;
-        while (size < static_cast<size_t>(keys) * 2)
+        while (size < static_cast<size_t>(keys) * 3 / 2)
             size *= 2;
         table.assign(size, Slot{});
         mask = size - 1;
@@ -67,11 +68,8 @@ void IniFile::parse(QByteArray data) {
         m_hasBom = true;
         data.remove(0, 3);
     }
-    // A file of the original program in its 8-bit code page is read as Latin-1 (each line that
-    // is not UTF-8), and kept as UTF-8 from here on.
-    m_raw = isUtf8(data) ? std::move(data) : utf8Lines(data);
-
-    auto addLine = [this](qsizetype start, qsizetype length, int kind) {
+    m_lines.reserve(data.size() / 32 + 16);
+    auto addLine = [this, &data](qsizetype start, qsizetype length, int kind) {
         Line line;
         line.offset = start;
         line.length = length;
@@ -79,20 +77,38 @@ void IniFile::parse(QByteArray data) {
                                  : kind == 2 ? LineEnd::CrLf
                                  : kind == 3 ? LineEnd::Cr
                                              : LineEnd::None;
+        // Only a line that starts with "[" (after blanks) can open a section; noted while the
+        // line is at hand, so finding the sections later looks at these alone.
+        qsizetype first = start;
+        while (first < start + length && isBlank(data.at(first)))
+            ++first;
+        if (first < start + length && data.at(first) == '[')
+            m_headerLines.append(m_lines.size());
         m_lines.append(line);
     };
-    const LineEndCounts counts = countLineEnds(m_raw);
-    m_lines.reserve(counts.lf + 1); // growing step by step would copy the list again and again
     qsizetype crLfLines = 0;
-    splitAtLineFeeds(m_raw, [&](qsizetype start, qsizetype length, int kind) {
+    auto addLineCountingCrLf = [&](qsizetype start, qsizetype length, int kind) {
         crLfLines += kind == 2;
         addLine(start, length, kind);
-    });
-    if (crLfLines != counts.cr) {
+    };
+    SplitSummary summary = splitAtLineFeeds(data, addLineCountingCrLf);
+    if (!summary.ascii && !isUtf8(data)) {
+        // A file of the original program in its 8-bit code page is read as Latin-1 (each line
+        // that is not UTF-8), and kept as UTF-8 from here on.
+        data = utf8Lines(data);
+        m_lines.clear();
+        m_headerLines.clear();
+        crLfLines = 0;
+        summary = splitAtLineFeeds(data, addLineCountingCrLf);
+    }
+    if (crLfLines != summary.cr) {
         // Some CR stands alone and ends a line of its own.
         m_lines.clear();
-        splitLinesSlowly(m_raw.constData(), m_raw.size(), addLine);
+        m_headerLines.clear();
+        splitLinesSlowly(data.constData(), data.size(), addLine);
     }
+    m_raw = std::move(data);
+    m_headerLinesValid = true;
     for (const Line& line : m_lines) {
         if (line.end != LineEnd::None) {
             m_newLineEnd = line.end;
@@ -119,13 +135,20 @@ void IniFile::setBytes(qsizetype line, QByteArray data) {
 const QList<IniFile::Block>& IniFile::blocks() const {
     if (!m_blocksValid) {
         m_blocks.clear();
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        auto look = [this](qsizetype i) {
             QString name;
             if (isSectionHeader(bytes(i), &name)) {
                 if (!m_blocks.isEmpty())
                     m_blocks.last().end = i;
                 m_blocks.append({name, i, m_lines.size()});
             }
+        };
+        if (m_headerLinesValid) {
+            for (const qsizetype i : std::as_const(m_headerLines))
+                look(i);
+        } else {
+            for (qsizetype i = 0; i < m_lines.size(); ++i)
+                look(i);
         }
         m_blocksValid = true;
     }
@@ -134,7 +157,8 @@ const QList<IniFile::Block>& IniFile::blocks() const {
 
 const IniFile::Index& IniFile::index(const QString& section) const {
     // Readers ask for the same section many times in a row.
-    if (m_lastIndex && m_lastSection.compare(section, Qt::CaseInsensitive) == 0)
+    if (m_lastIndex &&
+        (section.isSharedWith(m_lastSection) || m_lastSection.compare(section, Qt::CaseInsensitive) == 0))
         return *m_lastIndex;
     const QString folded = section.trimmed().toCaseFolded();
     std::shared_ptr<Index> found = m_indexes.value(folded);
@@ -207,6 +231,7 @@ void IniFile::changed(bool linesMoved) {
     m_lastIndex.reset();
     m_scannedSection.clear();
     m_blocksValid = false;
+    m_headerLinesValid = false;
 }
 
 template <typename Change> void IniFile::apply(Change&& change) {
@@ -232,6 +257,13 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (line < 0)
         return defaultValue;
     return decoded(valueOf(bytes(line)));
+}
+
+std::optional<QByteArrayView> IniFile::readUtf8(const QString& section, const QString& key) const {
+    const qsizetype line = findKey(section, key);
+    if (line < 0)
+        return std::nullopt;
+    return valueOf(bytes(line));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // An INI text file: "[Section]" lines open sections, "key=value" lines hold entries (the key is
 // everything before the first "="). Sections and keys are compared without regard to case.
@@ -26,6 +27,9 @@ public:
     bool existed() const { return m_existed; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // The value's bytes as the file holds them (UTF-8), for a reader that may not need the text;
+    // nullopt for a missing key. Valid until the next write to this object.
+    std::optional<QByteArrayView> readUtf8(const QString& section, const QString& key) const;
     // Lenient: "0x"/"0X" prefix is hexadecimal, a text that is no integer gives the default.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool hasKey(const QString& section, const QString& key) const;
@@ -94,6 +98,8 @@ private:
     LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;
 
+    QList<qsizetype> m_headerLines;  // the lines as read that start with "["
+    bool m_headerLinesValid = false; // until lines are added or removed
     mutable QList<Block> m_blocks;
     mutable bool m_blocksValid = false;
     mutable QHash<QString, std::shared_ptr<Index>> m_indexes; // by case-folded section name

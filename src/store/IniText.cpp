@@ -106,7 +106,8 @@ size_t caseInsensitiveHash(QByteArrayView text) {
 bool asciiCaseEqual(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    // From the end: names in one list differ mostly in their last characters.
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
         char x = a[i];
         char y = b[i];
         if (x >= 'A' && x <= 'Z')
@@ -120,6 +121,9 @@ bool asciiCaseEqual(QByteArrayView a, QByteArrayView b) {
 }
 
 bool keysEqual(QByteArrayView a, QByteArrayView b) {
+    // The usual case, a key asked for as it is written, needs no folding.
+    if (a == b)
+        return true;
     if (isAscii(a) && isAscii(b))
         return asciiCaseEqual(a, b);
     return decoded(a).compare(decoded(b), Qt::CaseInsensitive) == 0;

@@ -8,8 +8,13 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace IniText {
 
@@ -139,39 +144,64 @@ template <typename Char, typename OnLine> void splitLinesSlowly(const Char* data
     }
 }
 
-// How many LF and how many CR the text holds, in one pass the compiler can vectorise.
-struct LineEndCounts {
-    qsizetype lf = 0;
-    qsizetype cr = 0;
+// What splitAtLineFeeds saw on its way through the text.
+struct SplitSummary {
+    qsizetype cr = 0;  // every CR, whether or not a LF follows it
+    bool ascii = true; // no byte above 0x7F
 };
-inline LineEndCounts countLineEnds(QByteArrayView text) {
-    LineEndCounts counts;
-    for (const char c : text) {
-        counts.lf += c == '\n';
-        counts.cr += c == '\r';
-    }
-    return counts;
-}
 
 // The usual split: at every LF, a CR just before it belonging to it. Right when every CR of the
-// text is part of a CR LF, that is when the CR LF lines it reports number LineEndCounts::cr.
-template <typename OnLine> void splitAtLineFeeds(QByteArrayView text, OnLine&& onLine) {
+// text is part of a CR LF, that is when the CR LF lines it reports number SplitSummary::cr.
+// onLine(start, length, kind) as splitLinesSlowly. One pass does the split, counts the CRs and
+// looks for non-ASCII bytes, 16 bytes at a time where SSE2 is there (every x86-64): a large file
+// is read a single time instead of once for each question.
+template <typename OnLine> SplitSummary splitAtLineFeeds(QByteArrayView text, OnLine&& onLine) {
+    SplitSummary summary;
     const char* const data = text.data();
     const qsizetype size = text.size();
     qsizetype start = 0;
-    while (start < size) {
-        const void* found = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
-        if (!found) {
-            onLine(start, size - start, 0);
-            return;
-        }
-        const qsizetype i = static_cast<const char*>(found) - data;
+    auto lineEndsAt = [&](qsizetype i) {
         if (i > start && data[i - 1] == '\r')
             onLine(start, i - 1 - start, 2);
         else
             onLine(start, i - start, 1);
         start = i + 1;
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i high = zero;
+    while (size - i >= 16) {
+        // A byte lane counts at most 255 blocks before it is added up.
+        const qsizetype blocks = std::min<qsizetype>((size - i) / 16, 255);
+        __m128i crLanes = zero;
+        for (qsizetype b = 0; b < blocks; ++b, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(chunk, cr));
+            high = _mm_or_si128(high, chunk);
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+            while (feeds != 0) {
+                lineEndsAt(i + __builtin_ctz(feeds));
+                feeds &= feeds - 1;
+            }
+        }
+        const __m128i crSums = _mm_sad_epu8(crLanes, zero);
+        summary.cr += _mm_cvtsi128_si32(crSums) + _mm_extract_epi16(crSums, 4);
     }
+    summary.ascii = _mm_movemask_epi8(high) == 0;
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        summary.cr += c == '\r';
+        summary.ascii = summary.ascii && static_cast<unsigned char>(c) < 0x80;
+        if (c == '\n')
+            lineEndsAt(i);
+    }
+    if (start < size)
+        onLine(start, size - start, 0);
+    return summary;
 }
 
 } // namespace IniText

@@ -215,6 +215,8 @@ private slots:
             } else {
                 const QString expected = (s >= 0 && k >= 0) ? model[s].second[k].value : QStringLiteral("-");
                 QCOMPARE(ini.readString(section, key, QStringLiteral("-")), expected);
+                const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
+                QCOMPARE(bytes ? QString::fromUtf8(*bytes) : QStringLiteral("-"), expected);
             }
             QString text;
             for (const auto& [name, entries] : model) {
@@ -285,6 +287,11 @@ private slots:
         QFETCH(QString, key);
         QTEST(ini.readString(section, key, QStringLiteral("<default>")), "expected");
         QCOMPARE(ini.hasKey(section, key), ini.readString(section, key, QStringLiteral("<default>")) != u"<default>");
+        // The undecoded read finds the same line.
+        const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
+        QCOMPARE(bytes.has_value(), ini.hasKey(section, key));
+        if (bytes)
+            QTEST(QString::fromUtf8(*bytes), "expected");
     }
 
     void integers_data() {
@@ -441,6 +448,57 @@ private slots:
         // The value ends the file, so a cut-short sequence really is at the end.
         writeBytes(path(), "[A]\nk=" + value);
         QTEST(IniFile(path()).readString("A", "k"), "expected");
+    }
+
+    // Files far longer than the splitter's blocks, with the odd byte early, late or right at a
+    // block's edge: every line, line end and section must still come out as written.
+    void largeFileLines_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("oddLine");
+        QTest::addColumn<QByteArray>("oddBytes");
+        QTest::addColumn<QStringList>("oddText");
+        for (const int at : {0, 7, 150, 598}) {
+            const QByteArray where = "at line " + QByteArray::number(at);
+            QTest::newRow("lone CR, LF file " + where)
+                << QByteArray("\n") << at << QByteArray("odd=a\rb=c") << QStringList{"odd=a", "b=c"};
+            QTest::newRow("lone CR, CR LF file " + where)
+                << QByteArray("\r\n") << at << QByteArray("odd=a\rb=c") << QStringList{"odd=a", "b=c"};
+            QTest::newRow("Latin-1 byte " + where)
+                << QByteArray("\r\n") << at << QByteArray("odd=caf\xE9") << QStringList{"odd=caf\u00e9"};
+            QTest::newRow("UTF-8 " + where)
+                << QByteArray("\n") << at << QByteArray("odd=caf\xC3\xA9") << QStringList{"odd=caf\u00e9"};
+        }
+    }
+    void largeFileLines() {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, oddLine);
+        QFETCH(QByteArray, oddBytes);
+        QFETCH(QStringList, oddText);
+        QByteArray bytes;
+        QStringList expected;
+        for (int i = 0; i < 600; ++i) {
+            if (i == oddLine) {
+                bytes += oddBytes + lineEnd;
+                expected += oddText;
+            }
+            // Lines of different lengths, so the line ends fall at every place in a block.
+            const QByteArray line =
+                i == 300 ? QByteArray("[Second]") : "key" + QByteArray::number(i) + '=' + QByteArray(i % 23, 'v');
+            bytes += line + lineEnd;
+            expected += QString::fromLatin1(line);
+        }
+        writeBytes(path(), "[First]" + lineEnd + bytes);
+        expected.prepend(QStringLiteral("[First]"));
+        IniFile ini(path());
+        QCOMPARE(ini.lines(), expected);
+        QVERIFY(ini.hasSection("second"));
+        QCOMPARE(ini.readString("Second", "key599"), QString(599 % 23, u'v'));
+        QCOMPARE(ini.readString("First", "key299"), QString(299 % 23, u'v'));
+        QVERIFY(!ini.hasKey("First", "key301"));
+        // A write keeps every other line byte for byte, the odd one included (as UTF-8).
+        ini.writeString("Second", "key450", "new");
+        expected[expected.indexOf(QStringLiteral("key450=") + QString(450 % 23, u'v'))] = QStringLiteral("key450=new");
+        QCOMPARE(IniFile(path()).lines(), expected);
     }
 
     void wholeFileLines() {
