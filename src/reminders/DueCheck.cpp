@@ -9,12 +9,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 const QString ReminderSection = QStringLiteral("Reminder");
-// A text no stored value can be (values are decoded from UTF-8 or Latin-1, which never give a
-// lone surrogate), so one read tells a missing key from an empty value.
-const QString Missing = QString(QChar(0xD800));
 
 QString fileStamp(const QString& path) {
     const QFileInfo info(path);
@@ -25,10 +24,9 @@ QString fileStamp(const QString& path) {
 
 // Due times are wall-clock times: compared by date and time of day, as the user reads them,
 // without a time-zone conversion per reminder.
-bool isEarlier(const QDateTime& now, const QDateTime& due) {
+bool isEarlier(const QDateTime& now, QDate dueDate, QTime dueTime) {
     const QDate nowDate = now.date();
-    const QDate dueDate = due.date();
-    return nowDate < dueDate || (nowDate == dueDate && now.time() < due.time());
+    return nowDate < dueDate || (nowDate == dueDate && now.time() < dueTime);
 }
 
 } // namespace
@@ -40,17 +38,21 @@ QString DueCheck::parseContext() {
            DateTimeText::longTimeFormat() + QChar(0x1f) + QString::number(Platform::clock().now().date().year());
 }
 
-const DueCheck::Parsed& DueCheck::parseDue(const QString& due) {
-    auto found = m_parsed.constFind(due);
-    if (found != m_parsed.constEnd())
-        return *found;
-    Parsed parsed;
-    try {
-        parsed.value = DateTimeText::parse(due);
-    } catch (const SnipdockError& error) {
-        parsed.error = error.message();
+// Values that changed leave their old bytes behind; copy the live ones once they are the lesser part.
+void DueCheck::compactSeen() {
+    qsizetype live = 0;
+    for (const Seen& seen : m_seen)
+        live += seen.length;
+    if (m_seenBytes.size() <= 2 * live + 4096)
+        return;
+    QByteArray compact;
+    compact.reserve(live);
+    for (Seen& seen : m_seen) {
+        const qsizetype offset = compact.size();
+        compact.append(QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length));
+        seen.offset = offset;
     }
-    return *m_parsed.insert(due, parsed);
+    m_seenBytes = std::move(compact);
 }
 
 QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniPath) {
@@ -60,10 +62,13 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
     // Errors are remembered per file state: a changed file may have been fixed, or broken anew.
     const QString stamp = fileStamp(iniPath);
     const QString context = parseContext();
-    if (context != m_parseContext || m_parsed.size() > 2 * reminderNames.size() + 64) {
+    if (context != m_parseContext || m_parsed.size() > static_cast<size_t>(2 * reminderNames.size() + 64)) {
         m_parseContext = context;
         m_parsed.clear();
+        m_seen.clear();
+        m_seenBytes.clear();
     }
+    m_seen.resize(static_cast<size_t>(reminderNames.size()));
     if (stamp != m_fileStamp) {
         m_fileStamp = stamp;
         m_reported.clear();
@@ -77,20 +82,40 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
 
     try {
         const IniFile ini(iniPath);
+        // One moment for the whole tick: the clock is read once, not once per reminder.
+        const QDateTime now = Platform::clock().now();
         const qsizetype count = reminderNames.size();
         for (qsizetype i = 0; i < count; ++i) {
             const QString& name = reminderNames.at(i);
-            const QString stored = ini.readString(ReminderSection, name, Missing);
-            if (stored == Missing)
+            const std::optional<QByteArrayView> stored = ini.readUtf8(ReminderSection, name);
+            if (!stored)
                 continue;
-            const QString due = ItemValue::splitReminder(stored).due;
-            const Parsed& parsed = parseDue(due);
-            if (!parsed.error.isEmpty()) {
-                noteError(name + QChar(0x1f) + due, parsed.error);
+            Seen& seen = m_seen[static_cast<size_t>(i)];
+            if (seen.parsed == nullptr || QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length) != *stored) {
+                auto found = m_parsed.find(*stored);
+                if (found == m_parsed.end()) {
+                    Parsed parsed;
+                    parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
+                    try {
+                        parsed.value = DateTimeText::parse(parsed.due);
+                    } catch (const SnipdockError& error) {
+                        parsed.error = error.message();
+                    }
+                    found = m_parsed.emplace(stored->toByteArray(), std::move(parsed)).first;
+                }
+                seen.offset = m_seenBytes.size();
+                seen.length = stored->size();
+                m_seenBytes.append(*stored);
+                seen.parsed = &found->second;
+                seen.failed = !seen.parsed->error.isEmpty();
+                seen.dueDate = seen.parsed->value.date();
+                seen.dueTime = seen.parsed->value.time();
+            }
+            if (seen.failed) {
+                noteError(name + QChar(0x1f) + seen.parsed->due, seen.parsed->error);
                 continue;
             }
-            const QDateTime& dueTime = parsed.value;
-            if (isEarlier(Platform::clock().now(), dueTime))
+            if (isEarlier(now, seen.dueDate, seen.dueTime))
                 continue;
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();
@@ -98,6 +123,7 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
             m_target.setAlertMessage(ItemValue::decodeText(ItemValue::splitReminder(value).text));
             announced.append(name);
         }
+        compactSeen();
     } catch (const SnipdockError& error) {
         // The file exists but cannot be read: nothing is due this tick.
         noteError(QStringLiteral("\x1f") + error.message(), error.message());

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <unordered_map>
+#include <vector>
 
 // What the due check writes to: the alert presenter's header and message boxes.
 class DueAlertTarget {
@@ -41,16 +46,39 @@ public:
 private:
     struct Parsed {
         QDateTime value;
+        QString due;   // the due text
         QString error; // the conversion error's message when the text is no date-time
     };
+    // Looks stored values up by their bytes, so that a known value needs no copy to be found.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(QByteArrayView bytes) const { return qHash(bytes); }
+    };
+    struct BytesEqual {
+        using is_transparent = void;
+        bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
+    };
     static QString parseContext();
-    const Parsed& parseDue(const QString& due);
+    void compactSeen();
 
     DueAlertTarget& m_target;
-    // Converting a due text is a pure function of the text and the context below; the results are
-    // kept so that a tick costs little more than reading the file. The file itself is read afresh.
+    // A reminder's due time is a pure function of its stored value and the context below; the
+    // results are kept by value, so a tick costs little more than reading the file and finding
+    // each reminder in it. The file itself is read afresh every tick.
     QString m_parseContext;
-    QHash<QString, Parsed> m_parsed;
+    std::unordered_map<QByteArray, Parsed, BytesHash, BytesEqual> m_parsed;
+    // What each list position found last tick, side by side with the value's bytes, so that the
+    // usual tick (the same value at the same position) confirms it without a lookup.
+    struct Seen {
+        qsizetype offset = 0; // of the value's bytes in m_seenBytes
+        qsizetype length = 0;
+        const Parsed* parsed = nullptr;
+        bool failed = false;
+        QDate dueDate;
+        QTime dueTime;
+    };
+    std::vector<Seen> m_seen;
+    QByteArray m_seenBytes;
     QString m_fileStamp;      // the file's size and modification time when errors were last noted
     QSet<QString> m_reported; // entries already reported for that file stamp
 };

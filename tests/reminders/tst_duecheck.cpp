@@ -135,6 +135,48 @@ private slots:
         QCOMPARE(f.alerts().size(), 2);
     }
 
+    // Each tick reads the file as it is now: entries moved in the list, values changed, swapped
+    // between names or back to an earlier one, and long texts rewritten many times over.
+    void laterTicksFollowChangesToListAndFile() {
+        Fixture f;
+        const QString past = QStringLiteral("3/2/2026 8:00:00 AM");
+        const QString future = QStringLiteral("3/3/2026 8:00:00 AM");
+        auto line = [](const QString& name, const QString& text, const QString& due) {
+            return name + u'=' + text + u'~' + due + u'~';
+        };
+        struct Step {
+            QStringList lines;
+            QStringList list;
+            QStringList announced;
+        };
+        const QList<Step> steps{
+            {{line("a", "A", past), line("b", "B", future)}, {"a", "b"}, {"a"}},
+            // The same values at other list positions.
+            {{line("a", "A", past), line("b", "B", future)}, {"b", "a"}, {"a"}},
+            // The two values swapped between the names.
+            {{line("a", "B", future), line("b", "A", past)}, {"b", "a"}, {"b"}},
+            // A name put in front shifts every position.
+            {{line("c", "C", past), line("a", "B", future), line("b", "A", past)}, {"c", "b", "a"}, {"c", "b"}},
+            // Back to a value seen two ticks ago.
+            {{line("a", "A", past), line("b", "B", future)}, {"a", "b"}, {"a"}},
+            // Gone from the file, still in the list.
+            {{line("b", "B", past)}, {"a", "b"}, {"b"}},
+        };
+        for (const Step& step : steps) {
+            f.writeIni(step.lines);
+            QCOMPARE(f.check.tick(step.list, f.iniPath()), step.announced);
+        }
+        // Long texts rewritten tick after tick: every tick sees the latest due time.
+        const QString text(5000, u'x');
+        for (int round = 0; round < 12; ++round) {
+            const QString due = round % 3 == 0 ? past : future;
+            f.writeIni({line("long", text + QString::number(round), due), line("short", "S", past)});
+            const QStringList expected = round % 3 == 0 ? QStringList{"long", "short"} : QStringList{"short"};
+            QCOMPARE(f.check.tick({"long", "short"}, f.iniPath()), expected);
+        }
+        QVERIFY(f.platform.dialogs.errors().isEmpty());
+    }
+
     void nothingToAnnounce_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("list");
