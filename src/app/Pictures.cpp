@@ -2,10 +2,67 @@
 
 #include "packaging/AppIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+#include <memory>
+
 namespace {
+
+// Makes its icon on first use. The window is shown long before most of its pictures are drawn,
+// and an icon read from files decodes every size at once (and looks through the image plugins
+// to do it), which would otherwise hold up the start. The icons made here are never null, so
+// isNull() does not make one early.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_state(std::make_shared<State>()) {
+        m_state->make = std::move(make);
+    }
+
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    bool isNull() override { return m_state->made && m_state->icon.isNull(); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+
+private:
+    struct State {
+        std::function<QIcon()> make;
+        QIcon icon;
+        bool made = false;
+    };
+    // Shared with the clones, so the icon is made once.
+    const QIcon& icon() {
+        if (!m_state->made) {
+            m_state->icon = m_state->make();
+            m_state->made = true;
+        }
+        return m_state->icon;
+    }
+    std::shared_ptr<State> m_state;
+};
+
+QIcon deferredIcon(std::function<QIcon()> make) {
+    return QIcon(new DeferredIconEngine(std::move(make)));
+}
 
 const QColor kTransparent = QColor::fromRgb(Pictures::kTransparentRgb);
 
@@ -162,13 +219,13 @@ QPixmap notDueMark() {
 }
 
 QIcon appIcon() {
-    return snipdockAppIcon();
+    return deferredIcon(&snipdockAppIcon);
 }
 
 QIcon toolIcon(const QString& themeName, const QString& kind) {
     if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
         return QIcon::fromTheme(themeName);
-    return QIcon(paintTool(kind));
+    return deferredIcon([kind] { return QIcon(paintTool(kind)); });
 }
 
 } // namespace Pictures

@@ -1,5 +1,6 @@
 #include "alerts/PlatformChoice.h"
 #include "alerts/TDesktopAlert.h"
+#include "app/Pictures.h"
 #include "app/TfmCopy.h"
 #include "packaging/AppIcon.h"
 #include "spell/TfrSpellCheck.h"
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Snipdock"));
     QApplication::setApplicationDisplayName(QStringLiteral("Snipdock"));
     QApplication::setDesktopFileName(QString::fromLatin1(snipdockDesktopFileName));
-    QApplication::setWindowIcon(snipdockAppIcon());
+    QApplication::setWindowIcon(Pictures::appIcon());
     // The main window's close ends the program, whatever other windows are still around.
     QApplication::setQuitOnLastWindowClosed(false);
     // Toolbar pictures come from the desktop's theme; without one, from Adwaita when installed,

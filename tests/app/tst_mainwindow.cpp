@@ -4,6 +4,7 @@
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
+#include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
@@ -468,6 +469,23 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(due.left() + 2, due.top() + 2), TfmCopy::inactiveCaptionColour());
         // The grey card of the not-yet-due mark.
         QCOMPARE(shot.pixelColor(later.left() + 2 + 5, later.top() + 2 + 8), QColor(0xc8, 0xc8, 0xc8));
+    }
+
+    // The pictures are made when first drawn; they must come out the same as made at once.
+    void windowTrayAndToolbarPictures() {
+        auto window = openWindow();
+        const QIcon fromFiles = snipdockAppIcon();
+        for (const QIcon& icon : {window->windowIcon(), window->TrayIcon2->icon()}) {
+            QVERIFY(!icon.isNull());
+            QCOMPARE(icon.availableSizes(), fromFiles.availableSizes());
+            for (const int size : {16, 48, 256})
+                QCOMPARE(icon.pixmap(size).toImage(), fromFiles.pixmap(size).toImage());
+        }
+        const QImage save = window->SaveButton->icon().pixmap(22).toImage();
+        QCOMPARE(save.size(), QSize(22, 22));
+        // Something is drawn, and the pictures differ from button to button.
+        QVERIFY(save != QImage(save.size(), save.format()));
+        QVERIFY(save != window->NewButton->icon().pixmap(22).toImage());
     }
 
     void trayBringsTheProgramBack() {
