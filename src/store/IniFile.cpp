@@ -124,6 +124,24 @@ QByteArrayView IniFile::bytes(qsizetype line) const {
     return QByteArrayView(m_raw).sliced(l.offset, l.length);
 }
 
+QByteArrayView IniFile::keyAt(qsizetype line) const {
+    bool ok = false;
+    return keyOf(bytes(line), &ok);
+}
+
+template <typename OnKey> void IniFile::forEachKeyLine(const QString& section, OnKey&& onKey) const {
+    for (const Block& block : blocks()) {
+        if (!sameName(block.name, section))
+            continue;
+        for (qsizetype i = block.header + 1; i < block.end; ++i) {
+            bool ok = false;
+            const QByteArrayView key = keyOf(bytes(i), &ok);
+            if (ok && !onKey(i, key))
+                return;
+        }
+    }
+}
+
 void IniFile::setBytes(qsizetype line, QByteArray data) {
     Line& l = m_lines[line];
     l.changed = true;
@@ -170,29 +188,18 @@ const IniFile::Index& IniFile::index(const QString& section) const {
                 lineCount += block.end - block.header - 1;
         }
         found->reserve(lineCount);
-        auto keyOfLine = [this](qsizetype line) {
-            bool ok = false;
-            return keyOf(bytes(line), &ok);
-        };
-        for (const Block& block : blocks()) {
-            if (!sameName(block.name, section))
-                continue;
-            for (qsizetype i = block.header + 1; i < block.end; ++i) {
-                bool ok = false;
-                const QByteArrayView key = keyOf(bytes(i), &ok);
-                if (!ok)
-                    continue;
-                const size_t hash = caseInsensitiveHash(key);
-                Index::Slot& slot = found->find(key, hash, keyOfLine);
-                if (slot.lineAndOne != 0) {
-                    found->duplicates = true; // the first one stays
-                    continue;
-                }
-                slot.hash = static_cast<quint32>(hash >> 32);
-                slot.lineAndOne = static_cast<quint32>(i + 1);
-                ++found->count;
+        forEachKeyLine(section, [&](qsizetype line, QByteArrayView key) {
+            const size_t hash = caseInsensitiveHash(key);
+            Index::Slot& slot = found->find(key, hash, [this](qsizetype i) { return keyAt(i); });
+            if (slot.lineAndOne != 0) {
+                found->duplicates = true; // the first one stays
+                return true;
             }
-        }
+            slot.hash = static_cast<quint32>(hash >> 32);
+            slot.lineAndOne = static_cast<quint32>(line + 1);
+            ++found->count;
+            return true;
+        });
         m_indexes.insert(folded, found);
     }
     m_lastSection = section;
@@ -205,23 +212,15 @@ qsizetype IniFile::findKey(const QString& section, const QString& key) const {
     // One lookup is cheaper as a scan than as an index; the second one in a section builds it.
     if (!m_lastIndex && !m_indexes.contains(section.trimmed().toCaseFolded()) && !sameName(m_scannedSection, section)) {
         m_scannedSection = section.trimmed();
-        for (const Block& block : blocks()) {
-            if (!sameName(block.name, section))
-                continue;
-            for (qsizetype i = block.header + 1; i < block.end; ++i) {
-                bool ok = false;
-                const QByteArrayView lineKey = keyOf(bytes(i), &ok);
-                if (ok && keysEqual(lineKey, wanted))
-                    return i;
-            }
-        }
-        return -1;
+        qsizetype found = -1;
+        forEachKeyLine(section, [&](qsizetype line, QByteArrayView lineKey) {
+            if (keysEqual(lineKey, wanted))
+                found = line;
+            return found < 0;
+        });
+        return found;
     }
-    const Index& idx = index(section);
-    return idx.lookup(wanted, [this](qsizetype line) {
-        bool ok = false;
-        return keyOf(bytes(line), &ok);
-    });
+    return index(section).lookup(wanted, [this](qsizetype line) { return keyAt(line); });
 }
 
 void IniFile::changed(bool linesMoved) {
@@ -346,16 +345,11 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<qsizetype> doomed;
     const KeyBytes wanted(key);
-    for (const Block& block : blocks()) {
-        if (!sameName(block.name, section))
-            continue;
-        for (qsizetype i = block.header + 1; i < block.end; ++i) {
-            bool ok = false;
-            const QByteArrayView lineKey = keyOf(bytes(i), &ok);
-            if (ok && keysEqual(lineKey, wanted))
-                doomed.append(i);
-        }
-    }
+    forEachKeyLine(section, [&](qsizetype line, QByteArrayView lineKey) {
+        if (keysEqual(lineKey, wanted))
+            doomed.append(line);
+        return true;
+    });
     if (doomed.isEmpty())
         return;
     apply([&](bool& linesMoved) {
@@ -365,47 +359,26 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     });
 }
 
+template <typename OnEntry> void IniFile::forEachEntry(const QString& section, OnEntry&& onEntry) const {
+    const Index& idx = index(section);
+    forEachKeyLine(section, [&](qsizetype line, QByteArrayView key) {
+        if (!idx.duplicates || idx.lookup(key, [this](qsizetype i) { return keyAt(i); }) == line)
+            onEntry(bytes(line));
+        return true;
+    });
+}
+
 QStringList IniFile::sectionLines(const QString& section) const {
     QStringList result;
-    const Index& idx = index(section);
-    auto keyOfLine = [this](qsizetype line) {
-        bool ok = false;
-        return keyOf(bytes(line), &ok);
-    };
-    result.reserve(idx.count);
-    for (const Block& block : blocks()) {
-        if (!sameName(block.name, section))
-            continue;
-        for (qsizetype i = block.header + 1; i < block.end; ++i) {
-            bool ok = false;
-            const QByteArrayView line = bytes(i);
-            const QByteArrayView key = keyOf(line, &ok);
-            if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
-                result.append(decoded(line));
-        }
-    }
+    result.reserve(index(section).count);
+    forEachEntry(section, [&result](QByteArrayView line) { result.append(decoded(line)); });
     return result;
 }
 
 QStringList IniFile::sectionKeys(const QString& section) const {
     QStringList keys;
-    const Index& idx = index(section);
-    auto keyOfLine = [this](qsizetype line) {
-        bool ok = false;
-        return keyOf(bytes(line), &ok);
-    };
-    keys.reserve(idx.count);
-    for (const Block& block : blocks()) {
-        if (!sameName(block.name, section))
-            continue;
-        for (qsizetype i = block.header + 1; i < block.end; ++i) {
-            bool ok = false;
-            const QByteArrayView line = bytes(i);
-            const QByteArrayView key = keyOf(line, &ok);
-            if (ok && (!idx.duplicates || idx.lookup(key, keyOfLine) == i))
-                keys.append(decoded(line.first(line.indexOf('='))));
-        }
-    }
+    keys.reserve(index(section).count);
+    forEachEntry(section, [&keys](QByteArrayView line) { keys.append(decoded(line.first(line.indexOf('=')))); });
     return keys;
 }
 

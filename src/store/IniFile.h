@@ -84,6 +84,14 @@ private:
     const QList<Block>& blocks() const;
     const Index& index(const QString& section) const;
     qsizetype findKey(const QString& section, const QString& key) const;
+    // The key of a "key=value" line (empty for any other line).
+    QByteArrayView keyAt(qsizetype line) const;
+    // Calls onKey(line, key) for each "key=value" line of the section, in file order, as long as
+    // it returns true.
+    template <typename OnKey> void forEachKeyLine(const QString& section, OnKey&& onKey) const;
+    // Calls onEntry(line) for each entry line of the section in file order, a duplicate key only
+    // at its first line.
+    template <typename OnEntry> void forEachEntry(const QString& section, OnEntry&& onEntry) const;
     void setBytes(qsizetype line, QByteArray bytes);
     void changed(bool linesMoved);
     // Applies change to the lines and saves; if the save fails the lines are restored.
