@@ -245,7 +245,10 @@ public:
     QSplitter* Splitter3 = nullptr; // between the text pane and the image pane
     QWidget* Panel14 = nullptr;     // text pane
     QWidget* Panel18 = nullptr;     // formatting bar
+    // The bar's font name box, made by fontNameBox() when the bar first shows: filling it with
+    // every installed family (and the image plugins its pictures load) would hold up the start.
     QFontComboBox* JvFontComboBox1 = nullptr;
+    QFontComboBox* fontNameBox();
     QComboBox* ComboBox1 = nullptr;
     QToolButton* BitBtn1 = nullptr;
     QToolButton* BitBtn2 = nullptr;

@@ -63,6 +63,7 @@ void applyBoxes(TfmCopy& window, const RecurrenceChoice::Boxes& boxes) {
 // The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
 // first (that is what clears the placeholder of an Add), then the editor, then the bar.
 void showFormattingBar(TfmCopy& window) {
+    window.fontNameBox();
     QWidget* previous = window.CopyText;
     for (QWidget* control : window.Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->focusPolicy() == Qt::NoFocus)
@@ -166,7 +167,7 @@ void TfmCopy::EditButtonClick(QObject*) {
     {
         // Loading the boxes must not restyle the editor's selection through their handlers.
         const QFont base = CopyText->font();
-        const QSignalBlocker fontBlock(JvFontComboBox1);
+        const QSignalBlocker fontBlock(fontNameBox());
         const QSignalBlocker sizeBlock(ComboBox1);
         const QSignalBlocker colourBlock(ColorBox1);
         JvFontComboBox1->setCurrentFont(base);

@@ -150,7 +150,6 @@ void TfmCopy::connectHandlers() {
     bind(MonthlyCheck, &QCheckBox::clicked, &TfmCopy::MonthlyCheckClick);
     bind(YearlyCheck, &QCheckBox::clicked, &TfmCopy::YearlyCheckClick);
 
-    bind(JvFontComboBox1, &QFontComboBox::currentFontChanged, &TfmCopy::JvFontComboBox1Change);
     // Each keystroke in the size box applies, as choosing an entry does.
     bind(ComboBox1, &QComboBox::editTextChanged, &TfmCopy::ComboBox1Change);
     bind(ColorBox1, &QComboBox::currentIndexChanged, &TfmCopy::ColorBox1Change);
@@ -184,9 +183,9 @@ void TfmCopy::connectHandlers() {
 
 void TfmCopy::applyAccessibleNames() {
     const std::pair<QWidget*, const char*> names[] = {
-        {Shortcut, "Shortcuts"},      {Reminder, "Reminders"},   {ShortcutName, "Name"},   {Expire, "Expiration Date"},
-        {ExpTime, "Expiration Time"}, {CopyText, "Item Text"},   {CopyText2, "Item Text"}, {Image4, "Image"},
-        {Memo1, "Admin File"},        {JvFontComboBox1, "Font"}, {ComboBox1, "Size"},      {ColorBox1, "Colour"},
+        {Shortcut, "Shortcuts"},      {Reminder, "Reminders"}, {ShortcutName, "Name"},   {Expire, "Expiration Date"},
+        {ExpTime, "Expiration Time"}, {CopyText, "Item Text"}, {CopyText2, "Item Text"}, {Image4, "Image"},
+        {Memo1, "Admin File"},        {ComboBox1, "Size"},     {ColorBox1, "Colour"},
     };
     for (const auto& [widget, name] : names)
         widget->setAccessibleName(QString::fromLatin1(name));

@@ -5,6 +5,7 @@
 #include "app/Pictures.h"
 #include "app/RowDelegates.h"
 #include "app/TfmCopy.h"
+#include "platform/Guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,6 +254,22 @@ void TfmCopy::buildRightPane() {
     Image2->hide();
 }
 
+QFontComboBox* TfmCopy::fontNameBox() {
+    if (JvFontComboBox1 != nullptr)
+        return JvFontComboBox1;
+    JvFontComboBox1 = new QFontComboBox(Panel18);
+    JvFontComboBox1->setObjectName(QStringLiteral("JvFontComboBox1"));
+    JvFontComboBox1->setAccessibleName(QStringLiteral("Font"));
+    JvFontComboBox1->setCurrentFont(QFont(kMsSansSerif));
+    JvFontComboBox1->setEditText(kMsSansSerif);
+    qobject_cast<QBoxLayout*>(Panel18->layout())->insertWidget(0, JvFontComboBox1);
+    // First among the bar's children, as it would have been made first: the tab order follows them.
+    JvFontComboBox1->lower();
+    connect(JvFontComboBox1, &QFontComboBox::currentFontChanged, this,
+            [this] { guarded([&] { JvFontComboBox1Change(JvFontComboBox1); }); });
+    return JvFontComboBox1;
+}
+
 void TfmCopy::buildTextPane() {
     Panel14 = panel(Splitter3, QStringLiteral("Panel14"));
     auto* layout = new QVBoxLayout(Panel14);
@@ -262,11 +279,7 @@ void TfmCopy::buildTextPane() {
     auto* bar = new QHBoxLayout(Panel18);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(4);
-    JvFontComboBox1 = new QFontComboBox(Panel18);
-    JvFontComboBox1->setObjectName(QStringLiteral("JvFontComboBox1"));
-    JvFontComboBox1->setCurrentFont(QFont(kMsSansSerif));
-    JvFontComboBox1->setEditText(kMsSansSerif);
-    bar->addWidget(JvFontComboBox1);
+    // The font name box (first in the bar) is made when the bar first shows; see fontNameBox().
     ComboBox1 = new QComboBox(Panel18);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);

@@ -685,6 +685,48 @@ private Q_SLOTS:
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Alpha"));
     }
 
+    // The font name box is made when the formatting bar first shows, and is then the bar's first
+    // control, named, filled and wired as if it had been there from the start.
+    void fontNameBoxComesWithTheBar_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("edit") << QStringList{"select:Alpha", "edit"};
+        QTest::newRow("add") << QStringList{"addText"};
+    }
+    void fontNameBoxComesWithTheBar() {
+        QFETCH(QStringList, commands);
+        auto window = openSample();
+        TfmCopy& w = *window;
+        QVERIFY(w.Panel18->isHidden());
+        for (const QString& command : commands)
+            run(w, command);
+        QVERIFY(w.Panel18->isVisible());
+        auto* box = w.Panel18->findChild<QFontComboBox*>(QStringLiteral("JvFontComboBox1"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box, w.JvFontComboBox1);
+        QCOMPARE(box, w.fontNameBox());
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->accessibleName(), QStringLiteral("Font"));
+        QVERIFY(box->count() > 0);
+        const QList<QWidget*> controls = w.Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.first(), box);
+        QVERIFY(box->x() < w.ComboBox1->x());
+        QWidget* next = box->nextInFocusChain();
+        while (box->isAncestorOf(next))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, w.ComboBox1);
+        // Choosing a family styles the editor through the box's handler.
+        QString family;
+        for (int i = 0; i < box->count() && family.isEmpty(); ++i)
+            if (box->itemText(i) != box->currentText())
+                family = box->itemText(i);
+        if (family.isEmpty())
+            QSKIP("only one font family installed");
+        w.CopyText->selectAll();
+        box->setCurrentFont(QFont(family));
+        QCOMPARE(w.CopyText->currentCharFormat().fontFamilies().toStringList(),
+                 QStringList{box->currentFont().family()});
+    }
+
     void editLoadsTheFormattingBarFromTheEditorFont() {
         auto window = openSample();
         TfmCopy& w = *window;
