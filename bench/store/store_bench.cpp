@@ -1,6 +1,7 @@
 // copy.ini at 1k, 10k and 40k shortcuts (and as many reminders): the store operations the
 // program runs, against what merely reading (or atomically writing) the same bytes costs.
 // Prints "figure <name> <value> <unit> floor <value> ratio <value>"; never fails on a time.
+#include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
 
@@ -82,6 +83,32 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copy.ini"));
     double perItemAt1k = 0;
+
+    {
+        // Reading a due text, against building the same date-time from its known fields (which any
+        // reading of the text ends with).
+        QStringList texts;
+        QList<QPair<QDate, QTime>> fields;
+        const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+        for (int i = 0; i < 1000; ++i) {
+            const QDateTime due = start.addSecs(qint64(i) * 3607);
+            texts << DateTimeText::pickerForm(due.date(), due.time());
+            fields.append({due.date(), due.time()});
+        }
+        const double parse = bestMicros(Clock::Cpu, 11, [&] {
+            qsizetype total = 0;
+            for (const QString& text : std::as_const(texts))
+                total += DateTimeText::parse(text).time().minute();
+            g_sink = total;
+        });
+        const double build = bestMicros(Clock::Cpu, 11, [&] {
+            qsizetype total = 0;
+            for (const auto& [date, time] : std::as_const(fields))
+                total += QDateTime(date, time).time().minute();
+            g_sink = total;
+        });
+        figure("parse_due_text", parse / 1000, "us", build / 1000);
+    }
 
     for (const int count : {1000, 10000, 40000}) {
         const QByteArray bytes = buildFile(count);
