@@ -1,7 +1,9 @@
 // Prints the cost of one due-check tick with N reminders none of which is due, against the floor
 // of parsing the same copy.ini once with IniFile. The file is read once per tick, so the tick
 // should stay within a small factor of the floor and grow linearly with N. "tick_<N>" is a tick
-// as the timer runs it, "tick_<N>_first" the first tick of a run, which converts every due text.
+// as the timer runs it, "tick_<N>_first" the first tick of a run, which converts every due text,
+// "tick_<N>_changed" a tick after the file changed (one reminder's text, as an edit or a snooze
+// leaves it), which looks every reminder up again.
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 #include "store/DateTimeText.h"
@@ -108,12 +110,29 @@ int main(int argc, char* argv[]) {
         DueCheck check(target);
         check.tick(names, path);
         const double tick = medianMs(runs, [&] { check.tick(names, path); });
+        // Every tick of this one meets a file that differs from the last tick's.
+        const QString changedPath = dir.filePath(QStringLiteral("changed.ini"));
+        {
+            QFile original(path);
+            QFile changed(changedPath);
+            if (!original.open(QIODevice::ReadOnly) || !changed.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                qFatal("cannot copy %s", qPrintable(path));
+            const QByteArray bytes = original.readAll().replace("order 0 and", "order 0 or");
+            if (changed.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(changedPath));
+        }
+        bool flip = false;
+        const double changedTick = medianMs(runs, [&] {
+            flip = !flip;
+            check.tick(names, flip ? changedPath : path);
+        });
         if (target.messages != 0 || platform.dialogs.records.size() != 0 || keys != runs)
             qFatal("the bench file is wrong: %d alerts, %d errors", target.messages,
                    int(platform.dialogs.records.size()));
         const QByteArray name = "tick_" + QByteArray::number(n / 1000) + "k";
         figure(name.constData(), tick, "ms", floor);
         figure((name + "_first").constData(), first, "ms", floor);
+        figure((name + "_changed").constData(), changedTick, "ms", floor);
         figure((name + "_vs_listing").constData(), tick, "ms", listing);
         const double perReminder = tick * 1000.0 / n;
         if (n == 1000)

@@ -55,6 +55,30 @@ void DueCheck::compactSeen() {
     m_seenBytes = std::move(compact);
 }
 
+// Takes note of the value a list position holds, converting its due text unless known.
+void DueCheck::remember(Seen& seen, QByteArrayView stored, const IniFile& ini, const QString& name) {
+    if (seen.parsed != nullptr && QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length) == stored)
+        return;
+    auto found = m_parsed.find(stored);
+    if (found == m_parsed.end()) {
+        Parsed parsed;
+        parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
+        try {
+            parsed.value = DateTimeText::parse(parsed.due);
+        } catch (const SnipdockError& error) {
+            parsed.error = error.message();
+        }
+        found = m_parsed.emplace(stored.toByteArray(), std::move(parsed)).first;
+    }
+    seen.offset = m_seenBytes.size();
+    seen.length = stored.size();
+    m_seenBytes.append(stored);
+    seen.parsed = &found->second;
+    seen.failed = !seen.parsed->error.isEmpty();
+    seen.dueDate = seen.parsed->value.date();
+    seen.dueTime = seen.parsed->value.time();
+}
+
 QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniPath) {
     QStringList announced;
     QStringList errors;
@@ -67,6 +91,7 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         m_parsed.clear();
         m_seen.clear();
         m_seenBytes.clear();
+        m_seenComplete = false;
     }
     m_seen.resize(static_cast<size_t>(reminderNames.size()));
     if (stamp != m_fileStamp) {
@@ -84,32 +109,24 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         const IniFile ini(iniPath);
         // One moment for the whole tick: the clock is read once, not once per reminder.
         const QDateTime now = Platform::clock().now();
+        // The usual tick finds the file and the list as the last one left them: then every entry
+        // is where it was, holding what it held, and needs no looking up.
+        const bool unchanged = m_seenComplete && ini.utf8() == m_lastText &&
+                               (reminderNames.isSharedWith(m_lastNames) || reminderNames == m_lastNames);
+        m_seenComplete = false;
         const qsizetype count = reminderNames.size();
         for (qsizetype i = 0; i < count; ++i) {
             const QString& name = reminderNames.at(i);
-            const std::optional<QByteArrayView> stored = ini.readUtf8(ReminderSection, name);
-            if (!stored)
-                continue;
             Seen& seen = m_seen[static_cast<size_t>(i)];
-            if (seen.parsed == nullptr || QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length) != *stored) {
-                auto found = m_parsed.find(*stored);
-                if (found == m_parsed.end()) {
-                    Parsed parsed;
-                    parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
-                    try {
-                        parsed.value = DateTimeText::parse(parsed.due);
-                    } catch (const SnipdockError& error) {
-                        parsed.error = error.message();
-                    }
-                    found = m_parsed.emplace(stored->toByteArray(), std::move(parsed)).first;
-                }
-                seen.offset = m_seenBytes.size();
-                seen.length = stored->size();
-                m_seenBytes.append(*stored);
-                seen.parsed = &found->second;
-                seen.failed = !seen.parsed->error.isEmpty();
-                seen.dueDate = seen.parsed->value.date();
-                seen.dueTime = seen.parsed->value.time();
+            if (unchanged) {
+                if (!seen.found)
+                    continue;
+            } else {
+                const std::optional<QByteArrayView> stored = ini.readUtf8(ReminderSection, name);
+                seen.found = stored.has_value();
+                if (!stored)
+                    continue;
+                remember(seen, *stored, ini, name);
             }
             if (seen.failed) {
                 noteError(name + QChar(0x1f) + seen.parsed->due, seen.parsed->error);
@@ -124,6 +141,9 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
             announced.append(name);
         }
         compactSeen();
+        m_lastText = ini.utf8();
+        m_lastNames = reminderNames;
+        m_seenComplete = true;
     } catch (const SnipdockError& error) {
         // The file exists but cannot be read: nothing is due this tick.
         noteError(QStringLiteral("\x1f") + error.message(), error.message());

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+class IniFile;
+
 // What the due check writes to: the alert presenter's header and message boxes.
 class DueAlertTarget {
 public:
@@ -60,6 +62,8 @@ private:
     };
     static QString parseContext();
     void compactSeen();
+    struct Seen;
+    void remember(Seen& seen, QByteArrayView stored, const IniFile& ini, const QString& name);
 
     DueAlertTarget& m_target;
     // A reminder's due time is a pure function of its stored value and the context below; the
@@ -76,9 +80,14 @@ private:
         bool failed = false;
         QDate dueDate;
         QTime dueTime;
+        bool found = false; // the name has an entry in the file
     };
     std::vector<Seen> m_seen;
     QByteArray m_seenBytes;
+    // The file's text and the list of the last complete tick, which m_seen describes.
+    QByteArray m_lastText;
+    QStringList m_lastNames;
+    bool m_seenComplete = false;
     QString m_fileStamp;      // the file's size and modification time when errors were last noted
     QSet<QString> m_reported; // entries already reported for that file stamp
 };

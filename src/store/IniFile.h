@@ -25,6 +25,9 @@ public:
 
     const QString& path() const { return m_path; }
     bool existed() const { return m_existed; }
+    // The file's text as read, as UTF-8 without a byte-order mark (lines written since are not in
+    // it): two reads of a file give the same entries when these are equal.
+    const QByteArray& utf8() const { return m_raw; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // The value's bytes as the file holds them (UTF-8), for a reader that may not need the text;

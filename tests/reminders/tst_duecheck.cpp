@@ -166,6 +166,14 @@ private slots:
             f.writeIni(step.lines);
             QCOMPARE(f.check.tick(step.list, f.iniPath()), step.announced);
         }
+        // Nothing changed but the time: what has come due since is announced.
+        const QStringList list{"a", "missing", "b"};
+        f.writeIni({line("a", "A", future), line("b", "B", past)});
+        QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{"b"});
+        QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{"b"});
+        f.platform.clock.advanceSecs(24 * 3600);
+        QCOMPARE(f.check.tick(list, f.iniPath()), (QStringList{"a", "b"}));
+        f.platform.clock.advanceSecs(-24 * 3600);
         // Long texts rewritten tick after tick: every tick sees the latest due time.
         const QString text(5000, u'x');
         for (int round = 0; round < 12; ++round) {
