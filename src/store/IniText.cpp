@@ -26,7 +26,17 @@ bool isUtf8(QByteArrayView text) {
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size) {
-        // Runs of ASCII a word at a time.
+        // Runs of ASCII 16 bytes at a time, straight on to the first byte that is not.
+#ifdef __SSE2__
+        while (i + 16 <= size) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+            if (high != 0) {
+                i += __builtin_ctz(static_cast<unsigned>(high));
+                break;
+            }
+            i += 16;
+        }
+#endif
         while (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, data + i, 8);
