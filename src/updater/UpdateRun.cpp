@@ -9,6 +9,7 @@
 #include "updater/TFrmAnimate.h"
 #include "updater/UpdateWorkers.h"
 #include "updater/UpdaterDialogs.h"
+#include "updater/VersionNumber.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,17 +28,6 @@ QString errorText(const std::exception& error) {
     if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
         return own->message();
     return QString::fromLocal8Bit(error.what());
-}
-
-// Blanks and control characters off both ends.
-QString stripped(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // t less h hours.
@@ -110,7 +100,7 @@ QDateTime TAutoUpdater::LastUpdateTime() const {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw SnipdockError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QString line = QString::fromUtf8(file.readLine(4096));
-    return DateTimeText::parse(stripped(line));
+    return DateTimeText::parse(TrimControls(line));
 }
 
 void TAutoUpdater::WriteUpdateStamp() {
