@@ -8,8 +8,7 @@
 
 // Every event handler runs its body through this: a failure stops the command where it
 // happened and is shown in the error box; nothing reaches Qt's event loop.
-template <typename Body>
-bool guarded(Body&& body) noexcept {
+template <typename Body> bool guarded(Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
         return true;

@@ -8,9 +8,13 @@ QStringList ScriptedDialogs::texts(Kind kind) const {
     return result;
 }
 
-void ScriptedDialogs::showMessage(const QString& text) { records.append({Kind::Message, text}); }
+void ScriptedDialogs::showMessage(const QString& text) {
+    records.append({Kind::Message, text});
+}
 
-void ScriptedDialogs::showError(const QString& text) { records.append({Kind::Error, text}); }
+void ScriptedDialogs::showError(const QString& text) {
+    records.append({Kind::Error, text});
+}
 
 Dialogs::Button ScriptedDialogs::ask(const QString& text, Buttons, Button defaultButton) {
     records.append({Kind::Question, text});

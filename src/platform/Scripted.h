@@ -38,7 +38,8 @@ public:
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0))) : m_now(std::move(now)) {}
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0)))
+        : m_now(std::move(now)) {}
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& now) { m_now = now; }
     void advanceSecs(qint64 seconds) { m_now = m_now.addSecs(seconds); }

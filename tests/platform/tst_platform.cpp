@@ -19,7 +19,8 @@ void PlatformTest::guardShowsTheExactMessageAndStops() {
     const QList<Case> cases = {
         {[] { throw InvalidDateTimeError(QStringLiteral("13/45/2025")); },
          QStringLiteral("'13/45/2025' is not a valid date and time")},
-        {[] { throw InvalidIntegerError(QStringLiteral("abc")); }, QStringLiteral("'abc' is not a valid integer value")},
+        {[] { throw InvalidIntegerError(QStringLiteral("abc")); },
+         QStringLiteral("'abc' is not a valid integer value")},
         {[] { throw WriteError(QStringLiteral("/x/copy.ini")); }, QStringLiteral("Unable to write to /x/copy.ini")},
         {[] { throw std::runtime_error("boom"); }, QStringLiteral("boom")},
     };
@@ -46,7 +47,8 @@ void PlatformTest::scriptedDialogsAnswerInOrderThenDefault() {
     QCOMPARE(d.ask(QStringLiteral("a"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes), QMessageBox::No);
     QCOMPARE(d.ask(QStringLiteral("b"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No), QMessageBox::Yes);
     QCOMPARE(d.ask(QStringLiteral("c"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No), QMessageBox::No);
-    QCOMPARE(platform.dialogs.questions(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(platform.dialogs.questions(),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 QTEST_MAIN(PlatformTest)
