@@ -38,45 +38,21 @@ QString DueCheck::parseContext() {
            DateTimeText::longTimeFormat() + QChar(0x1f) + QString::number(Platform::clock().now().date().year());
 }
 
-// Values that changed leave their old bytes behind; copy the live ones once they are the lesser part.
-void DueCheck::compactSeen() {
-    qsizetype live = 0;
-    for (const Seen& seen : m_seen)
-        live += seen.length;
-    if (m_seenBytes.size() <= 2 * live + 4096)
-        return;
-    QByteArray compact;
-    compact.reserve(live);
-    for (Seen& seen : m_seen) {
-        const qsizetype offset = compact.size();
-        compact.append(QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length));
-        seen.offset = offset;
-    }
-    m_seenBytes = std::move(compact);
-}
-
-// Takes note of the value a list position holds, converting its due text unless known.
-void DueCheck::remember(Seen& seen, QByteArrayView stored, const IniFile& ini, const QString& name) {
-    if (seen.parsed != nullptr && QByteArrayView(m_seenBytes).sliced(seen.offset, seen.length) == stored)
-        return;
+// The converted due text of a stored value, converting it the first time the value is met.
+const DueCheck::Parsed& DueCheck::parsedFor(QByteArrayView stored, const IniFile& ini, const QString& name) {
     auto found = m_parsed.find(stored);
-    if (found == m_parsed.end()) {
-        Parsed parsed;
-        parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
-        try {
-            parsed.value = DateTimeText::parse(parsed.due);
-        } catch (const SnipdockError& error) {
-            parsed.error = error.message();
-        }
-        found = m_parsed.emplace(stored.toByteArray(), std::move(parsed)).first;
+    if (found != m_parsed.end())
+        return found->second;
+    Parsed parsed;
+    parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
+    try {
+        const QDateTime value = DateTimeText::parse(parsed.due);
+        parsed.dueDate = value.date();
+        parsed.dueTime = value.time();
+    } catch (const SnipdockError& error) {
+        parsed.error = error.message();
     }
-    seen.offset = m_seenBytes.size();
-    seen.length = stored.size();
-    m_seenBytes.append(stored);
-    seen.parsed = &found->second;
-    seen.failed = !seen.parsed->error.isEmpty();
-    seen.dueDate = seen.parsed->value.date();
-    seen.dueTime = seen.parsed->value.time();
+    return m_parsed.emplace(stored.toByteArray(), std::move(parsed)).first->second;
 }
 
 QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniPath) {
@@ -89,11 +65,9 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
     if (context != m_parseContext || m_parsed.size() > static_cast<size_t>(2 * reminderNames.size() + 64)) {
         m_parseContext = context;
         m_parsed.clear();
-        m_seen.clear();
-        m_seenBytes.clear();
         m_seenComplete = false;
     }
-    m_seen.resize(static_cast<size_t>(reminderNames.size()));
+    m_seen.resize(static_cast<size_t>(reminderNames.size()), nullptr);
     if (stamp != m_fileStamp) {
         m_fileStamp = stamp;
         m_reported.clear();
@@ -117,22 +91,18 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         const qsizetype count = reminderNames.size();
         for (qsizetype i = 0; i < count; ++i) {
             const QString& name = reminderNames.at(i);
-            Seen& seen = m_seen[static_cast<size_t>(i)];
-            if (unchanged) {
-                if (!seen.found)
-                    continue;
-            } else {
+            const Parsed*& seen = m_seen[static_cast<size_t>(i)];
+            if (!unchanged) {
                 const std::optional<QByteArrayView> stored = ini.readUtf8(ReminderSection, name);
-                seen.found = stored.has_value();
-                if (!stored)
-                    continue;
-                remember(seen, *stored, ini, name);
+                seen = stored ? &parsedFor(*stored, ini, name) : nullptr;
             }
-            if (seen.failed) {
-                noteError(name + QChar(0x1f) + seen.parsed->due, seen.parsed->error);
+            if (seen == nullptr)
+                continue;
+            if (!seen->error.isEmpty()) {
+                noteError(name + QChar(0x1f) + seen->due, seen->error);
                 continue;
             }
-            if (isEarlier(now, seen.dueDate, seen.dueTime))
+            if (isEarlier(now, seen->dueDate, seen->dueTime))
                 continue;
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();
@@ -140,7 +110,6 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
             m_target.setAlertMessage(ItemValue::decodeText(ItemValue::splitReminder(value).text));
             announced.append(name);
         }
-        compactSeen();
         m_lastText = ini.utf8();
         m_lastNames = reminderNames;
         m_seenComplete = true;

@@ -47,9 +47,12 @@ public:
 
 private:
     struct Parsed {
-        QDateTime value;
         QString due;   // the due text
         QString error; // the conversion error's message when the text is no date-time
+        // The due time's wall-clock date and time, taken apart once: reading them off a local
+        // QDateTime converts it again every time.
+        QDate dueDate;
+        QTime dueTime;
     };
     // Looks stored values up by their bytes, so that a known value needs no copy to be found.
     struct BytesHash {
@@ -61,9 +64,7 @@ private:
         bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
     };
     static QString parseContext();
-    void compactSeen();
-    struct Seen;
-    void remember(Seen& seen, QByteArrayView stored, const IniFile& ini, const QString& name);
+    const Parsed& parsedFor(QByteArrayView stored, const IniFile& ini, const QString& name);
 
     DueAlertTarget& m_target;
     // A reminder's due time is a pure function of its stored value and the context below; the
@@ -71,20 +72,9 @@ private:
     // each reminder in it. The file itself is read afresh every tick.
     QString m_parseContext;
     std::unordered_map<QByteArray, Parsed, BytesHash, BytesEqual> m_parsed;
-    // What each list position found last tick, side by side with the value's bytes, so that the
-    // usual tick (the same value at the same position) confirms it without a lookup.
-    struct Seen {
-        qsizetype offset = 0; // of the value's bytes in m_seenBytes
-        qsizetype length = 0;
-        const Parsed* parsed = nullptr;
-        bool failed = false;
-        QDate dueDate;
-        QTime dueTime;
-        bool found = false; // the name has an entry in the file
-    };
-    std::vector<Seen> m_seen;
-    QByteArray m_seenBytes;
-    // The file's text and the list of the last complete tick, which m_seen describes.
+    // What each list position found in the last complete tick (null: no entry in the file), and
+    // the file text and list it found it in: a tick that meets both again needs no lookups.
+    std::vector<const Parsed*> m_seen;
     QByteArray m_lastText;
     QStringList m_lastNames;
     bool m_seenComplete = false;
