@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +25,38 @@ namespace {
 // A burst of alerts plays a few sounds, not a long queue of them.
 constexpr std::size_t MaxQueued = 4;
 
+// libcanberra and its sound libraries are opened by the sound thread when the first sound plays,
+// so they cost nothing at start-up.
+struct CanberraApi {
+    int (*create)(ca_context** context) = nullptr;
+    int (*changeProps)(ca_context* context, ...) = nullptr;
+    int (*open)(ca_context* context) = nullptr;
+    int (*play)(ca_context* context, uint32_t id, ...) = nullptr;
+    int (*destroy)(ca_context* context) = nullptr;
+};
+
+template <typename Function> bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when libcanberra cannot be loaded: the program is then silent.
+const CanberraApi* canberraApi() {
+    static const CanberraApi* const api = []() -> const CanberraApi* {
+        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static CanberraApi loaded;
+        if (!bind(library, "ca_context_create", loaded.create) ||
+            !bind(library, "ca_context_change_props", loaded.changeProps) ||
+            !bind(library, "ca_context_open", loaded.open) || !bind(library, "ca_context_play", loaded.play) ||
+            !bind(library, "ca_context_destroy", loaded.destroy))
+            return nullptr;
+        return &loaded;
+    }();
+    return api;
+}
+
 void worker(std::shared_ptr<CanberraSound::State> state) {
     ca_context* context = nullptr;
     bool contextFailed = false;
@@ -39,24 +72,27 @@ void worker(std::shared_ptr<CanberraSound::State> state) {
             state->busy = true;
         }
         int result = CA_ERROR_NOTAVAILABLE;
+        const CanberraApi* ca = canberraApi();
+        if (!ca)
+            contextFailed = true;
         if (!context && !contextFailed) {
-            result = ca_context_create(&context);
+            result = ca->create(&context);
             if (result == CA_SUCCESS)
-                result = ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Snipdock", CA_PROP_APPLICATION_ID,
-                                                 "snipdock", nullptr);
+                result = ca->changeProps(context, CA_PROP_APPLICATION_NAME, "Snipdock", CA_PROP_APPLICATION_ID,
+                                         "snipdock", nullptr);
             if (result == CA_SUCCESS)
-                result = ca_context_open(context);
+                result = ca->open(context);
             if (result != CA_SUCCESS) {
                 // No sound system: stay silent for the rest of the run instead of retrying.
                 if (context)
-                    ca_context_destroy(context);
+                    ca->destroy(context);
                 context = nullptr;
                 contextFailed = true;
             }
         }
         if (context)
-            result = ca_context_play(context, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_EVENT_DESCRIPTION,
-                                     "Reminder due", nullptr);
+            result = ca->play(context, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_EVENT_DESCRIPTION, "Reminder due",
+                              nullptr);
         {
             std::lock_guard lock(state->mutex);
             state->lastResult = result;
@@ -65,7 +101,7 @@ void worker(std::shared_ptr<CanberraSound::State> state) {
         state->idle.notify_all();
     }
     if (context)
-        ca_context_destroy(context);
+        canberraApi()->destroy(context);
 }
 
 } // namespace

@@ -9,23 +9,65 @@
 #include <QStringList>
 #include <QUrl>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// libcurl and the libraries it pulls in (TLS, LDAP, SSH, Kerberos...) double the program's
+// start-up link time, and only an update check needs them: they are loaded on first use.
+struct CurlApi {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL* handle) = nullptr;
+    CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL* handle) = nullptr;
+};
+
+template <typename Function> bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when libcurl cannot be loaded; every transfer then fails as if no session could start.
+const CurlApi* curlApi() {
+    static const CurlApi* const api = []() -> const CurlApi* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static CurlApi loaded;
+        if (!bind(library, "curl_global_init", loaded.globalInit) ||
+            !bind(library, "curl_easy_init", loaded.easyInit) ||
+            !bind(library, "curl_easy_cleanup", loaded.easyCleanup) ||
+            !bind(library, "curl_easy_setopt", loaded.easySetopt) ||
+            !bind(library, "curl_easy_perform", loaded.easyPerform))
+            return nullptr;
+        loaded.globalInit(CURL_GLOBAL_DEFAULT);
+        return &loaded;
+    }();
+    return api;
+}
+
+template <typename Value> void setOption(CURL* handle, CURLoption option, Value value) {
+    curlApi()->easySetopt(handle, option, value);
+}
+
+CURLcode perform(CURL* handle) {
+    return curlApi()->easyPerform(handle);
+}
+
 // One libcurl easy handle, released on every path.
 class CurlHandle {
 public:
     CurlHandle() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        m_handle = curl_easy_init();
+        if (const CurlApi* api = curlApi())
+            m_handle = api->easyInit();
     }
     ~CurlHandle() {
         if (m_handle)
-            curl_easy_cleanup(m_handle);
+            curlApi()->easyCleanup(m_handle);
     }
     CurlHandle(const CurlHandle&) = delete;
     CurlHandle& operator=(const CurlHandle&) = delete;
@@ -62,12 +104,12 @@ size_t writeToSink(char* data, size_t size, size_t count, void* userData) {
 }
 
 void setCommonOptions(CURL* curl) {
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    setOption(curl, CURLOPT_NOSIGNAL, 1L);
+    setOption(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     // Give up on a transfer that stalls for a minute.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Snipdock-Updater");
+    setOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setOption(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    setOption(curl, CURLOPT_USERAGENT, "Snipdock-Updater");
 }
 
 // Only names a host: a name, an IPv4 or an IPv6 address; nothing that could change the URL.
@@ -141,15 +183,15 @@ bool DownloadUrlToFile(const QString& url, const QString& path) {
         sink.file = &file;
         const QByteArray encodedUrl = QUrl(url).toEncoded();
         setCommonOptions(curl.get());
-        curl_easy_setopt(curl.get(), CURLOPT_URL, encodedUrl.constData());
-        curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, writeToSink);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
-        if (curl_easy_perform(curl.get()) != CURLE_OK || sink.writeFailed) {
+        setOption(curl.get(), CURLOPT_URL, encodedUrl.constData());
+        setOption(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+        setOption(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        setOption(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+        setOption(curl.get(), CURLOPT_MAXREDIRS, 5L);
+        setOption(curl.get(), CURLOPT_FAILONERROR, 1L);
+        setOption(curl.get(), CURLOPT_WRITEFUNCTION, writeToSink);
+        setOption(curl.get(), CURLOPT_WRITEDATA, &sink);
+        if (perform(curl.get()) != CURLE_OK || sink.writeFailed) {
             file.cancelWriting();
             return false;
         }
@@ -168,21 +210,21 @@ FtpResult FtpDownload(const FtpRequest& request) {
 
     CURL* handle = curl.get();
     setCommonOptions(handle);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    setOption(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    setOption(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
+    setOption(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     // The password is never stored by us: unless the caller hands one over, libcurl looks it up
     // in ~/.netrc for this host and account (the account goes into the URL for that match).
     const QByteArray password = request.password.toUtf8();
     const QByteArray account = request.user.toUtf8();
     QByteArray user;
     if (password.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
+        setOption(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
         user = QUrl::toPercentEncoding(request.user);
     } else {
-        curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
-        curl_easy_setopt(handle, CURLOPT_USERNAME, account.constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+        setOption(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+        setOption(handle, CURLOPT_USERNAME, account.constData());
+        setOption(handle, CURLOPT_PASSWORD, password.constData());
     }
 
     const QString host =
@@ -196,26 +238,26 @@ FtpResult FtpDownload(const FtpRequest& request) {
 
     // Log in.
     url = root;
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    if (curl_easy_perform(handle) != CURLE_OK)
+    setOption(handle, CURLOPT_URL, url.constData());
+    setOption(handle, CURLOPT_NOBODY, 1L);
+    if (perform(handle) != CURLE_OK)
         return FtpResult::HostUnavailable;
 
     // Enter the directory.
     url = dirUrl;
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    if (curl_easy_perform(handle) != CURLE_OK)
+    setOption(handle, CURLOPT_URL, url.constData());
+    if (perform(handle) != CURLE_OK)
         return FtpResult::NoDirectory;
 
     // Look the file up.
     QByteArray listing;
     Sink listSink;
     listSink.buffer = &listing;
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeToSink);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &listSink);
-    if (curl_easy_perform(handle) != CURLE_OK)
+    setOption(handle, CURLOPT_NOBODY, 0L);
+    setOption(handle, CURLOPT_DIRLISTONLY, 1L);
+    setOption(handle, CURLOPT_WRITEFUNCTION, writeToSink);
+    setOption(handle, CURLOPT_WRITEDATA, &listSink);
+    if (perform(handle) != CURLE_OK)
         return FtpResult::NoFile;
     bool found = false;
     for (QByteArray name : listing.split('\n')) {
@@ -238,12 +280,12 @@ FtpResult FtpDownload(const FtpRequest& request) {
     Sink fileSink;
     fileSink.file = &file;
     url = dirUrl + QUrl::toPercentEncoding(request.remoteName);
-    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 0L);
-    curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 4096L);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &fileSink);
-    const CURLcode result = curl_easy_perform(handle);
+    setOption(handle, CURLOPT_DIRLISTONLY, 0L);
+    setOption(handle, CURLOPT_TRANSFERTEXT, 0L);
+    setOption(handle, CURLOPT_BUFFERSIZE, 4096L);
+    setOption(handle, CURLOPT_URL, url.constData());
+    setOption(handle, CURLOPT_WRITEDATA, &fileSink);
+    const CURLcode result = perform(handle);
     if (fileSink.writeFailed) {
         file.cancelWriting();
         throw WriteError(request.localPath);

@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -44,21 +48,36 @@ QString fileKey(const QString& title) {
     return key.isEmpty() ? QStringLiteral("_") : key;
 }
 
+// The socket's address; false when the path is too long for one.
+bool socketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray encoded = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (encoded.isEmpty() || std::size_t(encoded.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    return true;
+}
+
 // Asks the holder to come forward. It may have taken the lock a moment ago and not be listening
-// yet, so a refused connection is tried again for a short while.
+// yet, so a refused connection is tried again for a short while. A plain Unix socket: this runs
+// before the window shows, and Qt's network module would cost every start-up its load time.
 void askHolderToRaise(const QString& title) {
-    const QString path = SingleInstanceGuard::socketPath(title);
+    sockaddr_un address{};
+    if (!socketAddress(SingleInstanceGuard::socketPath(title), address))
+        return;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(500)) {
-            socket.write(RaiseRequest);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(500);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const timeval timeout{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            (void)!::send(fd, RaiseRequest.constData(), std::size_t(RaiseRequest.size()), MSG_NOSIGNAL);
+            ::close(fd);
             return;
         }
+        ::close(fd);
         QThread::msleep(100);
     }
 }
@@ -89,8 +108,12 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& title, std::unique_ptr<Q
     , m_lock(std::move(lock)) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() {
-    if (m_server)
-        m_server->close();
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
+        ::close(it.key());
+    if (m_serverFd >= 0) {
+        ::close(m_serverFd);
+        ::unlink(QFile::encodeName(socketPath(m_title)).constData());
+    }
     if (m_lock)
         m_lock->unlock();
 }
@@ -129,25 +152,58 @@ void SingleInstanceGuard::release() {
 }
 
 bool SingleInstanceGuard::listen() {
-    const QString path = socketPath(m_title);
-    // We hold the lock, so a socket file there is left over from a crashed holder.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path))
+    sockaddr_un address{};
+    if (!socketAddress(socketPath(m_title), address))
         return false;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptConnections);
+    // We hold the lock, so a socket file there is left over from a crashed holder.
+    ::unlink(address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Only this user may connect, whatever the directory allows.
+    const mode_t oldMask = ::umask(0077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(oldMask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_serverFd = fd;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SingleInstanceGuard::acceptConnections);
     return true;
 }
 
 void SingleInstanceGuard::acceptConnections() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            const QByteArray request = socket->readAll();
-            if (request.startsWith(RaiseRequest.trimmed()))
-                Q_EMIT raiseRequested();
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        m_clients.insert(client, QByteArray());
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, client, notifier] { readClient(client, notifier); });
     }
+}
+
+void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
+    QByteArray& request = m_clients[client];
+    char buffer[64];
+    ssize_t got = 0;
+    while ((got = ::read(client, buffer, sizeof buffer)) > 0) {
+        request.append(buffer, qsizetype(got));
+        if (request.size() > 64)
+            break;
+    }
+    const bool open = got < 0 && (errno == EAGAIN || errno == EINTR) && request.size() < RaiseRequest.size();
+    if (open)
+        return;
+    // One request per connection: answered or not, the connection ends here.
+    const bool raise = request.startsWith(RaiseRequest.trimmed());
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    m_clients.remove(client);
+    ::close(client);
+    if (raise)
+        Q_EMIT raiseRequested();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // The per-user guard that lets only one instance of a program run: a lock file and a local
 // socket, both named after the application title, in a private directory of the user's
@@ -42,8 +44,11 @@ private:
     SingleInstanceGuard(const QString& title, std::unique_ptr<QLockFile> lock);
     bool listen();
     void acceptConnections();
+    void readClient(int client, QSocketNotifier* notifier);
 
     QString m_title;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_serverFd = -1;
+    // What each open connection has sent so far.
+    QHash<int, QByteArray> m_clients;
 };

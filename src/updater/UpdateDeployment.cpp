@@ -5,15 +5,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 
+#include <arpa/inet.h>
+
 namespace {
 
 bool isHostName(const QString& host) {
-    if (!QHostAddress(host).isNull())
+    // An IPv6 address; IPv4 ones pass as names.
+    const QByteArray bytes = host.toLatin1();
+    unsigned char address[16];
+    if (!bytes.contains('\0') && inet_pton(AF_INET6, bytes.constData(), address) == 1)
         return true;
     static const QRegularExpression name(QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
                                                         "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
