@@ -64,8 +64,8 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
     QList<ReminderRow> rows;
     rows.reserve(entries.size());
     for (const Entry& entry : entries) {
-        const QDateTime due = DateTimeText::parse(entry.due);
-        const bool isDue = today > due.date() || (today == due.date() && timeOfDay >= due.time());
+        const DateTimeText::WallClock due = DateTimeText::parseWallClock(entry.due);
+        const bool isDue = today > due.date || (today == due.date && timeOfDay >= due.time);
         rows.append({entry.name, isDue});
     }
     return rows;

@@ -389,7 +389,7 @@ std::optional<QTime> parseTime(QString text, const LocaleFormats& settings) {
     return time;
 }
 
-std::optional<QDateTime> parseText(const QString& input) {
+std::optional<WallClock> parseText(const QString& input) {
     const std::shared_ptr<const LocaleFormats> current = formats();
     const QString text = input.trimmed();
     const QString& separators = current->dateSeparators;
@@ -439,13 +439,13 @@ std::optional<QDateTime> parseText(const QString& input) {
     scanner.skip(separators);
     const QString timeText = text.mid(scanner.pos());
     if (timeText.isEmpty())
-        return QDateTime(date, QTime(0, 0));
+        return WallClock{date, QTime(0, 0)};
     if (scanner.pos() == afterDate)
         return std::nullopt; // no blank or separator between date and time
     const auto time = parseTime(timeText, *current);
     if (!time)
         return std::nullopt;
-    return QDateTime(date, *time);
+    return WallClock{date, *time};
 }
 
 } // namespace
@@ -484,6 +484,11 @@ QString dateOnlyForm(const QDate& date) {
 }
 
 QDateTime parse(const QString& text) {
+    const WallClock wallClock = parseWallClock(text);
+    return QDateTime(wallClock.date, wallClock.time);
+}
+
+WallClock parseWallClock(const QString& text) {
     const auto result = parseText(text);
     if (!result)
         throw InvalidDateTimeError(text);

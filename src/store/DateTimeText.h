@@ -28,6 +28,14 @@ QString dateOnlyForm(const QDate& date);
 // and month. Throws InvalidDateTimeError("'%s' is not a valid date and time") otherwise.
 QDateTime parse(const QString& text);
 
+// The same reading as parse, as the local date and time it names, without the cost of a local
+// QDateTime (which works out the time zone's offset).
+struct WallClock {
+    QDate date;
+    QTime time;
+};
+WallClock parseWallClock(const QString& text);
+
 // "Sunday" to "Saturday" whatever the user's language; dayOfWeek as QDate::dayOfWeek (1 = Monday).
 QString englishWeekdayName(int dayOfWeek);
 // 1..7 for an English weekday name (any case), 0 for anything else.
