@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "app/TfmCopy.h"
 #include "packaging/AppIcon.h"
+#include "platform/Guard.h"
 #include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     PlatformChoice::preferXcbOnWayland();
@@ -33,14 +35,22 @@ int main(int argc, char* argv[]) {
         return 0;
     QObject::connect(&fmCopy, &TfmCopy::closed, &app, &QApplication::quit, Qt::QueuedConnection);
 
-    // Then the suggestion dialog and the alert presenter, both hidden.
+    // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
+    // once the window has shown and loaded copy.ini: the user need not wait for a window they
+    // do not see, and until it is there the due check has nobody to tell (its first tick is
+    // ten seconds away).
     TfrSpellCheck frSpellCheck;
     fmCopy.frSpellCheck = &frSpellCheck;
-    TDesktopAlert desktopAlert(AppDir::path());
-    desktopAlert.setMainWindow(&fmCopy);
-    desktopAlert.setSuggestionDialog(&frSpellCheck);
-    desktopAlert.setDueCheckTimer(fmCopy.Timer1);
-    fmCopy.setAlertPresenter(&desktopAlert);
+    std::unique_ptr<TDesktopAlert> desktopAlert;
+    const auto makeAlertPresenter = [&] {
+        guarded([&] {
+            desktopAlert = std::make_unique<TDesktopAlert>(AppDir::path());
+            desktopAlert->setMainWindow(&fmCopy);
+            desktopAlert->setSuggestionDialog(&frSpellCheck);
+            desktopAlert->setDueCheckTimer(fmCopy.Timer1);
+            fmCopy.setAlertPresenter(desktopAlert.get());
+        });
+    };
 
     // Benchmarks and smoke checks: report the moment the first activation has loaded copy.ini
     // (CLOCK_MONOTONIC, ns) and end.
@@ -54,5 +64,7 @@ int main(int argc, char* argv[]) {
         });
 
     fmCopy.show();
+    // Queued behind the first activation.
+    QTimer::singleShot(0, &fmCopy, makeAlertPresenter);
     return QApplication::exec();
 }

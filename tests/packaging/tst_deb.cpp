@@ -210,6 +210,19 @@ void PackagingDebTest::packageDeclaresWhatTheProgramNeeds() {
     }
     QVERIFY2(needed > 0, dynamic.output.constData());
 
+    // Opened on first use rather than linked: an update check and the first alert sound.
+    for (const char* soname : {"libcurl.so.4", "libcanberra.so.0"}) {
+        const ProcessResult where = runProcess(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("ldconfig -p | grep -m1 '%1 '").arg(QString::fromLatin1(soname))});
+        const QString path = QString::fromUtf8(where.output).section(QStringLiteral(" => "), 1).trimmed();
+        QVERIFY2(!path.isEmpty(), soname);
+        const QString package = owningPackage(QFileInfo(path).canonicalFilePath());
+        QVERIFY2(depends.contains(package),
+                 qPrintable(QStringLiteral("%1 (for %2) is not in Depends: %3")
+                                .arg(package, QString::fromLatin1(soname), fields.value(QStringLiteral("Depends")))));
+    }
+
     const ProcessResult list = runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QVERIFY(succeeded(list));
     for (const QString& path : expectedInstallPaths())
