@@ -3,6 +3,9 @@
 //
 // Both programs print "shown <CLOCK_MONOTONIC ns>" at that moment; the start is taken just before
 // the process is spawned. Peak memory is the child's ru_maxrss.
+//
+// A third figure, for information, sets the time against the floor program showing one label:
+// the minimal window never loads a font, which any window with text must do before it shows.
 
 #include "store/DateTimeText.h"
 
@@ -39,7 +42,7 @@ long long monotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-Run runOnce(const std::string& program) {
+Run runOnce(const std::string& program, const char* argument = nullptr) {
     Run run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -48,7 +51,7 @@ Run runOnce(const std::string& program) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
 
     const long long start = monotonicNs();
     pid_t pid = 0;
@@ -131,18 +134,22 @@ int main(int argc, char* argv[]) {
     setenv("SNIPDOCK_EXIT_AFTER_SHOWN", "1", 1);
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::vector<double> appTimes, floorTimes;
+    std::vector<double> appTimes, floorTimes, textFloorTimes;
     std::vector<long> appMemory, floorMemory;
     // One warm-up each, so both start from a warm file cache.
     runOnce(snipdock);
     runOnce(floorProgram);
+    runOnce(floorProgram, "text");
     for (int i = 0; i < rounds; ++i) {
         const Run app1 = runOnce(snipdock);
         const Run floor1 = runOnce(floorProgram);
-        if (!app1.ok || !floor1.ok) {
-            std::fprintf(stderr, "a run failed (snipdock %d, floor %d)\n", app1.ok, floor1.ok);
+        const Run textFloor1 = runOnce(floorProgram, "text");
+        if (!app1.ok || !floor1.ok || !textFloor1.ok) {
+            std::fprintf(stderr, "a run failed (snipdock %d, floor %d, text floor %d)\n", app1.ok, floor1.ok,
+                         textFloor1.ok);
             return 1;
         }
+        textFloorTimes.push_back(textFloor1.milliseconds);
         appTimes.push_back(app1.milliseconds);
         floorTimes.push_back(floor1.milliseconds);
         appMemory.push_back(app1.peakKib);
@@ -154,6 +161,9 @@ int main(int argc, char* argv[]) {
     const long floorPeak = median(floorMemory);
     std::printf("figure startup_to_loaded_window %.1f ms floor %.1f ratio %.2f\n", appTime, floorTime,
                 appTime / floorTime);
+    const double textFloorTime = median(textFloorTimes);
+    std::printf("figure startup_against_text_window %.1f ms floor %.1f ratio %.2f\n", appTime, textFloorTime,
+                appTime / textFloorTime);
     std::printf("figure startup_peak_rss %ld KiB floor %ld ratio %.2f\n", appPeak, floorPeak,
                 static_cast<double>(appPeak) / static_cast<double>(floorPeak));
     return 0;
