@@ -5,6 +5,8 @@
 #include "store/ItemValue.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,39 @@ QString valueOf(const QString& line) {
     return at < 0 ? QString() : line.mid(at + 1);
 }
 
+// A text with its case-folded bytes when it is all ASCII, worked out once before a sort: two
+// such texts compare as bytes, which is what listLess works out character by character.
+struct SortText {
+    QString text;
+    QByteArray folded; // empty unless ascii
+    bool ascii = true;
+};
+
+SortText sortText(QString text) {
+    SortText sort{std::move(text), {}, true};
+    sort.folded.resize(sort.text.size());
+    char* out = sort.folded.data();
+    for (const QChar c : std::as_const(sort.text)) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            sort.ascii = false;
+            sort.folded.clear();
+            break;
+        }
+        *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+    }
+    return sort;
+}
+
+bool sortLess(const SortText& a, const SortText& b) {
+    if (!a.ascii || !b.ascii)
+        return Catalog::listLess(a.text, b.text);
+    const int order = a.folded.compare(b.folded);
+    if (order != 0)
+        return order < 0;
+    return a.text < b.text;
+}
+
 } // namespace
 
 namespace Catalog {
@@ -32,17 +67,21 @@ bool listLess(const QString& a, const QString& b) {
 }
 
 QStringList orderShortcuts(const QStringList& sectionLines) {
+    std::vector<SortText> sorted;
+    sorted.reserve(std::size_t(sectionLines.size()));
+    for (const QString& line : sectionLines)
+        sorted.push_back(sortText(keyOf(line)));
+    std::stable_sort(sorted.begin(), sorted.end(), sortLess);
     QStringList names;
     names.reserve(sectionLines.size());
-    for (const QString& line : sectionLines)
-        names << keyOf(line);
-    std::stable_sort(names.begin(), names.end(), listLess);
+    for (SortText& name : sorted)
+        names << std::move(name.text);
     return names;
 }
 
 QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now) {
     struct Entry {
-        QString sortKey;
+        SortText sortKey;
         QString due;
         QString name;
     };
@@ -52,10 +91,10 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
         // The name is split off at "=" first, so a "~" inside a name cannot shift the fields.
         const QString name = keyOf(line);
         const QString due = ItemValue::splitReminder(valueOf(line)).due;
-        entries.append({due + kTilde + name, due, name});
+        entries.append({sortText(due + kTilde + name), due, name});
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return listLess(a.sortKey, b.sortKey); });
+                     [](const Entry& a, const Entry& b) { return sortLess(a.sortKey, b.sortKey); });
 
     // Wall-clock fields are compared directly: converting every due time to UTC costs more than
     // the rest of the load, and a due text names a local wall-clock time anyway.

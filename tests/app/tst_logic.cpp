@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <random>
+
 class LogicTests : public QObject {
     Q_OBJECT
 
@@ -39,6 +42,27 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expected);
         QCOMPARE(Catalog::orderShortcuts(lines), expected);
+    }
+
+    // The sort works on folded bytes for ASCII names; whatever the mix, it must give listLess's order.
+    void orderMatchesListLessForAnyNames() {
+        const QString alphabet = QStringLiteral("aAbBzZ_[`{09 ~\u00e9\u00c9\u00df\u0130");
+        std::mt19937 random(20261215);
+        for (int round = 0; round < 200; ++round) {
+            QStringList lines;
+            for (int i = 0; i < 12; ++i) {
+                QString name;
+                const int length = 1 + int(random() % 4);
+                for (int c = 0; c < length; ++c)
+                    name += alphabet.at(qsizetype(random() % std::uint32_t(alphabet.size())));
+                lines << name + QStringLiteral("=v~~");
+            }
+            QStringList expected;
+            for (const QString& line : lines)
+                expected << line.section(QLatin1Char('='), 0, 0);
+            std::stable_sort(expected.begin(), expected.end(), Catalog::listLess);
+            QCOMPARE(Catalog::orderShortcuts(lines), expected);
+        }
     }
 
     void remindersAreOrderedByDueText_data() {
