@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -42,9 +41,19 @@ bool makePrivateDirectory(const QString& path) {
     return isPrivateDirectory(path);
 }
 
+// The title with every character but ASCII letters, digits, ".", "_" and "-" made a "_".
 QString fileKey(const QString& title) {
-    QString key = title;
-    key.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    QString key;
+    key.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'.' || c == u'_' || c == u'-';
+        key += plain ? c : QChar(u'_');
+        // A character outside the BMP is one character, not two.
+        if (c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate())
+            ++i;
+    }
     return key.isEmpty() ? QStringLiteral("_") : key;
 }
 

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 
@@ -13,15 +12,36 @@
 
 namespace {
 
+bool isLetterOrDigit(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// A DNS name: 1 to 253 characters, labels of 1 to 63 letters, digits and inner hyphens.
+bool isDnsName(const QString& host) {
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    qsizetype labelStart = 0;
+    for (qsizetype i = 0; i <= host.size(); ++i) {
+        if (i < host.size() && host.at(i) != u'.') {
+            if (!isLetterOrDigit(host.at(i)) && host.at(i) != u'-')
+                return false;
+            continue;
+        }
+        const qsizetype length = i - labelStart;
+        if (length < 1 || length > 63 || !isLetterOrDigit(host.at(labelStart)) || !isLetterOrDigit(host.at(i - 1)))
+            return false;
+        labelStart = i + 1;
+    }
+    return true;
+}
+
 bool isHostName(const QString& host) {
     // An IPv6 address; IPv4 ones pass as names.
     const QByteArray bytes = host.toLatin1();
     unsigned char address[16];
     if (!bytes.contains('\0') && inet_pton(AF_INET6, bytes.constData(), address) == 1)
         return true;
-    static const QRegularExpression name(QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
-                                                        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
-    return name.match(host).hasMatch();
+    return isDnsName(host);
 }
 
 int portOr(const QVariant& value, int fallback) {

@@ -4,6 +4,7 @@
 #include "updater/UpdateDeployment.h"
 
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void sourceIsConfigured();
     void deploymentFileConfiguresAutoUpdater1();
     void withoutDeploymentNothingIsCheckedOrShown();
+    void onlyHostNamesAndAddressesAreKept_data();
+    void onlyHostNamesAndAddressesAreKept();
 };
 
 void UpdaterComponentTest::newComponentHasTheDefaults() {
@@ -298,6 +301,42 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
     QVERIFY(writeFile(path, "[Update]\nHost=updates.example.test\nDontAskToUpdate=true\n"));
     ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
     QVERIFY(updater.DontAskToUpdate);
+}
+
+void UpdaterComponentTest::onlyHostNamesAndAddressesAreKept_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("kept");
+    const QString label63(63, QLatin1Char('a'));
+    QTest::newRow("name") << QStringLiteral("updates.example.test") << true;
+    QTest::newRow("single label") << QStringLiteral("localhost") << true;
+    QTest::newRow("inner hyphens, digits") << QStringLiteral("my-host2.ex-ample.test") << true;
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("IPv6") << QStringLiteral("::1") << true;
+    QTest::newRow("63-character label") << label63 + QStringLiteral(".test") << true;
+    QTest::newRow("253 characters") << (label63 + u'.' + label63 + u'.' + label63 + u'.' + QString(61, u'b')) << true;
+    QTest::newRow("254 characters") << (label63 + u'.' + label63 + u'.' + label63 + u'.' + QString(62, u'b')) << false;
+    QTest::newRow("64-character label") << label63 + QStringLiteral("a.test") << false;
+    QTest::newRow("leading hyphen") << QStringLiteral("-host.test") << false;
+    QTest::newRow("trailing hyphen") << QStringLiteral("host-.test") << false;
+    QTest::newRow("empty label") << QStringLiteral("host..test") << false;
+    QTest::newRow("trailing dot") << QStringLiteral("host.test.") << false;
+    QTest::newRow("path and query") << QStringLiteral("evil.test/x?y=@127.0.0.1") << false;
+    QTest::newRow("user part") << QStringLiteral("user@host.test") << false;
+    QTest::newRow("port") << QStringLiteral("host.test:8080") << false;
+    QTest::newRow("not ASCII") << QStringLiteral("h\u00f6st.test") << false;
+    QTest::newRow("IPv6 with zone") << QStringLiteral("fe80::1%eth0") << false;
+}
+
+void UpdaterComponentTest::onlyHostNamesAndAddressesAreKept() {
+    QFETCH(QString, host);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("snipdock-update.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Update/Host"), host);
+    }
+    QCOMPARE(ReadUpdateDeployment(path).host, kept ? host : QString());
 }
 
 void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {
