@@ -131,6 +131,10 @@ void CanberraSound::play(const QString& eventId) {
     m_state->wake.notify_one();
 }
 
+bool CanberraSound::libraryLoaded() {
+    return canberraApi() != nullptr;
+}
+
 bool CanberraSound::waitIdle(int timeoutMs, int* lastResult) const {
     std::unique_lock lock(m_state->mutex);
     const bool done = m_state->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),

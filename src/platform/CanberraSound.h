@@ -20,6 +20,8 @@ public:
     // libcanberra; returns false when they are still pending. Returns the last libcanberra result
     // (0 for success, a negative CA_ERROR_* otherwise) through lastResult.
     bool waitIdle(int timeoutMs, int* lastResult = nullptr) const;
+    // Whether libcanberra could be opened (it is opened on the first call, not at start-up).
+    static bool libraryLoaded();
 
     // Shared with the worker thread, which may outlive this object.
     struct State;

@@ -660,6 +660,8 @@ private slots:
 
     void soundNeverKeepsTheCallerWaiting() {
         // Whatever the machine has (no sound server here), playing returns and silence is fine.
+        // The library itself is installed with the program and must open.
+        QVERIFY(CanberraSound::libraryLoaded());
         auto sound = std::make_unique<CanberraSound>();
         for (int i = 0; i < 20; ++i)
             sound->play(QStringLiteral("dialog-warning"));
