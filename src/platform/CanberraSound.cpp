@@ -1,11 +1,12 @@
 #include "platform/CanberraSound.h"
 
+#include "platform/DynamicLibrary.h"
+
 #include <canberra.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,22 +36,18 @@ struct CanberraApi {
     int (*destroy)(ca_context* context) = nullptr;
 };
 
-template <typename Function> bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // Null when libcanberra cannot be loaded: the program is then silent.
 const CanberraApi* canberraApi() {
     static const CanberraApi* const api = []() -> const CanberraApi* {
-        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* library = DynamicLibrary::open("libcanberra.so.0");
         if (!library)
             return nullptr;
         static CanberraApi loaded;
-        if (!bind(library, "ca_context_create", loaded.create) ||
-            !bind(library, "ca_context_change_props", loaded.changeProps) ||
-            !bind(library, "ca_context_open", loaded.open) || !bind(library, "ca_context_play", loaded.play) ||
-            !bind(library, "ca_context_destroy", loaded.destroy))
+        if (!DynamicLibrary::bind(library, "ca_context_create", loaded.create) ||
+            !DynamicLibrary::bind(library, "ca_context_change_props", loaded.changeProps) ||
+            !DynamicLibrary::bind(library, "ca_context_open", loaded.open) ||
+            !DynamicLibrary::bind(library, "ca_context_play", loaded.play) ||
+            !DynamicLibrary::bind(library, "ca_context_destroy", loaded.destroy))
             return nullptr;
         return &loaded;
     }();

@@ -1,5 +1,6 @@
 #include "updater/Downloads.h"
 
+#include "platform/DynamicLibrary.h"
 #include "platform/Errors.h"
 
 #include <QDir>
@@ -9,15 +10,13 @@
 #include <QStringList>
 #include <QUrl>
 #include <curl/curl.h>
-#include <dlfcn.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// libcurl and the libraries it pulls in (TLS, LDAP, SSH, Kerberos...) double the program's
-// start-up link time, and only an update check needs them: they are loaded on first use.
+// libcurl and the libraries it pulls in (TLS, LDAP, SSH, Kerberos...) took a third of the time
+// before main, and only an update check needs them: they are opened on first use.
 struct CurlApi {
     CURLcode (*globalInit)(long flags) = nullptr;
     CURL* (*easyInit)() = nullptr;
@@ -26,23 +25,18 @@ struct CurlApi {
     CURLcode (*easyPerform)(CURL* handle) = nullptr;
 };
 
-template <typename Function> bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // Null when libcurl cannot be loaded; every transfer then fails as if no session could start.
 const CurlApi* curlApi() {
     static const CurlApi* const api = []() -> const CurlApi* {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        void* library = DynamicLibrary::open("libcurl.so.4");
         if (!library)
             return nullptr;
         static CurlApi loaded;
-        if (!bind(library, "curl_global_init", loaded.globalInit) ||
-            !bind(library, "curl_easy_init", loaded.easyInit) ||
-            !bind(library, "curl_easy_cleanup", loaded.easyCleanup) ||
-            !bind(library, "curl_easy_setopt", loaded.easySetopt) ||
-            !bind(library, "curl_easy_perform", loaded.easyPerform))
+        if (!DynamicLibrary::bind(library, "curl_global_init", loaded.globalInit) ||
+            !DynamicLibrary::bind(library, "curl_easy_init", loaded.easyInit) ||
+            !DynamicLibrary::bind(library, "curl_easy_cleanup", loaded.easyCleanup) ||
+            !DynamicLibrary::bind(library, "curl_easy_setopt", loaded.easySetopt) ||
+            !DynamicLibrary::bind(library, "curl_easy_perform", loaded.easyPerform))
             return nullptr;
         loaded.globalInit(CURL_GLOBAL_DEFAULT);
         return &loaded;

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -117,6 +116,8 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& title, std::unique_ptr<Q
     , m_lock(std::move(lock)) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() {
+    // The notifiers go before the descriptors they watch.
+    qDeleteAll(findChildren<QSocketNotifier*>());
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
         ::close(it.key());
     if (m_serverFd >= 0) {
