@@ -212,9 +212,10 @@ void PackagingDebTest::packageDeclaresWhatTheProgramNeeds() {
 
     // Opened on first use rather than linked: an update check and the first alert sound.
     for (const char* soname : {"libcurl.so.4", "libcanberra.so.0"}) {
-        const ProcessResult where = runProcess(
-            QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("ldconfig -p | grep -m1 '%1 '").arg(QString::fromLatin1(soname))});
+        const ProcessResult where =
+            runProcess(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("/sbin/ldconfig -p | grep -m1 '%1 '").arg(QString::fromLatin1(soname))});
         const QString path = QString::fromUtf8(where.output).section(QStringLiteral(" => "), 1).trimmed();
         QVERIFY2(!path.isEmpty(), soname);
         const QString package = owningPackage(QFileInfo(path).canonicalFilePath());
