@@ -1,0 +1,480 @@
+#include "editor/ItemEditor.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Boxes = ItemEditor::Boxes;
+using List = ItemEditor::List;
+using Mode = ItemEditor::Mode;
+using Row = ItemEditor::Row;
+using Show = ItemEditor::Show;
+using StoreOp = ItemEditor::StoreOp;
+
+// An empty item view: nothing on screen any more, so nothing there can be saved again.
+Show clearedFields() {
+    Show show;
+    show.name = QString();
+    show.text = QString();
+    show.dateChecked = false;
+    show.timeChecked = false;
+    show.boxes = Boxes{};
+    show.forgetWeekdays = true;
+    show.picture = QString();
+    return show;
+}
+
+// The recurrence boxes that stand for a stored kind.
+Boxes boxesOfKind(const QString& kind) {
+    return {kind == QLatin1String("Daily"), kind == QLatin1String("Monthly"), kind == QLatin1String("Yearly")};
+}
+
+StoreOp writeOp(const ItemEditor::ItemWrite& item) {
+    StoreOp op;
+    op.kind = StoreOp::Kind::WriteItem;
+    op.item = item;
+    return op;
+}
+
+StoreOp removeOp(const Row& row) {
+    StoreOp op;
+    op.kind = StoreOp::Kind::RemoveItem;
+    op.section = ItemEditor::sectionOf(row.list);
+    op.key = row.name;
+    return op;
+}
+
+StoreOp plainOp(StoreOp::Kind kind) {
+    StoreOp op;
+    op.kind = kind;
+    return op;
+}
+
+} // namespace
+
+ItemEditor::Look ItemEditor::look() const {
+    return lookOf(m_state);
+}
+
+ItemEditor::Look ItemEditor::lookOf(const State& state) {
+    Look look;
+    look.itemView = !state.adminView;
+    look.modeLabel = state.mode == Mode::ReadOnly ? ReadOnlyLabel : EditLabel;
+    look.nameLabel = state.reminderName ? ReminderNameLabel : ShortcutNameLabel;
+    look.nameRow = state.nameRow;
+    look.dueRows = state.dueRows;
+    look.formattingBar = state.formattingBar;
+    look.editorEditable = state.mode != Mode::ReadOnly;
+    look.nameEditable = isAdding(state.mode);
+    look.memoEditable = state.memoEditable;
+    look.adminHints = state.adminHints;
+    look.pane = state.pane;
+    if (state.selected)
+        look.selectedRow = state.onScreen;
+    return look;
+}
+
+void ItemEditor::setEditMode(bool on) {
+    if (on) {
+        if (!editMode())
+            m_state.mode = Mode::Editing;
+        return;
+    }
+    m_state.mode = Mode::ReadOnly;
+    m_state.adminView = false;
+}
+
+void ItemEditor::setAddPending(bool on) {
+    if (on == addPending())
+        return;
+    m_state.mode = on ? Mode::AddingText : Mode::Editing;
+}
+
+std::optional<ItemEditor::Row> ItemEditor::storedOnScreen() const {
+    if (m_state.adminView || isAdding(m_state.mode) || m_state.onScreen.list == List::None)
+        return std::nullopt;
+    return m_state.onScreen;
+}
+
+void ItemEditor::toReadOnly(State& state) {
+    state.mode = Mode::ReadOnly;
+    state.adminView = false;
+    state.beforeAdd = {};
+    state.picture.clear();
+    state.nameRow = false;
+    state.dueRows = false;
+    state.formattingBar = false;
+}
+
+void ItemEditor::refresh(const StoredItem& item) {
+    fillFrom(m_state.sel, item);
+}
+
+void ItemEditor::fillFrom(SelectionFields& sel, const StoredItem& item) {
+    if (item.row.list == List::Shortcut) {
+        sel.shortcutName = item.row.name;
+        sel.shortcutText = item.text;
+    } else if (item.row.list == List::Reminder) {
+        sel.reminderName = item.row.name;
+        sel.reminderText = item.text;
+        sel.reminderDue = item.due;
+        sel.recurKind = item.kind;
+        sel.recurDay = item.day;
+        sel.recurRest = item.rest;
+    }
+}
+
+ItemEditor::Outcome ItemEditor::show(const StoredItem& item, const QDateTime& now) const {
+    Outcome o;
+    o.changed = true;
+    o.next = m_state;
+    State& next = o.next;
+    toReadOnly(next);
+    const bool reminder = item.row.list == List::Reminder;
+    next.onScreen = item.row;
+    next.image = !reminder && item.image;
+    next.selected = true;
+    next.reminderName = reminder;
+    next.pane = next.image ? Pane::ImageFills : Pane::TextWithImageBelow;
+    // Without its text, a picture is known by its name.
+    next.nameRow = next.image;
+    fillFrom(next.sel, item);
+
+    Show show;
+    show.name = item.row.name;
+    show.text = item.text;
+    const QDateTime due = reminder ? item.dueValue : now;
+    show.date = due.date();
+    show.time = due.time();
+    // Every field the item view has comes from this item; nothing of the last one stays.
+    show.dateChecked = reminder;
+    show.timeChecked = reminder;
+    show.boxes = reminder ? boxesOfKind(item.kind) : Boxes{};
+    show.forgetWeekdays = true;
+    show.picture = next.image ? item.text : QString();
+    o.show = show;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::add(Mode kind, const QDateTime& now) const {
+    Outcome o;
+    if (!isAdding(kind))
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    State& next = o.next;
+    next.beforeAdd = isAdding(m_state.mode) ? m_state.beforeAdd : m_state.onScreen;
+    next.mode = kind;
+    next.adminView = false;
+    next.onScreen = {};
+    next.image = false;
+    next.selected = false;
+    next.picture.clear();
+    next.nameRow = true;
+    next.dueRows = kind == Mode::AddingReminder;
+    next.formattingBar = kind != Mode::AddingImage;
+    next.reminderName = kind == Mode::AddingReminder;
+    next.pane = kind == Mode::AddingText    ? Pane::TextOnly
+                : kind == Mode::AddingImage ? Pane::ImageFills
+                                            : Pane::TextWithImageBelow;
+    const QString pendingDue = next.sel.pendingDue;
+    next.sel = {};
+    next.sel.pendingDue = pendingDue;
+
+    Show show;
+    show.name = QString();
+    show.text = PlaceholderText;
+    show.date = now.date();
+    show.time = now.time();
+    show.dateChecked = false;
+    show.timeChecked = false;
+    show.boxes = Boxes{};
+    show.forgetWeekdays = true;
+    show.picture = QString();
+    o.show = show;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::edit() const {
+    Outcome o;
+    o.changed = true;
+    o.next = m_state;
+    State& next = o.next;
+    if (next.mode == Mode::ReadOnly)
+        next.mode = Mode::Editing;
+    const bool picture =
+        isAdding(next.mode) ? next.mode == Mode::AddingImage : next.onScreen.list == List::Shortcut && next.image;
+    next.nameRow = true;
+    next.dueRows = !picture;
+    next.formattingBar = true;
+    next.memoEditable = true;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::cancel(const Lists& lists) const {
+    Outcome o;
+    o.changed = true;
+    o.next = m_state;
+    if (!editMode()) {
+        o.next.adminView = false;
+        return o;
+    }
+    Row target = isAdding(m_state.mode) ? m_state.beforeAdd : m_state.onScreen;
+    if (target.list != List::None && !lists.of(target.list).contains(target.name))
+        target = {};
+    if (target.list == List::None && !lists.shortcuts.isEmpty())
+        target = {List::Shortcut, lists.shortcuts.first()};
+    toReadOnly(o.next);
+    if (target.list != List::None) {
+        // Shown again from the store, so the edit is dropped.
+        o.then = Then::ShowItem;
+        o.thenRow = target;
+        return o;
+    }
+    o.next.onScreen = {};
+    o.next.image = false;
+    o.next.selected = false;
+    o.next.pane = Pane::TextWithImageBelow;
+    o.show = clearedFields();
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& storedKey) const {
+    Outcome o;
+    o.disableUndo = true;
+    if (!editMode())
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    State& next = o.next;
+    next.memoEditable = false;
+    next.adminHints = false;
+
+    if (m_state.adminView) {
+        // The whole file is written; nothing of an edit begun before the admin view survives it.
+        o.writes << plainOp(StoreOp::Kind::WriteAdmin);
+        toReadOnly(next);
+        next.onScreen = {};
+        next.image = false;
+        next.selected = false;
+        next.pane = Pane::TextWithImageBelow;
+        o.show = clearedFields();
+        o.reload = true;
+        o.then = Then::ShowFirst;
+        o.thenRow = {List::Shortcut, {}};
+        return o;
+    }
+
+    const bool adding = isAdding(m_state.mode);
+    if (!adding && m_state.onScreen.list == List::None) {
+        // No stored item on screen and no Add under way: there is nothing this Save could write.
+        toReadOnly(next);
+        return o;
+    }
+
+    const SelectionFields& sel = m_state.sel;
+    // The kind comes from the item on screen and the due row as shown in this edit; boxes that
+    // are hidden count for nothing.
+    const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && inputs.dateChecked);
+    ItemWrite item;
+    item.section = reminder ? ReminderSection : ShortcutSection;
+    item.key = adding ? inputs.name : m_state.onScreen.name;
+    if (adding && item.key.isEmpty() && !m_state.picture.isEmpty())
+        item.key = QFileInfo(m_state.picture).fileName();
+    item.text = m_state.picture.isEmpty() ? inputs.text : m_state.picture;
+    item.picturePath = m_state.picture;
+    item.expireChecked = reminder;
+    item.expireDate = inputs.date;
+    item.expTimeChecked = inputs.timeChecked;
+    item.expTime = inputs.time;
+    if (m_state.dueRows) {
+        item.boxes = inputs.boxes;
+        item.weekdays = inputs.weekdays;
+    }
+    item.pendingDue = sel.pendingDue;
+    if (!adding && m_state.onScreen.list == List::Reminder) {
+        item.recurKind = sel.recurKind;
+        item.recurDay = sel.recurDay;
+        item.recurRest = sel.recurRest;
+    }
+
+    Row target{reminder ? List::Reminder : List::Shortcut, item.key};
+    const bool moved = !adding && m_state.onScreen.list != target.list;
+    if ((adding || moved) && storedKey) {
+        if (const std::optional<QString> existing = storedKey(item.section, item.key)) {
+            o.askReplace = item.key;
+            // The stored line is replaced where it is, under its own spelling.
+            item.key = *existing;
+            target.name = *existing;
+        }
+    }
+    // The new line first: should the removal then fail, the item is in both lists, not in none.
+    o.writes << writeOp(item);
+    if (moved) {
+        o.writes << removeOp(m_state.onScreen);
+        o.removeRows << m_state.onScreen;
+    }
+    if (adding || moved)
+        o.addRows << target;
+
+    const bool newPicture = !m_state.picture.isEmpty();
+    toReadOnly(next);
+    next.onScreen = target;
+    next.image = !reminder && (newPicture || (!adding && m_state.image));
+    next.selected = true;
+    next.reminderName = reminder;
+    next.pane = next.image && !newPicture ? Pane::ImageFills : Pane::TextWithImageBelow;
+
+    Show show;
+    show.name = target.name;
+    show.text = item.text;
+    if (!reminder) {
+        show.boxes = Boxes{};
+        show.forgetWeekdays = true;
+    }
+    o.show = show;
+    o.then = Then::Refresh;
+    o.thenRow = target;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::admin(bool fileRead) const {
+    Outcome o;
+    o.changed = true;
+    o.next = m_state;
+    o.next.adminView = true;
+    if (fileRead)
+        o.next.adminHints = true;
+    return o;
+}
+
+ItemEditor::ItemWrite ItemEditor::rewriteOnScreen(const Inputs& inputs, const QString& pendingDue) const {
+    // While the reminder is being edited its edits go with it; otherwise it is written as stored.
+    const bool editing = m_state.mode == Mode::Editing;
+    ItemWrite item;
+    item.section = ReminderSection;
+    item.key = m_state.onScreen.name;
+    item.text = editing ? inputs.text : m_state.sel.reminderText;
+    item.expireChecked = true;
+    item.expireDate = inputs.date;
+    item.expTimeChecked = true;
+    item.expTime = inputs.time;
+    if (editing && m_state.dueRows) {
+        item.boxes = inputs.boxes;
+        item.weekdays = inputs.weekdays;
+    }
+    item.pendingDue = pendingDue;
+    item.recurKind = m_state.sel.recurKind;
+    item.recurDay = m_state.sel.recurDay;
+    item.recurRest = m_state.sel.recurRest;
+    return item;
+}
+
+ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueText, const QDateTime& due) const {
+    Outcome o;
+    const std::optional<Row> row = storedOnScreen();
+    if (!row || row->list != List::Reminder)
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    const ItemWrite item = rewriteOnScreen(inputs, dueText);
+    o.writes << writeOp(item);
+    toReadOnly(o.next);
+    o.next.selected = true;
+
+    Show show;
+    show.text = item.text;
+    // The pickers show the due just stored, so an Edit and Save right after keeps it.
+    show.date = due.date();
+    show.time = due.time();
+    show.dateChecked = true;
+    show.timeChecked = true;
+    o.show = show;
+    o.then = Then::Refresh;
+    o.thenRow = *row;
+    return o;
+}
+
+bool ItemEditor::deletesAtOnce() const {
+    const std::optional<Row> row = storedOnScreen();
+    return row && row->list == List::Shortcut;
+}
+
+ItemEditor::Outcome ItemEditor::removeOnScreen(const Lists& lists, bool countDeletion) const {
+    Outcome o;
+    const std::optional<Row> row = storedOnScreen();
+    if (!row)
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    o.writes << removeOp(*row);
+    if (countDeletion)
+        o.writes << plainOp(StoreOp::Kind::CountDeletion);
+    o.removeRows << *row;
+    toReadOnly(o.next);
+    o.next.onScreen = {};
+    o.next.image = false;
+    o.next.selected = false;
+    o.next.pane = Pane::TextWithImageBelow;
+
+    QStringList remaining = lists.of(row->list);
+    remaining.removeOne(row->name);
+    if (remaining.isEmpty()) {
+        // Nothing else to show and nothing to save: the item view is emptied.
+        o.show = clearedFields();
+        return o;
+    }
+    // The next item is shown; no item is saved again.
+    o.writePlacement = true;
+    o.reload = true;
+    o.then = Then::ShowFirst;
+    o.thenRow = {row->list, {}};
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::deleteSeries(const Lists& lists) const {
+    const std::optional<Row> row = storedOnScreen();
+    return removeOnScreen(lists, row && row->list == List::Shortcut);
+}
+
+ItemEditor::Outcome ItemEditor::deleteOccurrence(const Inputs& inputs, const Occurrence& step,
+                                                 const Lists& lists) const {
+    const std::optional<Row> row = storedOnScreen();
+    if (!row)
+        return {};
+    if (row->list == List::Shortcut)
+        return removeOnScreen(lists, true);
+    switch (step.action) {
+    case Occurrence::Action::Delete:
+        return removeOnScreen(lists, false);
+    case Occurrence::Action::Keep:
+        // A kind that has no next occurrence: nothing moves on, nothing is written.
+        return {};
+    case Occurrence::Action::Reschedule:
+        break;
+    }
+    Outcome o;
+    o.changed = true;
+    o.next = m_state;
+    ItemWrite item = rewriteOnScreen(inputs, step.pendingDue);
+    item.recurDay = step.day;
+    item.recurRest = step.rest;
+    o.writes << writeOp(item);
+    toReadOnly(o.next);
+    o.next.selected = false; // the lists are loaded again
+    o.next.sel.recurDay = step.day;
+    o.next.sel.recurRest = step.rest;
+
+    Show show;
+    show.text = item.text;
+    show.date = step.due.date();
+    show.time = step.due.time();
+    show.dateChecked = true;
+    show.timeChecked = true;
+    o.show = show;
+    o.writePlacement = true;
+    o.reload = true;
+    o.then = Then::Refresh;
+    o.thenRow = *row;
+    return o;
+}
