@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent) {
@@ -14,6 +15,14 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0)
         Q_EMIT rowChosen();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept(); // the context menu still opens
+        return;
+    }
+    QListWidget::mousePressEvent(event);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -197,8 +198,14 @@ bool TfmCopy::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::FocusIn:
-        if (watched == CopyText2)
-            CopyText2Enter(CopyText2);
+        if (watched == CopyText2) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // Only tabbing in clears the placeholder: not tabbing back out of the editor, nor the
+            // focus moving on from a control that an Add hides.
+            if (reason == Qt::TabFocusReason)
+                CopyText2Enter(CopyText2);
+            passFocusOn(reason);
+        }
         break;
     default:
         break;

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "editor/ItemEditor.h"
 #include "reminders/DueCheck.h"
+#include "reminders/NextOccurrence.h"
 #include "updater/TAutoUpdater.h"
 #include "updater/TOwnerForm.h"
 #include "updater/UpdateDeployment.h"
 
 #include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QStyle>
 
 #include <memory>
+#include <optional>
 
 class DateTimePicker;
-class IniFile;
 class ListBox;
 class QAction;
 class QCheckBox;
@@ -43,14 +46,20 @@ class TRecurrence;
 //   TfmCopyPanes.cpp       the item view and the admin view
 //   TfmCopyMenus.cpp       context menus, tray icon, timer and the connections
 //   TfmCopyLifecycle.cpp   activation, closing, tray, hints, Change View, Font
-//   TfmCopyLoading.cpp     ReadIniFile, WriteIniFile, FillVals, choosing and drawing rows
-//   TfmCopyEditing.cpp     Add, Edit, Cancel, Admin, Undo, Save
+//   TfmCopyLoading.cpp     ReadIniFile, WriteIniFile, choosing and drawing rows
+//   TfmCopyEditor.cpp      running the item editor's commands: store, rows, fields and look
+//   TfmCopyEditing.cpp     Add, Edit, Cancel, Admin, Undo
+//   TfmCopySave.cpp        Save
 //   TfmCopyText.cpp        scrambling, clipboard and formatting commands
 //   TfmCopyReminders.cpp   due check, snooze, delete, recurrence boxes
 //   TfmCopySpell.cpp       spell check
 // Every handler body runs through guarded().
 class TfmCopy : public QMainWindow, public TOwnerForm {
     Q_OBJECT
+    // The item editor: mode, item on screen and selection fields. The flags and fields below are
+    // views of it, so it comes first.
+    ItemEditor m_editor;
+
 public:
     explicit TfmCopy(QWidget* parent = nullptr);
     ~TfmCopy() override;
@@ -64,24 +73,26 @@ public:
     QWidget* FormWidget() override { return this; }
 
     // ---- State shared between handlers --------------------------------------------------
-    bool EditMode = false;   // the item on screen or the admin file is being edited
-    bool AddPending = false; // an Add awaits Save or Cancel; never set without EditMode
+    // The item editor's state; every command goes through it.
+    const ItemEditor& editor() const { return m_editor; }
+    EditorFlag EditMode{m_editor, EditorFlag::Which::EditMode};     // the item or the admin file is being edited
+    EditorFlag AddPending{m_editor, EditorFlag::Which::AddPending}; // an Add awaits Save or Cancel
 
     // The selection fields, in their order.
-    QString PendingDue; // due text the next Save uses instead of the pickers
-    QString SelShortcutName;
-    QString SelShortcutText;
-    QString SelReminderName;
-    QString SelReminderText;
-    QString SelReminderDue;
-    QString SelRecurKind;
-    QString SelRecurDay;
-    QString SelRecurRest;
+    QString& PendingDue = m_editor.selection().pendingDue; // due text the next Save uses instead of the pickers
+    QString& SelShortcutName = m_editor.selection().shortcutName;
+    QString& SelShortcutText = m_editor.selection().shortcutText;
+    QString& SelReminderName = m_editor.selection().reminderName;
+    QString& SelReminderText = m_editor.selection().reminderText;
+    QString& SelReminderDue = m_editor.selection().reminderDue;
+    QString& SelRecurKind = m_editor.selection().recurKind;
+    QString& SelRecurDay = m_editor.selection().recurDay;
+    QString& SelRecurRest = m_editor.selection().recurRest;
 
     int ShortcutColumnWidth = 256; // left column width at the last load; Change View restores it
     QFont FontDialog1;             // the font dialog's font: what WriteIniFile stores
-    QString OpenDialog2FileName;   // file last picked for the image pane
-    int HintHidePause = 0;         // ms a hint stays up; set by a successful activation
+    QString& OpenDialog2FileName = m_editor.pictureChoice(); // picture picked for this edit
+    int HintHidePause = 0;                                   // ms a hint stays up; set by a successful activation
 
     // The suggestion dialog (TfrSpellCheck) that the tray commands hide; set by the entry point.
     QPointer<QWidget> frSpellCheck;
@@ -97,7 +108,6 @@ public:
     void ReadIniFile();
     void WriteIniFile();
     QString GetUserFromWindows() const;
-    void FillVals(const IniFile& store);
     // The row selected in a list, or -1.
     static int selectedRow(const QListWidget* list);
     static void clearSelection(QListWidget* list);
@@ -111,15 +121,13 @@ public:
     void imagePaneFillsRightPane();
     // Loads a picture file into Image4; throws PictureError when it is no readable picture.
     void loadPicture(const QString& path);
+    // Image4 shows the picture; a null one clears it.
+    void showPicture(const QImage& image);
     // Whether an editor text is the full path of an existing file (an image shortcut).
     static bool namesExistingFile(const QString& text);
     // Restores the program from the tray or the task bar (both tray handlers).
     void bringProgramBack();
-    // The editing helpers: the start of every Add command and the read-only look Save leaves.
-    enum class AddKind { Text, Image, Reminder };
-    void startAdd(AddKind kind);
-    void showReadOnlyLook();
-    static const QString PlaceholderText;
+    static inline const QString& PlaceholderText = ItemEditor::PlaceholderText;
 
     // ---- Handlers -------------------------------------------------------------------------
     // Program start and lifecycle.
@@ -143,6 +151,8 @@ public:
     void AdminButtonClick(QObject* sender);
     void UndoButtonClick(QObject* sender);
     void ShortcutNameChange(QObject* sender);
+    // The editor's text changed (typing, undo, a command): Undo availability follows it too.
+    void CopyTextChange(QObject* sender);
     void CopyText2Change(QObject* sender);
     void CopyText2Enter(QObject* sender);
     void ShortcutEnter(QObject* sender);
@@ -338,7 +348,34 @@ private:
     void buildTray();
     void connectHandlers();
     void applyAccessibleNames();
+
+    // ---- The item editor and the widgets (TfmCopyEditor.cpp) ----------------------------------
+    // What the item view's fields hold now.
+    ItemEditor::Inputs editorInputs() const;
+    ItemEditor::Lists lists() const;
+    ListBox* listOf(ItemEditor::List list) const;
+    // A stored item as copy.ini holds it now; `parseDue` also reads a reminder's due as a date.
+    ItemEditor::StoredItem storedItem(const ItemEditor::Row& row, bool parseDue) const;
+    // Runs a command's outcome: works out and writes what copy.ini receives (asking first where an
+    // item would be replaced), commits the editor's state, then updates rows, fields and look.
+    // Returns false when nothing was done. Throws, with nothing changed, when a write is refused.
+    bool run(const ItemEditor::Outcome& outcome);
+    // Writes the operations in order; when an item would be replaced, asks first (after every
+    // value is known to be storable) and returns false, having written nothing, unless told Yes.
+    bool writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace);
+    // The look of the editor's state, in one place; the lists select the row of the item on screen.
+    void applyLook();
+    void applyFields(const ItemEditor::Show& show);
+    void showFormattingBar();
+    // Shows a stored item, as choosing its row does.
+    void showRow(const ItemEditor::Row& row);
+    // The row chosen in a list is shown.
+    void chooseRow(ItemEditor::List list);
+    // Puts the reminder on screen off by the period, counting from now.
+    void snoozeFor(NextOccurrence::Snooze period);
     void onFocusWindowChanged(QWindow* focusWindow);
+    // The hidden memo took the focus: it goes on to the editor (or, going back, before the memo).
+    void passFocusOn(Qt::FocusReason reason);
     // Applies the stored split sizes; run again when the window is first shown.
     void applySplits();
     // Docks the left column at ShortcutColumnWidth (Change View).
@@ -352,6 +389,7 @@ private:
         int shortcutsBlock = 280;
         bool pending = false;
     } m_splits;
-    QPixmap m_rowMarks[2]; // not-yet-due, due; pure red masked out
+    QPixmap m_rowMarks[2];                                          // not-yet-due, due; pure red masked out
+    ItemEditor::Pane m_pane = ItemEditor::Pane::TextWithImageBelow; // the pane layout last applied
     std::unique_ptr<DueCheck> m_dueCheck;
 };

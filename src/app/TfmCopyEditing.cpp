@@ -1,8 +1,6 @@
 // Add, Edit, Cancel, Admin, Undo, the picture choice and the recurrence boxes: the read-only and
 // edit states of the window. Save is in TfmCopySave.cpp.
 
-#include "app/DateTimePicker.h"
-#include "app/ListBox.h"
 #include "app/TfmCopy.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -16,32 +14,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QSplitter>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
-const QString TfmCopy::PlaceholderText =
-    QStringLiteral("[The text you enter here will be available for the copy feature.]");
-
 namespace {
-
-const QString kShortcutNameLabel = QStringLiteral("Shortcut Name:  ");
-const QString kReminderNameLabel = QStringLiteral("Reminder Name:  ");
-
-void setEditable(QWidget* field, bool editable) {
-    if (auto* edit = qobject_cast<QTextEdit*>(field))
-        edit->setReadOnly(!editable);
-    else if (auto* line = qobject_cast<QLineEdit*>(field))
-        line->setReadOnly(!editable);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        plain->setReadOnly(!editable);
-    TfmCopy::setFieldColour(field, editable ? TfmCopy::windowColour() : TfmCopy::inactiveCaptionColour());
-}
 
 int pointSizeOf(const QFont& font) {
     if (font.pointSize() > 0)
@@ -60,20 +41,6 @@ void applyBoxes(TfmCopy& window, const RecurrenceChoice::Boxes& boxes) {
     window.YearlyCheck->setChecked(boxes.yearly);
 }
 
-// The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
-// first (that is what clears the placeholder of an Add), then the editor, then the bar.
-void showFormattingBar(TfmCopy& window) {
-    window.fontNameBox();
-    QWidget* previous = window.CopyText;
-    for (QWidget* control : window.Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->focusPolicy() == Qt::NoFocus)
-            continue;
-        QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
-    window.Panel18->show();
-}
-
 } // namespace
 
 void TfmCopy::NewButtonClick(QObject*) {
@@ -82,88 +49,19 @@ void TfmCopy::NewButtonClick(QObject*) {
     PopupMenu5->popup(Panel1->mapToGlobal(at));
 }
 
-void TfmCopy::startAdd(AddKind kind) {
-    Label2->setText(kind == AddKind::Reminder ? kReminderNameLabel : kShortcutNameLabel);
-    Panel3->show();
-    EditMode = true;
-    AddPending = true;
-
-    Panel5->show();
-    Panel6->show();
-    switch (kind) {
-    case AddKind::Text:
-        Panel8->hide();
-        Panel11->hide();
-        Panel15->hide();
-        Panel14->show();
-        showFormattingBar(*this);
-        break;
-    case AddKind::Image:
-        Panel8->hide();
-        Panel11->hide();
-        Panel18->hide();
-        Panel14->hide();
-        // The picture is chosen by a double click on it, so the pane has to be there to click.
-        imagePaneFillsRightPane();
-        break;
-    case AddKind::Reminder:
-        Panel8->show();
-        Panel11->show();
-        // The reminder's text is typed into the editor: after an image shortcut it is hidden.
-        dockImagePaneAtBottom();
-        showFormattingBar(*this);
-        break;
-    }
-
-    const QDateTime now = Platform::clock().now();
-    Expire->setDate(now.date());
-    ExpTime->setTime(now.time());
-    Expire->setChecked(false);
-    ExpTime->setChecked(false);
-
-    setEditable(CopyText, true);
-    setEditable(ShortcutName, true);
-    EditorText::setText(CopyText, {});
-    ShortcutName->clear();
-
-    Label1->setText(QStringLiteral("Edit Mode"));
-    EditorText::setText(CopyText, PlaceholderText);
-
-    SelShortcutName.clear();
-    SelShortcutText.clear();
-    SelReminderName.clear();
-    SelReminderText.clear();
-    SelReminderDue.clear();
-    SelRecurKind.clear();
-    SelRecurDay.clear();
-    SelRecurRest.clear();
-
-    // A picture chosen for an earlier item must never be saved with this one.
-    OpenDialog2FileName.clear();
-    Image4->clear();
-    Image4->adjustSize();
-}
-
 void TfmCopy::ext1Click(QObject*) {
-    startAdd(AddKind::Text);
+    run(m_editor.add(ItemEditor::Mode::AddingText, Platform::clock().now()));
 }
 
 void TfmCopy::Image5Click(QObject*) {
-    startAdd(AddKind::Image);
+    run(m_editor.add(ItemEditor::Mode::AddingImage, Platform::clock().now()));
 }
 
 void TfmCopy::Reminder1Click(QObject*) {
-    startAdd(AddKind::Reminder);
+    run(m_editor.add(ItemEditor::Mode::AddingReminder, Platform::clock().now()));
 }
 
 void TfmCopy::EditButtonClick(QObject*) {
-    EditMode = true;
-    Panel5->show();
-    Panel6->show();
-    const bool imageShortcut = namesExistingFile(EditorText::text(CopyText));
-    Panel8->setVisible(!imageShortcut);
-    Panel11->setVisible(!imageShortcut);
-
     {
         // Loading the boxes must not restyle the editor's selection through their handlers.
         const QFont base = CopyText->font();
@@ -178,45 +76,24 @@ void TfmCopy::EditButtonClick(QObject*) {
         ColorBox1->setCurrentIndex(colourRow >= 0 ? colourRow : 0);
     }
     // The formatting bar is the only way to its controls, so it shows whenever the editor is editable.
-    showFormattingBar(*this);
-
-    setEditable(CopyText, true);
-    Label1->setText(QStringLiteral("Edit Mode"));
-    setEditable(Memo1, true);
+    run(m_editor.edit());
 }
 
 void TfmCopy::CancelButtonClick(QObject*) {
-    if (EditMode || AddPending) {
-        if (Shortcut->count() > 0) {
-            if (selectedRow(Shortcut) < 0)
-                Shortcut->setCurrentRow(0);
-            // A shortcut that cannot be shown is reported, but Cancel still leaves the edit.
-            guarded([&] { ShortcutClick(Shortcut); });
-        }
-        Panel18->hide();
-        Panel11->hide();
-        Panel8->hide();
-        Panel6->hide();
-        Splitter3->show();
-        dockImagePaneAtBottom();
-        setEditable(CopyText, false);
-        setEditable(ShortcutName, false);
-        Label1->setText(QStringLiteral("Read Only Mode"));
-        EditMode = false;
-        AddPending = false;
-        OpenDialog2FileName.clear();
-    }
-    if (Panel3->isHidden())
-        Panel3->show();
+    run(m_editor.cancel(lists()));
 }
 
 void TfmCopy::AdminButtonClick(QObject*) {
-    EditMode = true;
-    Panel3->hide();
-    const IniFile store(AppDir::copyIni());
-    Memo1->setPlainText(store.lines().join(QLatin1Char('\n')));
-    EditButton->setToolTip(QStringLiteral("Edit Admin File"));
-    SaveButton->setToolTip(QStringLiteral("Save Admin File"));
+    QStringList lines;
+    try {
+        lines = IniFile(AppDir::copyIni()).lines();
+    } catch (...) {
+        // The admin view still shows, with the memo as it was; the error box follows.
+        run(m_editor.admin(false));
+        throw;
+    }
+    run(m_editor.admin(true));
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TfmCopy::UndoButtonClick(QObject*) {
@@ -238,6 +115,11 @@ void TfmCopy::ShortcutNameChange(QObject*) {
     UndoButton->setEnabled(CheckUndo());
 }
 
+void TfmCopy::CopyTextChange(QObject*) {
+    // The editor the user types into: Undo is there when it has something to undo.
+    UndoButton->setEnabled(CheckUndo() && CopyText->document()->isUndoAvailable());
+}
+
 void TfmCopy::CopyText2Change(QObject*) {
     UndoButton->setEnabled(CheckUndo());
 }
@@ -247,6 +129,24 @@ void TfmCopy::CopyText2Enter(QObject*) {
         if (AddPending)
             EditorText::setText(CopyText, {});
     });
+}
+
+void TfmCopy::passFocusOn(Qt::FocusReason reason) {
+    // The memo lies beneath the editor and is never seen: whatever is typed must reach the editor.
+    if (reason != Qt::BacktabFocusReason) {
+        CopyText->setFocus(reason);
+        return;
+    }
+    // Going back, the focus moves on past the memo to the control before it.
+    for (QWidget* before = CopyText2->previousInFocusChain(); before != nullptr && before != CopyText2;
+         before = before->previousInFocusChain()) {
+        if ((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled() &&
+            before->window() == this) {
+            before->setFocus(reason);
+            return;
+        }
+    }
+    CopyText->setFocus(reason);
 }
 
 void TfmCopy::ShortcutEnter(QObject* sender) {
@@ -268,7 +168,7 @@ void TfmCopy::Image4DblClick(QObject*) {
             return;
         loadPicture(*file);
         // Kept only once it loaded, so Save never stores a file that is no picture.
-        OpenDialog2FileName = *file;
+        m_editor.pictureChoice() = *file;
     });
 }
 

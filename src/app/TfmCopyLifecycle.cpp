@@ -2,6 +2,7 @@
 
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
+#include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
@@ -92,7 +93,16 @@ bool TfmCopy::FormClose(QObject*) {
         if (answer != QMessageBox::Yes)
             return false;
     }
-    WriteIniFile();
+    try {
+        WriteIniFile();
+    } catch (const SnipdockError& error) {
+        // A placement that cannot be written must not keep the window open for good: the user is
+        // told, then may close all the same. Items were written when they were saved.
+        Platform::dialogs().showError(error.message());
+        return Platform::dialogs().ask(
+                   QStringLiteral("The window placement could not be saved. Close without saving it?"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    }
     return true;
 }
 

@@ -1,16 +1,13 @@
 // Loading both lists and the placement, writing the placement, choosing and drawing rows.
 
-#include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
 #include "store/Catalog.h"
-#include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/Placement.h"
-#include "texttools/EditorText.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -115,7 +112,8 @@ void TfmCopy::ReadIniFile() {
     Panel4->setHidden(placement.memoVisible);
     ViewButtonClick(this);
 
-    // Shortcuts first: a bad due text below leaves a complete Shortcut list.
+    // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
+    m_editor.listsReloaded();
     Shortcut->clear();
     Shortcut->addItems(Catalog::orderShortcuts(store.sectionLines(QStringLiteral("ShortcutItems"))));
     Reminder->clear();
@@ -161,25 +159,6 @@ void TfmCopy::clearSelection(QListWidget* list) {
     list->setCurrentIndex(QModelIndex());
 }
 
-void TfmCopy::FillVals(const IniFile& store) {
-    const int shortcutRow = selectedRow(Shortcut);
-    if (shortcutRow >= 0 && Shortcut->count() > 0) {
-        const Catalog::ShortcutFields fields = Catalog::shortcutFields(store, Shortcut->item(shortcutRow)->text());
-        SelShortcutName = fields.name;
-        SelShortcutText = fields.text;
-    }
-    const int reminderRow = selectedRow(Reminder);
-    if (reminderRow >= 0 && Reminder->count() > 0) {
-        const Catalog::ReminderFields fields = Catalog::reminderFields(store, Reminder->item(reminderRow)->text());
-        SelReminderName = fields.name;
-        SelReminderText = fields.text;
-        SelReminderDue = fields.due;
-        SelRecurKind = fields.kind;
-        SelRecurDay = fields.day;
-        SelRecurRest = fields.rest;
-    }
-}
-
 bool TfmCopy::namesExistingFile(const QString& text) {
     if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return false;
@@ -195,7 +174,14 @@ void TfmCopy::loadPicture(const QString& path) {
     const QImage image = reader.read();
     if (image.isNull())
         throw PictureError(QStringLiteral("The picture '%1' could not be read: %2").arg(path, reader.errorString()));
-    Image4->setPixmap(QPixmap::fromImage(image));
+    showPicture(image);
+}
+
+void TfmCopy::showPicture(const QImage& image) {
+    if (image.isNull())
+        Image4->clear();
+    else
+        Image4->setPixmap(QPixmap::fromImage(image));
     Image4->adjustSize();
 }
 
@@ -211,51 +197,11 @@ void TfmCopy::imagePaneFillsRightPane() {
 }
 
 void TfmCopy::ShortcutClick(QObject*) {
-    {
-        const IniFile store(AppDir::copyIni());
-        FillVals(store);
-    }
-    const int row = selectedRow(Shortcut);
-    if (row < 0)
-        return; // nothing chosen: nothing to show
-    ShortcutName->setText(Shortcut->item(row)->text());
-    EditorText::setText(CopyText, SelShortcutText);
-
-    const QString text = EditorText::text(CopyText);
-    if (namesExistingFile(text)) {
-        Panel5->show();
-        Panel6->show();
-        Panel8->hide();
-        Panel11->hide();
-        Panel18->hide();
-        Panel14->hide();
-        imagePaneFillsRightPane();
-        loadPicture(text);
-    } else {
-        dockImagePaneAtBottom();
-        Image4->clear();
-        Image4->adjustSize();
-    }
-    clearSelection(Reminder);
+    chooseRow(ItemEditor::List::Shortcut);
 }
 
 void TfmCopy::ReminderClick(QObject*) {
-    {
-        const IniFile store(AppDir::copyIni());
-        FillVals(store);
-    }
-    const int row = selectedRow(Reminder);
-    if (row < 0)
-        return;
-    ShortcutName->setText(Reminder->item(row)->text());
-    const QDateTime due = DateTimeText::parse(SelReminderDue);
-    Expire->setDate(due.date());
-    ExpTime->setTime(due.time());
-    EditorText::setText(CopyText, SelReminderText);
-    dockImagePaneAtBottom();
-    Image4->clear();
-    Image4->adjustSize();
-    clearSelection(Shortcut);
+    chooseRow(ItemEditor::List::Reminder);
 }
 
 bool TfmCopy::reminderRowDue(int row) const {

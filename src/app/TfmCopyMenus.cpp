@@ -146,6 +146,7 @@ void TfmCopy::connectHandlers() {
     bind(Reminder, &ListBox::focusEntered, &TfmCopy::ReminderEnter);
     bind(ShortcutName, &QLineEdit::textChanged, &TfmCopy::ShortcutNameChange);
     bind(CopyText2, &QPlainTextEdit::textChanged, &TfmCopy::CopyText2Change);
+    bind(CopyText, &QTextEdit::textChanged, &TfmCopy::CopyTextChange);
     bind(DailyCheck, &QCheckBox::clicked, &TfmCopy::DailyCheckClick);
     bind(MonthlyCheck, &QCheckBox::clicked, &TfmCopy::MonthlyCheckClick);
     bind(YearlyCheck, &QCheckBox::clicked, &TfmCopy::YearlyCheckClick);

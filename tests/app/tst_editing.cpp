@@ -374,10 +374,13 @@ private Q_SLOTS:
             w.ExpTime->setChecked(false);
         else if (!time.isEmpty())
             w.ExpTime->setTime(QTime::fromString(time, "h:mm"));
-        if (box == "Daily")
+        if (box == "Daily") {
+            // A weekly reminder on screen has the box ticked already: ticking it anew takes two clicks.
+            if (w.DailyCheck->isChecked())
+                clickBox(w.DailyCheck);
             clickBox(w.DailyCheck,
                      [&](TRecurrence* dialog) { tickAndPress(dialog, weekdays, dialogButton.toLatin1().constData()); });
-        else if (box == "Monthly")
+        } else if (box == "Monthly")
             clickBox(w.MonthlyCheck);
         else if (box == "Yearly")
             clickBox(w.YearlyCheck);
@@ -780,16 +783,16 @@ private Q_SLOTS:
         QTest::keyClicks(w.CopyText, "!");
         QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText + "!");
 
-        // Tabbing from the name field passes through the hidden memo first.
+        // Tabbing from the name field passes through the hidden memo first, and on to the editor.
         w.ShortcutName->setFocus();
         QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
-        QTRY_VERIFY(w.CopyText2->hasFocus());
+        QTRY_VERIFY(w.CopyText->hasFocus());
         QCOMPARE(EditorText::text(w.CopyText), QString());
 
         run(w, "select:Alpha");
         run(w, "edit");
         w.CopyText2->setFocus();
-        QTRY_VERIFY(w.CopyText2->hasFocus());
+        QTRY_VERIFY(w.CopyText->hasFocus());
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
     }
 
@@ -975,15 +978,21 @@ private Q_SLOTS:
         QVERIFY(!w.DailyCheck->isChecked());
     }
 
-    void boxesOutliveTheEditAndAreNotSetFromAReminder() {
+    // Boxes ticked in an edit that was cancelled never reach another item: showing a reminder
+    // ticks the box of its own recurrence, showing a shortcut none.
+    void boxesFollowTheItemShown() {
         auto window = openSample();
         TfmCopy& w = *window;
         run(w, "addReminder");
         clickBox(w.YearlyCheck);
         run(w, "cancel");
         run(w, "reminder:Bills");
-        QVERIFY(w.YearlyCheck->isChecked());
+        QVERIFY(!w.YearlyCheck->isChecked());
+        QVERIFY(w.MonthlyCheck->isChecked());
+        run(w, "select:Alpha");
         QVERIFY(!w.MonthlyCheck->isChecked());
+        QVERIFY(!w.DailyCheck->isChecked());
+        QVERIFY(!w.Expire->isChecked());
     }
 };
 

@@ -284,7 +284,9 @@ private Q_SLOTS:
         QVERIFY(m_platform->dialogs.errors().isEmpty());
     }
 
-    void fileThatIsNoPictureReportsAndKeepsTheReminderSelection() {
+    // The shortcut is on screen, its picture reported as unreadable; its row is the one selected,
+    // so no command can take the reminder chosen before for the item on screen.
+    void fileThatIsNoPictureIsReportedWithTheShortcutOnScreen() {
         const QString notes = m_dir->filePath("notes.txt");
         writeText(notes, "plain text");
         writeText(copyIni(), "[ShortcutItems]\nNotes=" + notes + "~~\n[Reminder]\nR=x~3/1/2026 9:00:00 AM~\n");
@@ -292,7 +294,9 @@ private Q_SLOTS:
         select(window->Reminder, "R");
         select(window->Shortcut, "Notes");
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unknown picture file extension (.txt)"});
-        QCOMPARE(TfmCopy::selectedRow(window->Reminder), 0);
+        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+        QCOMPARE(window->ShortcutName->text(), QStringLiteral("Notes"));
+        QVERIFY(window->Image4->pixmap().isNull());
     }
 
     void onlyAFullPathToAnExistingFileIsAnImageShortcut() {
