@@ -4,6 +4,7 @@
 #include "platform/Guard.h"
 #include "spell/PieceWalk.h"
 #include "spell/TfrSpellCheck.h"
+#include "texttools/EditorText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +18,36 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The text as the walk reads it and Memo shows it: a no-break space is a blank (pieces end
+// there) and every kind of line break is "\n", each one character for one, so positions in it
+// are positions in the exact text.
+QString walkedText(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() == 0x00A0)
+            c = u' ';
+        else if (c == u'\r' || c.unicode() == 0x2028 || c.unicode() == 0x2029 || c.unicode() == 0xFDD0 ||
+                 c.unicode() == 0xFDD1)
+            c = u'\n';
+    }
+    return text;
+}
+
+// A corrected piece as the exact text writes it: its line breaks are the exact text's own. A
+// suggestion never holds a line break, so they come in the same order as before.
+QString exactPiece(const QString& exact, const QString& walked, int start, int length, const QString& corrected) {
+    QString result = corrected;
+    qsizetype from = start;
+    for (QChar& c : result) {
+        if (c != u'\n')
+            continue;
+        while (from < start + length && walked.at(from) != u'\n')
+            ++from;
+        if (from < start + length)
+            c = exact.at(from++);
+    }
+    return result;
+}
 
 // A window caption is one line: the line breaks of a piece show as blanks there.
 QString captionOf(QString piece) {
@@ -49,6 +80,9 @@ public:
     }
 
     void replaced(int start, int length, const QString& replacement) override {
+        m_window.m_exact.replace(start, length,
+                                 exactPiece(m_window.m_exact, m_window.m_walked, start, length, replacement));
+        m_window.m_walked.replace(start, length, replacement);
         QTextCursor cursor = select(start, length);
         cursor.insertText(replacement);
         m_window.Memo->setTextCursor(cursor);
@@ -124,8 +158,12 @@ TSpellChecking::~TSpellChecking() = default;
 
 void TSpellChecking::FormCreate() {
     Memo->clear();
-    if (m_copyText)
-        Memo->setPlainText(m_copyText->toPlainText());
+    if (!m_copyText)
+        return;
+    // Read exactly: plain-text conversion would lose no-break spaces and carriage returns.
+    m_exact = EditorText::text(m_copyText);
+    m_walked = walkedText(m_exact);
+    Memo->setPlainText(m_walked);
 }
 
 void TSpellChecking::FormActivate() {
@@ -164,18 +202,14 @@ void TSpellChecking::RunCheck() {
         m_frSpellCheck->centreOver(parentWidget());
     Memo->moveCursor(QTextCursor::Start);
     MemoFollower follower(*this);
-    const WalkResult walked = runPieceWalk(Memo->toPlainText(), *service, *m_frSpellCheck, &follower);
+    runPieceWalk(QString(m_walked), *service, *m_frSpellCheck, &follower);
     service->end();
     service.reset();
-    // Memo follows every correction; should it ever differ, the walk's text is the one that counts.
-    if (Memo->toPlainText() != walked.text)
-        Memo->setPlainText(walked.text);
 
     Memo->moveCursor(QTextCursor::Start);
-    const QString corrected = Memo->toPlainText();
     // Leave an unchanged item alone, so its formatting survives a check that corrected nothing.
-    if (m_copyText && m_copyText->toPlainText() != corrected)
-        m_copyText->setPlainText(corrected);
+    if (m_copyText && EditorText::text(m_copyText) != m_exact)
+        EditorText::setText(m_copyText, m_exact);
     FormResize();
     Panel1->show();
     Panel1->raise();

@@ -45,6 +45,10 @@ private:
     QPointer<TfrSpellCheck> m_frSpellCheck;
     SpellServiceFactory m_makeService;
     bool m_checkStarted = false;
+    // The item's text exactly as its editor holds it, and the same text as the walk reads it
+    // (one character for one); corrections go into both.
+    QString m_exact;
+    QString m_walked;
 
     QPlainTextEdit* Memo;
     QFrame* Panel1;
