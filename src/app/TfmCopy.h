@@ -391,5 +391,6 @@ private:
     } m_splits;
     QPixmap m_rowMarks[2];                                          // not-yet-due, due; pure red masked out
     ItemEditor::Pane m_pane = ItemEditor::Pane::TextWithImageBelow; // the pane layout last applied
+    bool m_paneLaidOut = true; // false: lay the panes out again, also when their kind is unchanged
     std::unique_ptr<DueCheck> m_dueCheck;
 };

@@ -215,6 +215,9 @@ bool TfmCopy::run(const ItemEditor::Outcome& outcome) {
     if (!writeStore(outcome.writes, outcome.askReplace))
         return false;
     m_editor.commit(outcome);
+    // Showing an item lays the panes out afresh, as its kind wants them.
+    if (outcome.show && outcome.show->picture)
+        m_paneLaidOut = false;
     // The look first, so no control that it hides hands the focus on after the fields are set;
     // and again at the end, whatever fails in between.
     applyLook();
@@ -347,8 +350,9 @@ void TfmCopy::applyLook() {
                                            : QStringLiteral("Edit Selected Shortcut or Reminder"));
     SaveButton->setToolTip(look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
 
-    if (look.pane != m_pane) {
+    if (look.pane != m_pane || !m_paneLaidOut) {
         m_pane = look.pane;
+        m_paneLaidOut = true;
         switch (look.pane) {
         case Editor::Pane::TextWithImageBelow:
             Splitter3->show();

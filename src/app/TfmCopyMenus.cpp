@@ -139,6 +139,11 @@ void TfmCopy::connectHandlers() {
     popupAt(CopyText2, PopupMenu1);
     popupAt(Shortcut, PopupMenu2);
     popupAt(Reminder, PopupMenu4);
+    // Snooze acts on the reminder on screen; with none there it has nothing to put off.
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
+        const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+        Snooze1->menuAction()->setEnabled(row && row->list == ItemEditor::List::Reminder);
+    });
 
     bind(Shortcut, &ListBox::rowChosen, &TfmCopy::ShortcutClick);
     bind(Reminder, &ListBox::rowChosen, &TfmCopy::ReminderClick);

@@ -191,7 +191,17 @@ private Q_SLOTS:
 
     void snoozeWithoutASelectedReminderChangesNothing() {
         auto w = openWith({"Note=Hello~~"}, {"Tea=Drink~3/2/2026 9:00:00 AM~"});
+        // The menu offers Snooze only while a reminder is on screen.
+        auto snoozeOffered = [&] {
+            w->PopupMenu4->popup(w->Reminder->mapToGlobal(QPoint(4, 4)));
+            const bool offered = w->Snooze1->menuAction()->isEnabled();
+            w->PopupMenu4->hide();
+            return offered;
+        };
+        select(w->Reminder, "Tea");
+        QVERIFY(snoozeOffered());
         select(w->Shortcut, "Note");
+        QVERIFY(!snoozeOffered());
         const QByteArray before = readBytes(copyIni());
         for (QAction* entry : {w->N15Minutes1, w->N1Hour1, w->N1Day1})
             entry->trigger();
