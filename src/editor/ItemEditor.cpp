@@ -24,6 +24,18 @@ Show clearedFields() {
     return show;
 }
 
+// A reminder written with a new due: the pickers show that due, so an Edit and Save right after
+// keeps it.
+Show movedOn(const QString& text, const QDateTime& due) {
+    Show show;
+    show.text = text;
+    show.date = due.date();
+    show.time = due.time();
+    show.dateChecked = true;
+    show.timeChecked = true;
+    return show;
+}
+
 // The recurrence boxes that stand for a stored kind.
 Boxes boxesOfKind(const QString& kind) {
     return {kind == QLatin1String("Daily"), kind == QLatin1String("Monthly"), kind == QLatin1String("Yearly")};
@@ -382,14 +394,7 @@ ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueT
     toReadOnly(o.next);
     o.next.selected = true;
 
-    Show show;
-    show.text = item.text;
-    // The pickers show the due just stored, so an Edit and Save right after keeps it.
-    show.date = due.date();
-    show.time = due.time();
-    show.dateChecked = true;
-    show.timeChecked = true;
-    o.show = show;
+    o.show = movedOn(item.text, due);
     o.then = Then::Refresh;
     o.thenRow = *row;
     return o;
@@ -465,13 +470,7 @@ ItemEditor::Outcome ItemEditor::deleteOccurrence(const Inputs& inputs, const Occ
     o.next.sel.recurDay = step.day;
     o.next.sel.recurRest = step.rest;
 
-    Show show;
-    show.text = item.text;
-    show.date = step.due.date();
-    show.time = step.due.time();
-    show.dateChecked = true;
-    show.timeChecked = true;
-    o.show = show;
+    o.show = movedOn(item.text, step.due);
     o.writePlacement = true;
     o.reload = true;
     o.then = Then::Refresh;

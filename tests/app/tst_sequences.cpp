@@ -136,12 +136,20 @@ class SequenceTests : public WindowTest {
         QCoreApplication::processEvents();
     }
 
-    void chooseRow() {
+    // A row of either list, as the user sees them; none when that list is empty.
+    std::optional<Row> pickRow() {
         const List list = coin() ? List::Shortcut : List::Reminder;
         const QStringList names = rows(listOf(list));
         if (names.isEmpty())
+            return std::nullopt;
+        return Row{list, names.at(pick(names.size()))};
+    }
+
+    void chooseRow() {
+        const std::optional<Row> row = pickRow();
+        if (!row)
             return;
-        const QString name = names.at(pick(names.size()));
+        const auto [list, name] = *row;
         m_log << QString("choose %1 '%2'").arg(list == List::Reminder ? "reminder" : "shortcut", name);
         focusList(list);
         m_model.show({list, name}, m_platform->clock.now());
@@ -151,11 +159,10 @@ class SequenceTests : public WindowTest {
     // A right-click opens the list's menu; from the Reminder list's menu the user may snooze or
     // delete, which act on the item on screen.
     void rightClickRow() {
-        const List list = coin() ? List::Shortcut : List::Reminder;
-        const QStringList names = rows(listOf(list));
-        if (names.isEmpty())
+        const std::optional<Row> row = pickRow();
+        if (!row)
             return;
-        const QString name = names.at(pick(names.size()));
+        const auto [list, name] = *row;
         const int entry = pick(list == List::Reminder ? 6 : 1);
         m_log << QString("right-click %1 '%2'%3")
                      .arg(list == List::Reminder ? "reminder" : "shortcut", name,
