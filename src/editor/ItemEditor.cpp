@@ -422,13 +422,12 @@ ItemEditor::Outcome ItemEditor::removeOnScreen(const Lists& lists, bool countDel
     o.next.selected = false;
     o.next.pane = Pane::TextWithImageBelow;
 
+    // The deleted item leaves the item view at once, also should showing the next one fail.
+    o.show = clearedFields();
     QStringList remaining = lists.of(row->list);
     remaining.removeOne(row->name);
-    if (remaining.isEmpty()) {
-        // Nothing else to show and nothing to save: the item view is emptied.
-        o.show = clearedFields();
-        return o;
-    }
+    if (remaining.isEmpty())
+        return o; // nothing else to show, and nothing to save
     // The next item is shown; no item is saved again.
     o.writePlacement = true;
     o.reload = true;

@@ -391,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(stored("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
         QCOMPARE(rows(w->Shortcut), (QStringList{"Alpha", "gamma"}));
         QCOMPARE(stored("Shortcut", "Count"), QStringLiteral("2"));
-        // The first remaining shortcut was shown (and saved unchanged).
+        // The first remaining shortcut is shown.
         QCOMPARE(w->ShortcutName->text(), QStringLiteral("Alpha"));
         QCOMPARE(EditorText::text(w->CopyText), QStringLiteral("First"));
         QVERIFY(!w->EditMode);
