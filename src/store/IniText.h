@@ -3,6 +3,7 @@
 // Helpers of IniFile that work on the file's UTF-8 bytes; not for use elsewhere.
 
 #include "platform/Errors.h"
+#include "store/CodePage.h"
 
 #include <QByteArrayView>
 #include <QSaveFile>
@@ -26,8 +27,8 @@ bool isAscii(QByteArrayView text);
 bool isUtf8(QByteArrayView text);
 
 // A file that is not UTF-8 as a whole, made UTF-8 line by line: only a line that is not UTF-8 is
-// read as Latin-1, so one stray byte does not turn the other lines into mojibake.
-QByteArray utf8Lines(QByteArrayView data);
+// read in the code page, so one stray byte does not turn the other lines into mojibake.
+QByteArray utf8Lines(QByteArrayView data, const CodePage& codePage);
 
 // The text of UTF-8 bytes. Unlike QString::fromUtf8 it keeps a leading byte-order mark, so a
 // line or key that starts with one names the same bytes it came from.
