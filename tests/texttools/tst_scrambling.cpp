@@ -143,6 +143,9 @@ void ScramblingTest::scramblingTwiceGivesAnyTextBack() {
                 if (byte >= 0)
                     QVERIFY2(scrambled[i] == QChar(page.character(static_cast<unsigned char>(255 - byte))),
                              qPrintable(context));
+                // Latin-1 gives the earlier scrambling, the low byte of every unit complemented.
+                if (number == CodePage::Latin1)
+                    QVERIFY2(scrambled[i].unicode() == (text[i].unicode() ^ 0xFFu), qPrintable(context));
             }
         }
     }
