@@ -102,13 +102,23 @@ int CodePage::byteOf(char16_t character) const {
 }
 
 void CodePage::appendUtf8(QByteArrayView bytes, QByteArray& out) const {
+    // Sized once and filled through a pointer: appending byte by byte costs several times more.
+    qsizetype size = 0;
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        size += byte < 0x80 ? 1 : m_utf8[byte - 0x80][0];
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* to = out.data() + start;
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
         if (byte < 0x80) {
-            out += b;
+            *to++ = b;
         } else {
             const auto& utf8 = m_utf8[byte - 0x80];
-            out.append(utf8.data() + 1, utf8[0]);
+            for (int k = 1; k <= utf8[0]; ++k)
+                *to++ = utf8[k];
         }
     }
 }
