@@ -5,17 +5,12 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Sets (or, for a null value, removes) an environment variable for one scope.
 class ScopedEnvironment {
@@ -42,17 +37,6 @@ private:
     const char* m_name;
     bool m_had;
     QByteArray m_old;
-};
-
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_old); }
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-
-private:
-    QLocale m_old;
 };
 
 const QByteArray kEnv = "SNIPDOCK_LEGACY_CODEPAGE";
@@ -236,7 +220,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, settings);
         QFETCH(QString, locale);
         const ScopedEnvironment env(kEnv, environment);
-        const ScopedLocale pinned{QLocale(locale)};
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         if (!settings.isNull())
             writeBytes(path("Settings.ini"), settings);
         QTEST(LegacyCodePage::current(m_dir.path()).number(), "number");
@@ -246,7 +232,9 @@ private Q_SLOTS:
     // beside it, whatever the locale.
     void settingAppliesToTheFilesOfItsFolder() {
         const ScopedEnvironment env(kEnv, QByteArray());
-        const ScopedLocale pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         writeBytes(path("Settings.ini"), "[JvDesktopAlertDemoFrm]\r\nedHeader_Text=\xCF\xF0\xE8\xE2\xE5\xF2\r\n["
                                          "Snipdock]\r\nLegacyCodePage=1251\r\n");
         writeBytes(path(), "[ShortcutItems]\r\n\xCC\xE8\xF0=\x84\xEC\xE8\xF0\x93~~\r\n");

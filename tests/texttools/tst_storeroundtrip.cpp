@@ -10,9 +10,26 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// One row's set-up: the locale that chooses the code page (put back afterwards), the scripted
+// seams and a fresh copy.ini path.
+struct RoundTrip {
+    explicit RoundTrip(const QString& locale) { QLocale::setDefault(QLocale(locale)); }
+    ~RoundTrip() { QLocale::setDefault(before); }
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+
+    const QLocale before;
+    ScopedPlatform platform;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.ini"));
+};
+
+} // namespace
 
 // A scrambled text goes from the editor through the stored value and copy.ini and back into an
 // editor, the way Save and loading move it.
@@ -47,12 +64,8 @@ void StoreRoundTripTest::scrambledTextSurvivesCopyIni_data() {
 void StoreRoundTripTest::scrambledTextSurvivesCopyIni() {
     QFETCH(QString, locale);
     QFETCH(QString, readable);
-    const QLocale before;
-    QLocale::setDefault(QLocale(locale));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-    ScopedPlatform platform;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("copy.ini"));
+    const RoundTrip row(locale);
+    const QString& path = row.path;
 
     QTextEdit editor;
     EditorText::setText(&editor, readable);
@@ -95,12 +108,8 @@ void StoreRoundTripTest::originalScrambledTextsComeBack() {
     QFETCH(QString, locale);
     QFETCH(QByteArray, typed);
     QFETCH(QString, readable);
-    const QLocale before;
-    QLocale::setDefault(QLocale(locale));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-    ScopedPlatform platform;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("copy.ini"));
+    const RoundTrip row(locale);
+    const QString& path = row.path;
 
     QByteArray stored;
     for (const char c : typed) {
