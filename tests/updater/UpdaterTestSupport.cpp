@@ -214,12 +214,22 @@ QByteArray readFile(const QString& path) {
     return file.readAll();
 }
 
+const QStringList& proxyVariables() {
+    static const QStringList names = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                      "ftp_proxy",  "FTP_PROXY",  "all_proxy",   "ALL_PROXY"};
+    return names;
+}
+
 QProcessEnvironment environmentWithoutProxies() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(name));
+    for (const QString& name : proxyVariables())
+        env.remove(name);
     return env;
+}
+
+void unsetProxies() {
+    for (const QString& name : proxyVariables())
+        qunsetenv(name.toLatin1().constData());
 }
 
 Sandbox::Sandbox() {

@@ -98,8 +98,12 @@ bool makeStampedCopy(const QString& source, const QString& path, const QString& 
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// The proxy variables curl reads: a test goes to its loopback servers directly.
+const QStringList& proxyVariables();
 // A process environment that reaches the loopback servers directly, whatever proxy is set.
 QProcessEnvironment environmentWithoutProxies();
+// The same for this process.
+void unsetProxies();
 
 // One sandbox for a stamped program started as a real process: its directory (app/), its home
 // and cache (the update directory), its guard directory and the log every started process writes

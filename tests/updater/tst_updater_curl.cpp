@@ -40,9 +40,7 @@ private:
 };
 
 void UpdaterCurlTest::initTestCase() {
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(name);
+    unsetProxies();
     qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("home/.netrc")), "machine 127.0.0.1 login snip password pw\n"));

@@ -63,9 +63,7 @@ private:
 void UpdaterSourcesTest::initTestCase() {
     QVERIFY(m_dir.isValid());
     // Straight to the loopback servers, never through a proxy of the environment.
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(name);
+    unsetProxies();
     qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     // libcurl reads ~/.netrc; the FTP password lives there and nowhere else.
     qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
