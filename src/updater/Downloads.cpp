@@ -144,8 +144,10 @@ public:
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!limits.caFile.isEmpty()) {
+            // The deployment's certificates, and only those: the system's folder of them is not read.
             m_caFile = QFile::encodeName(limits.caFile);
             set(CURLOPT_CAINFO, m_caFile.constData());
+            set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
         }
     }
 
