@@ -3,9 +3,11 @@
 // Helpers of IniFile that work on the file's UTF-8 bytes; not for use elsewhere.
 
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 #include "store/CodePage.h"
 
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -102,9 +104,11 @@ private:
 // Writes through a temporary file that replaces the old one only when everything is on disk.
 // produce(write) hands the bytes over in pieces; write returns false once anything failed.
 template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
+    // A new file is the user's alone; one that exists keeps its mode.
+    const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || (isNew && !PrivateFiles::restrictNewFile(file)))
         throw WriteError(path);
     bool ok = true;
     auto write = [&file, &ok](QByteArrayView piece) {
