@@ -12,7 +12,7 @@ SNIPDOCK_PACKAGES=(
   libnuspell-dev hunspell-en-us hunspell-de-de
   libcanberra-dev sound-theme-freedesktop
   xvfb xauth x11-utils imagemagick
-  python3 python3-pyftpdlib postgresql
+  python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
 )
 

@@ -39,6 +39,14 @@ start() {
     cat "$dir/initdb.log" >&2
     return 1
   fi
+  # The tests' own superuser comes in without a password; every other role needs its password,
+  # so a test can show that a client found it (in ~/.pgpass) rather than being let in anyway.
+  cat >"$dir/data/pg_hba.conf" <<'HBA'
+local all all trust
+host all snipdock 127.0.0.1/32 trust
+host all all 127.0.0.1/32 scram-sha-256
+HBA
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/data/pg_hba.conf"
   if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off" start >/dev/null; then
     cat "$dir/server.log" >&2

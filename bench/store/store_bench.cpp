@@ -126,6 +126,26 @@ int main(int argc, char** argv) {
         const double open = bestMicros(Clock::Cpu, runs, [&] { g_sink = IniFile(path).lines().size(); });
         figure("open_parse_" + n, open, "us", readFloor);
 
+        {
+            // The same file as the Windows program wrote it: every text in its 8-bit code page, with
+            // a euro sign and curly quotes in each line.
+            const QByteArray legacy = QByteArray(bytes)
+                                          .replace("Stock answer", "\x80 \x93"
+                                                                   "answer\x94")
+                                          .replace("Call back", "Call \x96 back");
+            const QString legacyPath = dir.filePath(QStringLiteral("legacy.ini"));
+            writeFile(legacyPath, legacy);
+            const double legacyFloor = bestMicros(Clock::Cpu, runs, [&] {
+                QFile file(legacyPath);
+                if (!file.open(QIODevice::ReadOnly))
+                    return;
+                g_sink = file.readAll().split('\n').size();
+            });
+            const double legacyOpen =
+                bestMicros(Clock::Cpu, runs, [&] { g_sink = IniFile(legacyPath).lines().size(); });
+            figure("open_parse_codepage_" + n, legacyOpen, "us", legacyFloor);
+        }
+
         const double list = bestMicros(Clock::Cpu, runs, [&] {
             const IniFile ini(path);
             g_sink = ini.sectionLines(QStringLiteral("ShortcutItems")).size() +

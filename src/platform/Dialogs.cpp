@@ -9,23 +9,30 @@ namespace {
 QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
+
+// A box shows what it quotes (a reminder's text, a file name, a server's message) as it is:
+// as rich text, markup in it would turn into live links of any scheme.
+Dialogs::Button execPlain(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<Dialogs::Button>(box.exec());
+}
 } // namespace
 
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parentWindow());
-    box.exec();
+    execPlain(box);
 }
 
 void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     parentWindow());
-    box.exec();
+    execPlain(box);
 }
 
 Dialogs::Button QtDialogs::ask(const QString& text, Buttons buttons, Button defaultButton) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, buttons, parentWindow());
     box.setDefaultButton(defaultButton);
-    return static_cast<Button>(box.exec());
+    return execPlain(box);
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter) {

@@ -1,5 +1,7 @@
 #include "store/AppDir.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -54,7 +56,7 @@ QString path() {
     const bool hasCopyIni = QFile::exists(withTrailingSlash(exeDir) + QStringLiteral("copy.ini"));
     const QString chosen = choose(exeDir, writable, hasCopyIni, userDataDirectory());
     if (!writable && !hasCopyIni)
-        QDir().mkpath(chosen);
+        PrivateFiles::makePath(chosen);
     return chosen;
 }
 

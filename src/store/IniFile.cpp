@@ -5,6 +5,7 @@
 #include "store/IniText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -93,9 +94,9 @@ void IniFile::parse(QByteArray data) {
     };
     SplitSummary summary = splitAtLineFeeds(data, addLineCountingCrLf);
     if (!summary.ascii && !isUtf8(data)) {
-        // A file of the original program in its 8-bit code page is read as Latin-1 (each line
-        // that is not UTF-8), and kept as UTF-8 from here on.
-        data = utf8Lines(data);
+        // A file of the original program in its 8-bit code page: each line that is not UTF-8 is
+        // read in the legacy code page, and the file is kept as UTF-8 from here on.
+        data = utf8Lines(data, LegacyCodePage::current(QFileInfo(m_path).absolutePath()));
         m_lines.clear();
         m_headerLines.clear();
         crLfLines = 0;

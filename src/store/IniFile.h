@@ -15,8 +15,8 @@
 // The file is read whole when the object is made and kept as its lines; every write changes the
 // one line it concerns and saves the whole file atomically at once, so every other line stays as
 // it was. Writing an existing key replaces its value in place, a new key goes at the end of its
-// section, a new section at the end of the file. A file that is not valid UTF-8 is read as
-// Latin-1; files are written as UTF-8.
+// section, a new section at the end of the file. A line that is not valid UTF-8 is read in the
+// Windows program's code page (LegacyCodePage); files are written as UTF-8.
 class IniFile {
 public:
     // Reads the file at path; a missing file is an empty file (created by the first write). A file
@@ -103,7 +103,7 @@ private:
 
     QString m_path;
     bool m_existed = false;
-    QByteArray m_raw;            // the file as UTF-8 after any byte-order mark (Latin-1 converted)
+    QByteArray m_raw;            // the file as UTF-8 after any byte-order mark (code page converted)
     QList<QByteArray> m_changed; // bytes of changed and new lines (kept whole, so views stay valid)
     QList<Line> m_lines;
     LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines

@@ -229,7 +229,7 @@ std::optional<qint64> parseInteger(QStringView text, bool allowHex) {
     return value;
 }
 
-QByteArray utf8Lines(QByteArrayView data) {
+QByteArray utf8Lines(QByteArrayView data, const CodePage& codePage) {
     QByteArray result;
     result.reserve(data.size() + data.size() / 8);
     qsizetype start = 0;
@@ -241,7 +241,7 @@ QByteArray utf8Lines(QByteArrayView data) {
         if (isUtf8(line))
             result += line;
         else
-            result += QString::fromLatin1(line).toUtf8();
+            codePage.appendUtf8(line, result);
         while (end < data.size() && (data[end] == '\n' || data[end] == '\r'))
             result += data[end++];
         start = end;

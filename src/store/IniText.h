@@ -3,8 +3,11 @@
 // Helpers of IniFile that work on the file's UTF-8 bytes; not for use elsewhere.
 
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
+#include "store/CodePage.h"
 
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -26,8 +29,8 @@ bool isAscii(QByteArrayView text);
 bool isUtf8(QByteArrayView text);
 
 // A file that is not UTF-8 as a whole, made UTF-8 line by line: only a line that is not UTF-8 is
-// read as Latin-1, so one stray byte does not turn the other lines into mojibake.
-QByteArray utf8Lines(QByteArrayView data);
+// read in the code page, so one stray byte does not turn the other lines into mojibake.
+QByteArray utf8Lines(QByteArrayView data, const CodePage& codePage);
 
 // The text of UTF-8 bytes. Unlike QString::fromUtf8 it keeps a leading byte-order mark, so a
 // line or key that starts with one names the same bytes it came from.
@@ -101,9 +104,11 @@ private:
 // Writes through a temporary file that replaces the old one only when everything is on disk.
 // produce(write) hands the bytes over in pieces; write returns false once anything failed.
 template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
+    // A new file is the user's alone; one that exists keeps its mode.
+    const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || (isNew && !PrivateFiles::restrictNewFile(file)))
         throw WriteError(path);
     bool ok = true;
     auto write = [&file, &ok](QByteArrayView piece) {

@@ -2,7 +2,10 @@
 
 #include "platform/Platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -81,8 +84,50 @@ void openLink(const QString& linkText) {
     }
 }
 
+std::optional<QUrl> safeLinkTarget(const QUrl& url) {
+    if (!url.isValid() || !isRecognisedScheme(url.scheme())) {
+        return std::nullopt;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file")) {
+        // Opening a file runs whatever handles it (a script, a .desktop launcher); its folder is
+        // shown instead. Only this machine's files.
+        const QString host = url.host();
+        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+            return std::nullopt;
+        }
+        const QString path = QDir::cleanPath(url.path());
+        if (!path.startsWith(QLatin1Char('/'))) {
+            return std::nullopt;
+        }
+        const QFileInfo info(path);
+        // The folder the link names, or the one its file is in; never what a link there points to.
+        const bool isFolder = info.isDir() && !info.isSymLink();
+        return QUrl::fromLocalFile(isFolder ? path : info.path());
+    }
+    if (scheme == QLatin1String("mailto")) {
+        // Only the fields of a message; "attach=", "attachment=" and the like would have a mail
+        // program pick up the user's files.
+        static const QStringList kept = {QStringLiteral("to"),   QStringLiteral("cc"),
+                                         QStringLiteral("bcc"),  QStringLiteral("subject"),
+                                         QStringLiteral("body"), QStringLiteral("in-reply-to")};
+        QStringList safe;
+        for (const QString& field : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+            const QString key = QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8());
+            if (kept.contains(key.trimmed().toLower())) {
+                safe << field;
+            }
+        }
+        QUrl cleaned = url;
+        // Still percent-encoded as it was: nothing of a kept field changes.
+        cleaned.setQuery(safe.isEmpty() ? QString() : safe.join(QLatin1Char('&')));
+        return cleaned;
+    }
+    return url;
+}
+
 void openLink(const QUrl& url) {
-    if (url.isValid() && isRecognisedScheme(url.scheme())) {
-        Platform::shell().openUrl(url);
+    if (const std::optional<QUrl> target = safeLinkTarget(url)) {
+        Platform::shell().openUrl(*target);
     }
 }

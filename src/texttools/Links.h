@@ -22,8 +22,13 @@ QList<Link> findLinks(const QString& text);
 // The URL a link's text opens, if the whole text is one link.
 std::optional<QUrl> linkUrl(const QString& linkText);
 
-// Opens the URL with the desktop's default handler through the Shell seam, if its scheme is
-// one of the recognised ones; anything else is never handed over. The result is ignored.
+// What opening url hands to the desktop: a link of a recognised scheme as it is, except that a
+// file: link opens the folder it names or holds its file (this machine's only), and a mailto:
+// link keeps only to, cc, bcc, subject, body and in-reply-to. Nothing for any other link.
+std::optional<QUrl> safeLinkTarget(const QUrl& url);
+
+// Opens safeLinkTarget(url) with the desktop's default handler through the Shell seam; anything
+// else is never handed over. The result is ignored.
 void openLink(const QUrl& url);
 // Opens a link given by its text (as LinkOpener reports it); a text that is not exactly one
 // link opens nothing.

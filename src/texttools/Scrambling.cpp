@@ -1,6 +1,8 @@
 #include "texttools/Scrambling.h"
 
 #include "platform/Platform.h"
+#include "store/AppDir.h"
+#include "store/CodePage.h"
 #include "texttools/ClipboardCommands.h"
 #include "texttools/EditorText.h"
 #include "texttools/EnDeCrypt.h"
@@ -16,8 +18,10 @@ void encryptDecrypt(QTextEdit* copyText, bool editMode) {
 }
 
 void decryptAndCopy(QTextEdit* copyText) {
-    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
+    // One code page for both steps, so the second gives back exactly what the first undid.
+    const CodePage& codePage = LegacyCodePage::current(AppDir::path());
+    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText), codePage));
     copyAll(copyText);
     // Scrambled again from what the editor holds now, not from the text read at the start.
-    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
+    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText), codePage));
 }

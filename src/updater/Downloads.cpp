@@ -2,6 +2,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,21 +39,65 @@ const CurlApi* curlApi() {
             !DynamicLibrary::bind(library, "curl_easy_setopt", loaded.easySetopt) ||
             !DynamicLibrary::bind(library, "curl_easy_perform", loaded.easyPerform))
             return nullptr;
-        loaded.globalInit(CURL_GLOBAL_DEFAULT);
+        if (loaded.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
         return &loaded;
     }();
     return api;
 }
 
-template <typename Value> void setOption(CURL* handle, CURLoption option, Value value) {
-    curlApi()->easySetopt(handle, option, value);
+// Where the body of a transfer goes and what stops it: a file being written or memory for a
+// listing, the size limit, the deadline and the cancel flag.
+struct Transfer {
+    QSaveFile* file = nullptr;
+    QByteArray* buffer = nullptr;
+    qint64 received = 0;
+    qint64 maxBytes = 0;
+    const TransferLimits* limits = nullptr;
+    bool writeFailed = false;
+    bool tooLarge = false;
+    bool cancelled = false;
+    bool timedOut = false;
+};
+
+size_t writeToTransfer(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const size_t total = size * count;
+    if (transfer->received + qint64(total) > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->received += qint64(total);
+    if (transfer->buffer) {
+        transfer->buffer->append(data, qsizetype(total));
+        return total;
+    }
+    if (!transfer->file)
+        return total; // a step that expects no body
+    if (transfer->file->write(data, qint64(total)) != qint64(total)) {
+        transfer->writeFailed = true;
+        return 0;
+    }
+    return total;
 }
 
-CURLcode perform(CURL* handle) {
-    return curlApi()->easyPerform(handle);
+// Called by libcurl about once a second, and more often while data flows.
+int checkProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    if (transfer->limits->cancel && transfer->limits->cancel->load()) {
+        transfer->cancelled = true;
+        return 1;
+    }
+    if (transfer->limits->deadline.hasExpired()) {
+        transfer->timedOut = true;
+        return 1;
+    }
+    return 0;
 }
 
-// One libcurl easy handle, released on every path.
+// One libcurl easy handle, released on every path. Every option is checked: an option that
+// libcurl refuses (an old libcurl without protocol restrictions, a build without TLS) would
+// leave the transfer less safe than asked, so the handle refuses to perform at all.
 class CurlHandle {
 public:
     CurlHandle() {
@@ -67,43 +112,80 @@ public:
     CurlHandle& operator=(const CurlHandle&) = delete;
 
     explicit operator bool() const { return m_handle != nullptr; }
-    CURL* get() const { return m_handle; }
+
+    template <typename Value> void set(CURLoption option, Value value) {
+        if (m_refusedOption != 0)
+            return;
+        if (curlApi()->easySetopt(m_handle, option, value) != CURLE_OK) {
+            m_refusedOption = int(option);
+            qWarning("Snipdock: libcurl refused transfer option %d; the update transfer is not made", m_refusedOption);
+        }
+    }
+    bool refused() const { return m_refusedOption != 0; }
+
+    // The deadline, the size limit, the cancel flag and certificate checks for the next perform.
+    void limit(Transfer& transfer, const TransferLimits& limits) {
+        transfer.limits = &limits;
+        if (transfer.maxBytes == 0)
+            transfer.maxBytes = limits.maxBytes;
+        const qint64 remaining = limits.deadline.remainingTime();
+        if (remaining >= 0) {
+            set(CURLOPT_TIMEOUT_MS, long(std::max<qint64>(remaining, 1)));
+            set(CURLOPT_CONNECTTIMEOUT_MS, long(std::clamp<qint64>(remaining, 1, 20000)));
+        } else {
+            set(CURLOPT_CONNECTTIMEOUT_MS, 20000L);
+        }
+        set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBytes));
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, checkProgress);
+        set(CURLOPT_XFERINFODATA, &transfer);
+        set(CURLOPT_WRITEFUNCTION, writeToTransfer);
+        set(CURLOPT_WRITEDATA, &transfer);
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!limits.caFile.isEmpty()) {
+            // The deployment's certificates, and only those: the system's folder of them is not read.
+            m_caFile = QFile::encodeName(limits.caFile);
+            set(CURLOPT_CAINFO, m_caFile.constData());
+            set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+        }
+    }
+
+    // Performs the transfer unless an option was refused, the run is over or cancelled.
+    TransferResult perform(Transfer& transfer) {
+        if (refused())
+            return TransferResult::SetupRefused;
+        if (transfer.limits->cancel && transfer.limits->cancel->load())
+            return TransferResult::Cancelled;
+        if (transfer.limits->deadline.hasExpired())
+            return TransferResult::TimedOut;
+        const CURLcode code = curlApi()->easyPerform(m_handle);
+        if (code == CURLE_OK && !transfer.writeFailed)
+            return TransferResult::Ok;
+        if (transfer.cancelled)
+            return TransferResult::Cancelled;
+        if (transfer.timedOut || transfer.limits->deadline.hasExpired())
+            return TransferResult::TimedOut;
+        if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            return TransferResult::TooLarge;
+        m_lastCode = code;
+        return TransferResult::Failed;
+    }
+    CURLcode lastCode() const { return m_lastCode; }
 
 private:
     CURL* m_handle = nullptr;
+    int m_refusedOption = 0;
+    CURLcode m_lastCode = CURLE_OK;
+    QByteArray m_caFile;
 };
 
-// Where the body of a transfer goes: a file being written, or memory for a listing.
-struct Sink {
-    QSaveFile* file = nullptr;
-    QByteArray* buffer = nullptr;
-    bool writeFailed = false;
-};
-
-size_t writeToSink(char* data, size_t size, size_t count, void* userData) {
-    auto* sink = static_cast<Sink*>(userData);
-    const size_t total = size * count;
-    if (sink->buffer) {
-        // A directory listing is small; a huge one is not worth reading.
-        if (sink->buffer->size() + qsizetype(total) > 4 * 1024 * 1024)
-            return 0;
-        sink->buffer->append(data, qsizetype(total));
-        return total;
-    }
-    if (sink->file->write(data, qint64(total)) != qint64(total)) {
-        sink->writeFailed = true;
-        return 0;
-    }
-    return total;
-}
-
-void setCommonOptions(CURL* curl) {
-    setOption(curl, CURLOPT_NOSIGNAL, 1L);
-    setOption(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+void setCommonOptions(CurlHandle& curl) {
+    curl.set(CURLOPT_NOSIGNAL, 1L);
     // Give up on a transfer that stalls for a minute.
-    setOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    setOption(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    setOption(curl, CURLOPT_USERAGENT, "Snipdock-Updater");
+    curl.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.set(CURLOPT_LOW_SPEED_TIME, 60L);
+    curl.set(CURLOPT_USERAGENT, "Snipdock-Updater");
 }
 
 // Only names a host: a name, an IPv4 or an IPv6 address; nothing that could change the URL.
@@ -134,6 +216,24 @@ QByteArray encodedPath(const QString& path) {
     return result;
 }
 
+FtpResult ftpResultOf(TransferResult result, FtpResult failure) {
+    switch (result) {
+    case TransferResult::Ok:
+        return FtpResult::Ok;
+    case TransferResult::SetupRefused:
+        return FtpResult::SetupRefused;
+    case TransferResult::TimedOut:
+        return FtpResult::TimedOut;
+    case TransferResult::TooLarge:
+        return FtpResult::TooLarge;
+    case TransferResult::Cancelled:
+        return FtpResult::Cancelled;
+    case TransferResult::Failed:
+        break;
+    }
+    return failure;
+}
+
 } // namespace
 
 QString GetTempDirPath() {
@@ -147,7 +247,7 @@ QString GetTempDirPath() {
 
     // The parents may be shared with other programs; only the last directory has to be private.
     if (!QFileInfo::exists(parent))
-        QDir().mkpath(parent);
+        PrivateFiles::makePath(parent);
     ::mkdir(dirPath.constData(), 0700);
 
     struct stat info {};
@@ -160,65 +260,100 @@ QString GetTempDirPath() {
     return dir + QLatin1Char('/');
 }
 
+void ClearTempDir(const QString& keep) {
+    const QDir dir(GetTempDirPath());
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        if (name == keep)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        // Entries themselves, never what a link points to.
+        if (::unlink(path.constData()) != 0)
+            QDir(dir.filePath(name)).removeRecursively();
+    }
+}
+
 QString ExtractUrlFileName(const QString& text) {
     const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? text : text.mid(slash + 1);
 }
 
-bool DownloadUrlToFile(const QString& url, const QString& path) {
+TransferResult DownloadUrl(const QString& url, const QString& path, const TransferLimits& limits) {
     try {
         CurlHandle curl;
         if (!curl)
-            return false;
+            return TransferResult::Failed;
+        const QUrl parsed(url);
+        const QString scheme = parsed.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return TransferResult::Failed;
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return false;
-        Sink sink;
-        sink.file = &file;
-        const QByteArray encodedUrl = QUrl(url).toEncoded();
-        setCommonOptions(curl.get());
-        setOption(curl.get(), CURLOPT_URL, encodedUrl.constData());
-        setOption(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-        setOption(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        setOption(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-        setOption(curl.get(), CURLOPT_MAXREDIRS, 5L);
-        setOption(curl.get(), CURLOPT_FAILONERROR, 1L);
-        setOption(curl.get(), CURLOPT_WRITEFUNCTION, writeToSink);
-        setOption(curl.get(), CURLOPT_WRITEDATA, &sink);
-        if (perform(curl.get()) != CURLE_OK || sink.writeFailed) {
+            return TransferResult::Failed;
+        Transfer transfer;
+        transfer.file = &file;
+        const QByteArray encodedUrl = parsed.toEncoded();
+        // What starts encrypted stays encrypted: https is never redirected to plain http.
+        const char* protocols = scheme == QLatin1String("https") ? "https" : "http,https";
+        setCommonOptions(curl);
+        curl.set(CURLOPT_URL, encodedUrl.constData());
+        curl.set(CURLOPT_PROTOCOLS_STR, protocols);
+        curl.set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        curl.set(CURLOPT_FOLLOWLOCATION, 1L);
+        curl.set(CURLOPT_MAXREDIRS, 5L);
+        curl.set(CURLOPT_FAILONERROR, 1L);
+        curl.limit(transfer, limits);
+        const TransferResult result = curl.perform(transfer);
+        if (result != TransferResult::Ok) {
             file.cancelWriting();
-            return false;
+            return result;
         }
-        return file.commit();
+        return file.commit() ? TransferResult::Ok : TransferResult::Failed;
     } catch (...) {
-        return false;
+        return TransferResult::Failed;
     }
 }
 
+bool SendsPasswordInClear(const FtpRequest& request) {
+    if (request.tls)
+        return false;
+    const bool anonymous = request.user.isEmpty() || request.user == QLatin1String("anonymous");
+    return !anonymous || !request.password.isEmpty();
+}
+
 FtpResult FtpDownload(const FtpRequest& request) {
+    // Refused before anything is sent.
+    if (SendsPasswordInClear(request))
+        return FtpResult::PlainTextRefused;
     CurlHandle curl;
     if (!curl)
         return FtpResult::NoSession;
     if (!isPlainHost(request.server))
         return FtpResult::HostUnavailable;
 
-    CURL* handle = curl.get();
-    setCommonOptions(handle);
-    setOption(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    setOption(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
-    setOption(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    setCommonOptions(curl);
+    curl.set(CURLOPT_PROTOCOLS_STR, "ftp");
+    curl.set(CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
+    curl.set(CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     // The password is never stored by us: unless the caller hands one over, libcurl looks it up
-    // in ~/.netrc for this host and account (the account goes into the URL for that match).
+    // in ~/.netrc for this host and account (the account goes into the URL for that match). It
+    // only ever travels inside TLS.
     const QByteArray password = request.password.toUtf8();
     const QByteArray account = request.user.toUtf8();
     QByteArray user;
-    if (password.isEmpty()) {
-        setOption(handle, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
-        user = QUrl::toPercentEncoding(request.user);
+    if (request.tls) {
+        curl.set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        if (password.isEmpty()) {
+            curl.set(CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
+            user = QUrl::toPercentEncoding(request.user);
+        } else {
+            curl.set(CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+            curl.set(CURLOPT_USERNAME, account.constData());
+            curl.set(CURLOPT_PASSWORD, password.constData());
+        }
     } else {
-        setOption(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
-        setOption(handle, CURLOPT_USERNAME, account.constData());
-        setOption(handle, CURLOPT_PASSWORD, password.constData());
+        curl.set(CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     }
 
     const QString host =
@@ -231,28 +366,31 @@ FtpResult FtpDownload(const FtpRequest& request) {
     QByteArray url;
 
     // Log in.
+    Transfer nothing;
     url = root;
-    setOption(handle, CURLOPT_URL, url.constData());
-    setOption(handle, CURLOPT_NOBODY, 1L);
-    if (perform(handle) != CURLE_OK)
-        return FtpResult::HostUnavailable;
+    curl.set(CURLOPT_URL, url.constData());
+    curl.set(CURLOPT_NOBODY, 1L);
+    curl.limit(nothing, request.limits);
+    if (const TransferResult result = curl.perform(nothing); result != TransferResult::Ok)
+        return ftpResultOf(result, FtpResult::HostUnavailable);
 
     // Enter the directory.
     url = dirUrl;
-    setOption(handle, CURLOPT_URL, url.constData());
-    if (perform(handle) != CURLE_OK)
-        return FtpResult::NoDirectory;
+    curl.set(CURLOPT_URL, url.constData());
+    curl.limit(nothing, request.limits);
+    if (const TransferResult result = curl.perform(nothing); result != TransferResult::Ok)
+        return ftpResultOf(result, FtpResult::NoDirectory);
 
-    // Look the file up.
+    // Look the file up; a listing is small, a huge one is not worth reading.
     QByteArray listing;
-    Sink listSink;
-    listSink.buffer = &listing;
-    setOption(handle, CURLOPT_NOBODY, 0L);
-    setOption(handle, CURLOPT_DIRLISTONLY, 1L);
-    setOption(handle, CURLOPT_WRITEFUNCTION, writeToSink);
-    setOption(handle, CURLOPT_WRITEDATA, &listSink);
-    if (perform(handle) != CURLE_OK)
-        return FtpResult::NoFile;
+    Transfer listTransfer;
+    listTransfer.buffer = &listing;
+    listTransfer.maxBytes = 4 * 1024 * 1024;
+    curl.set(CURLOPT_NOBODY, 0L);
+    curl.set(CURLOPT_DIRLISTONLY, 1L);
+    curl.limit(listTransfer, request.limits);
+    if (const TransferResult result = curl.perform(listTransfer); result != TransferResult::Ok)
+        return ftpResultOf(result, FtpResult::NoFile);
     bool found = false;
     for (QByteArray name : listing.split('\n')) {
         name = name.trimmed();
@@ -271,22 +409,24 @@ FtpResult FtpDownload(const FtpRequest& request) {
     QSaveFile file(request.localPath);
     if (!file.open(QIODevice::WriteOnly))
         return FtpResult::LocalFailed;
-    Sink fileSink;
-    fileSink.file = &file;
+    Transfer fileTransfer;
+    fileTransfer.file = &file;
     url = dirUrl + QUrl::toPercentEncoding(request.remoteName);
-    setOption(handle, CURLOPT_DIRLISTONLY, 0L);
-    setOption(handle, CURLOPT_TRANSFERTEXT, 0L);
-    setOption(handle, CURLOPT_BUFFERSIZE, 4096L);
-    setOption(handle, CURLOPT_URL, url.constData());
-    setOption(handle, CURLOPT_WRITEDATA, &fileSink);
-    const CURLcode result = perform(handle);
-    if (fileSink.writeFailed) {
+    curl.set(CURLOPT_DIRLISTONLY, 0L);
+    curl.set(CURLOPT_TRANSFERTEXT, 0L);
+    curl.set(CURLOPT_BUFFERSIZE, 4096L);
+    curl.set(CURLOPT_URL, url.constData());
+    curl.limit(fileTransfer, request.limits);
+    const TransferResult result = curl.perform(fileTransfer);
+    if (fileTransfer.writeFailed) {
         file.cancelWriting();
         throw WriteError(request.localPath);
     }
-    if (result != CURLE_OK) {
+    if (result != TransferResult::Ok) {
         file.cancelWriting();
-        switch (result) {
+        if (result != TransferResult::Failed)
+            return ftpResultOf(result, FtpResult::ReadFailed);
+        switch (curl.lastCode()) {
         case CURLE_REMOTE_FILE_NOT_FOUND:
         case CURLE_FTP_COULDNT_RETR_FILE:
         case CURLE_REMOTE_ACCESS_DENIED:

@@ -1,6 +1,7 @@
 #include "updater/Signature.h"
 
 #include <QList>
+#include <QStringList>
 #include <sodium.h>
 
 namespace {
@@ -50,7 +51,7 @@ bool IsValidPublicKey(const QString& publicKey) {
     return parsePublicKey(publicKey).has_value();
 }
 
-void VerifyBuildSignature(const QByteArray& data, const QByteArray& signatureFile, const QString& publicKey) {
+QByteArray VerifyBuildSignature(const QByteArray& data, const QByteArray& signatureFile, const QString& publicKey) {
     if (publicKey.trimmed().isEmpty())
         throw SignatureError(
             QStringLiteral("No update signing key is configured, so the new version cannot be installed."));
@@ -100,4 +101,31 @@ void VerifyBuildSignature(const QByteArray& data, const QByteArray& signatureFil
     const QByteArray trustedComment = lines[2].mid(TrustedPrefix.size());
     if (!verify(*globalSignature, signature + trustedComment, key->key))
         throw SignatureError(mismatch);
+    return trustedComment;
+}
+
+void CheckTrustedComment(const QByteArray& trustedComment, const QString& fileName, const QString& version) {
+    QStringList signedFiles;
+    QStringList signedVersions;
+    const QStringList fields = QString::fromUtf8(trustedComment).simplified().split(QLatin1Char(' '));
+    for (const QString& field : fields) {
+        if (field.startsWith(QLatin1String("file:")))
+            signedFiles << field.mid(5);
+        else if (field.startsWith(QLatin1String("version:")))
+            signedVersions << field.mid(8);
+    }
+    // A field named twice could say two things; neither is believed.
+    const QString signedFile = signedFiles.size() == 1 ? signedFiles.first() : QString();
+    const QString signedVersion = signedVersions.size() == 1 ? signedVersions.first() : QString();
+    if (signedVersion.isEmpty())
+        throw SignatureError(QStringLiteral(
+            "The signature of the new version does not name its version (version:...); it was not installed."));
+    if (signedVersion != version)
+        throw SignatureError(
+            QStringLiteral("The signature is for version %1, not for the offered version %2; it was not installed.")
+                .arg(signedVersion, version));
+    if (signedFile != fileName)
+        throw SignatureError(
+            QStringLiteral("The signature is for the file \"%1\", not for \"%2\"; it was not installed.")
+                .arg(signedFile, fileName));
 }

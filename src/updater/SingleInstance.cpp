@@ -1,14 +1,22 @@
 #include "updater/SingleInstance.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,11 +40,15 @@ bool isPrivateDirectory(const QString& path) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
 }
 
+// Creates the folder (and what is missing above it) for this user only. A folder of ours that
+// someone opened up is closed again; a link or another user's folder is never used.
 bool makePrivateDirectory(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ::mkdir(QFile::encodeName(path).constData(), 0700);
-    }
+    PrivateFiles::makePath(path);
+    struct stat info {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 0077) != 0)
+        ::chmod(encoded.constData(), 0700);
     return isPrivateDirectory(path);
 }
 
@@ -68,20 +80,30 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
 }
 
 // Asks the holder to come forward. It may have taken the lock a moment ago and not be listening
-// yet, so a refused connection is tried again for a short while. A plain Unix socket: this runs
+// yet, so a refused connection is tried again for a short while; a holder that is stopped or
+// hangs cannot keep this start waiting longer than RaiseTimeoutMs. A plain Unix socket: this runs
 // before the window shows, and Qt's network module would cost every start-up its load time.
 void askHolderToRaise(const QString& title) {
     sockaddr_un address{};
     if (!socketAddress(SingleInstanceGuard::socketPath(title), address))
         return;
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QDeadlineTimer deadline(SingleInstanceGuard::RaiseTimeoutMs);
+    while (!deadline.hasExpired()) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            const timeval timeout{1, 0};
-            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-            (void)!::send(fd, RaiseRequest.constData(), std::size_t(RaiseRequest.size()), MSG_NOSIGNAL);
+        int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        if (connected != 0 && errno == EINPROGRESS) {
+            pollfd wait{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                connected = 0;
+        }
+        if (connected == 0) {
+            // One short line into the socket's buffer; never waits for the holder to read it.
+            (void)!::send(fd, RaiseRequest.constData(), std::size_t(RaiseRequest.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(fd);
             return;
         }
@@ -99,7 +121,13 @@ QString SingleInstanceGuard::directory() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateDirectory(runtime))
         return runtime;
-    return QDir::tempPath() + QStringLiteral("/snipdock-") + QString::number(::geteuid());
+    // A folder inside the user's home, where no other user can put anything first (a shared
+    // folder such as /tmp can be taken by anyone). Named after the machine: a home shared by
+    // several machines must not let one machine's instance stop another's.
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/snipdock/instance-") + fileKey(QSysInfo::machineHostName());
 }
 
 QString SingleInstanceGuard::lockPath(const QString& title) {
@@ -189,11 +217,26 @@ void SingleInstanceGuard::acceptConnections() {
         const int client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0)
             return;
+        // Only so many at once; a start that finds no room simply ends, as with a holder that
+        // does not answer.
+        if (m_clients.size() >= MaxClients) {
+            ::close(client);
+            continue;
+        }
         auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
         m_clients.insert(client, QByteArray());
         connect(notifier, &QSocketNotifier::activated, this,
                 [this, client, notifier] { readClient(client, notifier); });
+        // A connection that sends nothing is not kept.
+        QTimer::singleShot(ClientTimeoutMs, notifier, [this, client, notifier] { dropClient(client, notifier); });
     }
+}
+
+void SingleInstanceGuard::dropClient(int client, QSocketNotifier* notifier) {
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    m_clients.remove(client);
+    ::close(client);
 }
 
 void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
@@ -210,10 +253,7 @@ void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
         return;
     // One request per connection: answered or not, the connection ends here.
     const bool raise = request.startsWith(RaiseRequest.trimmed());
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-    m_clients.remove(client);
-    ::close(client);
+    dropClient(client, notifier);
     if (raise)
         Q_EMIT raiseRequested();
 }

@@ -11,8 +11,8 @@ class QSocketNotifier;
 
 // The per-user guard that lets only one instance of a program run: a lock file and a local
 // socket, both named after the application title, in a private directory of the user's
-// ($SNIPDOCK_INSTANCE_DIR, else $XDG_RUNTIME_DIR, else <temp>/snipdock-<uid>). A lock left by a
-// crashed instance is taken over, since its process no longer exists.
+// ($SNIPDOCK_INSTANCE_DIR, else $XDG_RUNTIME_DIR, else ~/.cache/snipdock/instance-<host>, made
+// 0700). A lock left by a crashed instance is taken over, since its process no longer exists.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +31,11 @@ public:
     static SingleInstanceGuard* current();
 
     static QString directory();
+    // A later start waits at most this long for the holder to take its request.
+    static constexpr int RaiseTimeoutMs = 3000;
+    // The holder keeps at most this many connections, each for at most ClientTimeoutMs.
+    static constexpr int MaxClients = 16;
+    static constexpr int ClientTimeoutMs = 2000;
     static QString lockPath(const QString& title);
     static QString socketPath(const QString& title);
 
@@ -45,6 +50,7 @@ private:
     bool listen();
     void acceptConnections();
     void readClient(int client, QSocketNotifier* notifier);
+    void dropClient(int client, QSocketNotifier* notifier);
 
     QString m_title;
     std::unique_ptr<QLockFile> m_lock;

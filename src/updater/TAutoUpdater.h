@@ -1,12 +1,15 @@
 #pragma once
 
+#include "updater/Downloads.h"
 #include "updater/TOwnerForm.h"
 #include "updater/UpdaterSettings.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 
 class QMutex;
 class SingleInstanceGuard;
@@ -31,6 +34,15 @@ public:
     // The minisign public key (base64 line) new builds must be signed with; empty: nothing
     // is ever installed.
     QString SignaturePublicKey;
+    // Why the deployment settings cannot be used (one sentence); shown and logged at every start
+    // instead of a check.
+    QString DeploymentProblem;
+    // Seconds that the check and the download of one run may take together.
+    int UpdateTimeoutSeconds = 300;
+    // The largest new build, or version file, that is accepted.
+    qint64 MaxBuildBytes = 256LL * 1024 * 1024;
+    // A PEM file of certificates trusted for the web and FTPS server instead of the system's.
+    QString TrustedCaFile;
 
     // The four groups are owned for the component's whole life; the setters copy.
     TSqlProps& SqlProperties() { return m_sql; }
@@ -77,18 +89,27 @@ public:
     QString UpdateStampPath() const;
     // X with its extension replaced by ".BAK", or ".BAK" added when it has none.
     QString BackupPath() const;
+    // The progress window's Cancel: the transfer under way breaks off and nothing is installed.
+    void CancelRun();
+    bool RunCancelled() const { return m_cancel.load(); }
+    // The version the last check offered (the text of the version file or column).
+    QString OfferedVersion() const { return m_offeredVersion; }
     // False for a build whose directory this user may not change (a package install): such a
     // build is updated by its package manager and never replaces itself.
     bool CanReplaceExecutable() const;
 
     // The check step: sets DoUpdate (after asking, unless DontAskToUpdate) and UpdateRowId.
+    // Only a version that ranks above the running one is offered.
     void CheckForUpdate();
-    // The fetch step: writes the offered, signature-checked executable to target.
+    // The fetch step: fetches the offered build, checks its signature, the file and version its
+    // signature names and the version record inside it (the offered version, newer than the
+    // running one), and only then puts it in place of target (the file at target is kept at
+    // its backup name). True when the new build is at target; target is never missing.
     bool FetchUpdate(const QString& target);
 
     // Download helpers of the sources.
     QString GetTempDir() const;
-    bool DownloadUrlToFile(const QString& url, const QString& path) const;
+    bool DownloadUrlToFile(const QString& url, const QString& path);
     bool WebDownloadCheckFile();
     bool WebDownloadUpdateFile();
     bool FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
@@ -108,6 +129,9 @@ Q_SIGNALS:
     void RaiseRequested();
 
 private:
+    // How the last check ended; the time stamp is written after a No and after finding nothing.
+    enum class CheckOutcome { Failed, NothingNewer, Declined, Accepted, Cancelled };
+
     bool takeSingleInstanceGuard();
     void endProgram();
     void raiseOwner();
@@ -115,16 +139,24 @@ private:
 
     struct Offer {
         QString text;
-        qint32 number = -1;
         qint32 rowId = 0;
+        bool none = false; // the source says there is nothing for this program
     };
     Offer offerFromVersionFile() const;
     Offer offerFromDatabase() const;
     QByteArray readDatabaseBuild(QByteArray* signature) const;
     QByteArray readFileBuild(const QString& path, QByteArray* signature) const;
-    static void writeBuild(const QString& target, const QByteArray& bytes);
+    void checkBuildVersion(const QByteArray& bytes) const;
+    void decide(const Offer& offer, const QString& currentText);
+    TransferLimits transferLimits() const;
+    void reportTransfer(TransferResult result, const QString& what) const;
 
     bool m_ownerShown = false;
+    std::atomic<bool> m_cancel{false};
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    QString m_offeredVersion;
+    CheckOutcome m_checkOutcome = CheckOutcome::Failed;
+    TransferResult m_lastTransfer = TransferResult::Ok;
     TSqlProps m_sql;
     tFileProps m_file;
     tWebProps m_web;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -62,6 +63,17 @@ TFrmAnimate::TFrmAnimate(QWidget* owner)
     Checking->setAccessibleName(QStringLiteral("Checking"));
     Checking->setGeometry(172, 40, 49, 45);
     Checking->StopFrame = 121;
+
+    // In the lower right corner, clear of both clips (they are drawn centred); made last, so it
+    // lies above both panels.
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAccessibleName(QStringLiteral("Cancel"));
+    CancelButton->setGeometry(ClientWidth - 57, ClientHeight - 26, 54, 23);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        CancelButton->setEnabled(false);
+        Q_EMIT CancelClicked();
+    });
 
     FormCreate();
 }

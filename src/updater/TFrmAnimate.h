@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class TAnimate;
 
 // The progress window of an update run: "Checking For Updates..." while the check runs, then
@@ -21,6 +22,11 @@ public:
     QWidget* Panel1 = nullptr;
     QLabel* Label2 = nullptr;
     TAnimate* Checking = nullptr;
+    // Breaks off the check or the download; nothing is installed then.
+    QPushButton* CancelButton = nullptr;
+
+Q_SIGNALS:
+    void CancelClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,8 +2,10 @@
 // workers, backup, restart and clean-up.
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFiles.h"
 #include "store/DateTimeText.h"
 #include "updater/Downloads.h"
+#include "updater/Install.h"
 #include "updater/SingleInstance.h"
 #include "updater/TAutoUpdater.h"
 #include "updater/TFrmAnimate.h"
@@ -64,10 +66,7 @@ QString TAutoUpdater::UpdateStampPath() const {
 }
 
 QString TAutoUpdater::BackupPath() const {
-    const QFileInfo exe(ExecutablePath);
-    if (exe.suffix().isEmpty())
-        return ExecutablePath + QStringLiteral(".BAK");
-    return exe.path() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".BAK");
+    return BackupPathFor(ExecutablePath);
 }
 
 bool TAutoUpdater::CanReplaceExecutable() const {
@@ -108,7 +107,7 @@ void TAutoUpdater::WriteUpdateStamp() {
     if (QFileInfo::exists(path))
         QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PrivateFiles::restrictNewFile(file))
         throw WriteError(path);
     const QByteArray line = DateTimeText::defaultForm(Platform::clock().now()).toUtf8() + '\n';
     if (file.write(line) != line.size() || !file.flush())
@@ -116,37 +115,46 @@ void TAutoUpdater::WriteUpdateStamp() {
 }
 
 void TAutoUpdater::DeleteTempFiles() {
-    const QString temp = GetTempDir();
-    const QString check = temp + ExtractUrlFileName(m_web.HttpFile);
-    const QString build = temp + ExecutableName();
-    // The name of the version file always comes from the web settings, for FTP too.
-    if (!ExtractUrlFileName(m_web.HttpFile).isEmpty() && QFileInfo::exists(check))
-        QFile::remove(check);
-    for (const QString& path : {build, build + QStringLiteral(".minisig")})
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
+    // Everything downloaded goes, and whatever a killed run left; only the time stamp stays.
+    ClearTempDir(QFileInfo(UpdateStampPath()).fileName());
 }
 
 bool TAutoUpdater::RunUpdate() {
     bool result = false;
     DoUpdate = false;
-    // Nothing to look at, nothing that could vouch for a build, or no right to replace it:
-    // no run and no progress window.
-    if (!HasUpdateSource() || !HasTrustAnchor() || !CanReplaceExecutable())
+    // No right to replace the program (a package install): its package manager updates it.
+    if (!CanReplaceExecutable())
+        return false;
+    // Settings that say where to look but cannot be used: said at every start, not guessed at.
+    if (!DeploymentProblem.isEmpty()) {
+        qWarning("Snipdock: %s", qPrintable(DeploymentProblem));
+        UpdaterDialogs::showError(DeploymentProblem);
+        return false;
+    }
+    // Nothing to look at, or nothing that could vouch for a build: no run, no progress window.
+    if (!HasUpdateSource() || !HasTrustAnchor())
         return false;
 
     std::unique_ptr<TFrmAnimate> progress;
     const QString exe = ExecutablePath;
-    const QString backup = BackupPath();
-    bool backupMade = false;
     bool restarted = false;
+    // The run's deadline holds for this run only.
+    struct ForgetDeadline {
+        QDeadlineTimer& deadline;
+        ~ForgetDeadline() { deadline = QDeadlineTimer(QDeadlineTimer::Forever); }
+    } forgetDeadline{m_deadline};
     try {
         const QDateTime lastUpdate = LastUpdateTime();
         const QDateTime threshold = lessHours(Platform::clock().now(), CheckIntervals);
         if (!(threshold > lastUpdate))
             return false;
 
+        DeleteTempFiles();
+        m_cancel.store(false);
+        m_offeredVersion.clear();
+        m_deadline = QDeadlineTimer(qint64(UpdateTimeoutSeconds) * 1000);
         progress = std::make_unique<TFrmAnimate>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
+        connect(progress.get(), &TFrmAnimate::CancelClicked, this, &TAutoUpdater::CancelRun);
         progress->show();
         Q_EMIT ProgressShown();
         {
@@ -154,38 +162,42 @@ bool TAutoUpdater::RunUpdate() {
             check.start();
             WaitUntilDone(check.Done);
         }
-        if (!DoUpdate)
+        if (!DoUpdate) {
+            DeleteTempFiles();
+            // A No, a Cancel, or nothing newer holds until the interval has passed again.
+            if (m_checkOutcome == CheckOutcome::NothingNewer || m_checkOutcome == CheckOutcome::Declined ||
+                m_checkOutcome == CheckOutcome::Cancelled)
+                WriteUpdateStamp();
             return false;
+        }
 
-        result = true;
         BusyCursor busy;
         progress->ShowUpdaing();
         Q_EMIT InstallStarted();
-        if (QFileInfo::exists(backup))
-            QFile::remove(backup);
-        backupMade = QFile::rename(exe, backup);
-
+        // The running program stays where it is while the new one is fetched and checked; it is
+        // replaced in one step at the end, and only by a build that passed every check.
         bool fetched = false;
-        try {
+        {
             TUpdateAppThread fetch(exe, *this);
             fetch.start();
             WaitUntilDone(fetch.Done);
             fetched = fetch.Result.load();
-        } catch (const std::exception&) {
-            fetched = false;
         }
-        if (!fetched && backupMade) {
-            QFile::remove(exe);
-            if (QFile::rename(backup, exe))
-                backupMade = false;
+        busy.restore();
+        DeleteTempFiles();
+        // Installed or refused, this version is not asked about again before the interval is over.
+        WriteUpdateStamp();
+        if (!fetched) {
+            progress->hide();
+            return false;
         }
 
+        result = true;
         if (DoCreateMutex) {
             SingleInstanceGuard::release();
             MutexHandle = nullptr;
         }
         restarted = Platform::shell().startProgram(exe, {});
-        busy.restore();
         progress->hide();
         if (!restarted) {
             // Nothing else would run: this process carries on, and holds the guard again.
@@ -193,13 +205,7 @@ bool TAutoUpdater::RunUpdate() {
             if (DoCreateMutex)
                 takeSingleInstanceGuard();
         }
-        if (UpdateType == tUpdateType::UseWeb || UpdateType == tUpdateType::UseFTP)
-            DeleteTempFiles();
-        WriteUpdateStamp();
     } catch (const std::exception& error) {
-        // The executable must not go missing whatever went wrong on the way.
-        if (backupMade && !QFileInfo::exists(exe))
-            QFile::rename(backup, exe);
         UpdaterDialogs::showError(ErrorPrefix + errorText(error));
         // Once the program has been started again this process must end all the same, or two
         // would run.

@@ -50,4 +50,5 @@ void tFTPProps::Assign(const TPersistent& source) {
     Dir = other->Dir;
     FTPFile = other->FTPFile;
     TargetFile = other->TargetFile;
+    UseTls = other->UseTls;
 }

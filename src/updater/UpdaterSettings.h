@@ -57,4 +57,6 @@ public:
     QString Dir;
     QString FTPFile;
     QString TargetFile;
+    // FTPS (explicit TLS on control and data connection). Without it no password is sent.
+    bool UseTls = true;
 };

@@ -1,5 +1,6 @@
 // The check and fetch steps of TAutoUpdater and the four sources they read.
 #include "updater/Downloads.h"
+#include "updater/Install.h"
 #include "updater/Signature.h"
 #include "updater/TAutoUpdater.h"
 #include "updater/UpdaterDialogs.h"
@@ -7,9 +8,9 @@
 #include "updater/VersionStamp.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,8 +21,8 @@ namespace {
 
 const QString ErrorPrefix = QStringLiteral("The following error occured: ");
 const QString SignatureSuffix = QStringLiteral(".minisig");
-constexpr qint32 RunningDefault = 9999999;
-constexpr qint32 OfferedDefault = -1;
+const QString SetupRefused = QStringLiteral("The update transfer could not be made safely: the installed libcurl "
+                                            "refused one of its safety options. Nothing was downloaded.");
 
 QString errorText(const std::exception& error) {
     if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
@@ -80,11 +81,19 @@ private:
     QSqlDatabase m_db;
 };
 
-QByteArray readWholeFile(const QString& path) {
+QString tooLargeText(qint64 maxBytes) {
+    return QStringLiteral("The new version is larger than %1 bytes; it was not installed.").arg(maxBytes);
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SnipdockError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
+    if (file.size() > maxBytes)
+        throw SnipdockError(tooLargeText(maxBytes));
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        throw SnipdockError(tooLargeText(maxBytes));
     if (file.error() != QFileDevice::NoError)
         throw SnipdockError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return bytes;
@@ -96,8 +105,40 @@ QString TAutoUpdater::GetTempDir() const {
     return GetTempDirPath();
 }
 
-bool TAutoUpdater::DownloadUrlToFile(const QString& url, const QString& path) const {
-    return ::DownloadUrlToFile(url, path);
+TransferLimits TAutoUpdater::transferLimits() const {
+    TransferLimits limits;
+    limits.maxBytes = MaxBuildBytes;
+    limits.deadline = m_deadline;
+    limits.cancel = &m_cancel;
+    limits.caFile = TrustedCaFile;
+    return limits;
+}
+
+void TAutoUpdater::CancelRun() {
+    m_cancel.store(true);
+}
+
+bool TAutoUpdater::DownloadUrlToFile(const QString& url, const QString& path) {
+    m_lastTransfer = DownloadUrl(url, path, transferLimits());
+    return m_lastTransfer == TransferResult::Ok;
+}
+
+// Failures that are no plain "not there" are said; those are quiet, as a check without network.
+void TAutoUpdater::reportTransfer(TransferResult result, const QString& what) const {
+    switch (result) {
+    case TransferResult::SetupRefused:
+        UpdaterDialogs::showError(SetupRefused);
+        return;
+    case TransferResult::TooLarge:
+        UpdaterDialogs::showError(
+            QStringLiteral("%1 is larger than %2 bytes; it was not downloaded.").arg(what).arg(MaxBuildBytes));
+        return;
+    case TransferResult::Ok:
+    case TransferResult::Failed:
+    case TransferResult::TimedOut:
+    case TransferResult::Cancelled:
+        return;
+    }
 }
 
 bool TAutoUpdater::WebDownloadCheckFile() {
@@ -118,8 +159,12 @@ bool TAutoUpdater::WebDownloadUpdateFile() {
     QFile::remove(target + SignatureSuffix);
     if (!DownloadUrlToFile(m_web.HttpUpdateFile, target))
         return false;
-    DownloadUrlToFile(m_web.HttpUpdateFile + SignatureSuffix, target + SignatureSuffix);
-    return true;
+    const TransferResult build = m_lastTransfer;
+    // A missing signature is refused by the check that follows.
+    if (!DownloadUrlToFile(m_web.HttpUpdateFile + SignatureSuffix, target + SignatureSuffix) &&
+        m_lastTransfer == TransferResult::Failed)
+        m_lastTransfer = build;
+    return m_lastTransfer == TransferResult::Ok;
 }
 
 bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
@@ -136,6 +181,8 @@ bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, c
     request.dir = dir;
     request.remoteName = remoteName;
     request.localPath = GetTempDir() + localName;
+    request.tls = m_ftp.UseTls;
+    request.limits = transferLimits();
     switch (FtpDownload(request)) {
     case FtpResult::Ok:
         return true;
@@ -151,9 +198,23 @@ bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, c
     case FtpResult::NoFile:
         UpdaterDialogs::showMessage(QStringLiteral("Cannot find file ") + remoteName);
         return false;
+    case FtpResult::PlainTextRefused:
+        UpdaterDialogs::showMessage(
+            QStringLiteral("Snipdock does not send the FTP password of \"%1\" unencrypted. Use an FTPS server "
+                           "(FtpTls=true in snipdock-update.ini), or log in anonymously.")
+                .arg(user));
+        return false;
+    case FtpResult::SetupRefused:
+        reportTransfer(TransferResult::SetupRefused, remoteName);
+        return false;
+    case FtpResult::TooLarge:
+        reportTransfer(TransferResult::TooLarge, remoteName);
+        return false;
     case FtpResult::OpenFailed:
     case FtpResult::LocalFailed:
     case FtpResult::ReadFailed:
+    case FtpResult::TimedOut:
+    case FtpResult::Cancelled:
         return false;
     }
     return false;
@@ -166,7 +227,6 @@ TAutoUpdater::Offer TAutoUpdater::offerFromVersionFile() const {
         offer.text = line;
     else
         offer.text = GetFileVersionText(m_file.UpdatedFile);
-    offer.number = VersionToNumber(offer.text, OfferedDefault);
     return offer;
 }
 
@@ -195,18 +255,52 @@ TAutoUpdater::Offer TAutoUpdater::offerFromDatabase() const {
         offer.rowId = id.isNull() ? 0 : id.toInt();
         if (offer.rowId > 0) {
             offer.text = query.value(2).toString();
-            offer.number = VersionToNumber(offer.text, OfferedDefault);
             return offer;
         }
     }
-    offer.number = 0;
+    offer.none = true;
     return offer;
 }
 
+void TAutoUpdater::decide(const Offer& offer, const QString& currentText) {
+    if (offer.none) {
+        m_checkOutcome = CheckOutcome::NothingNewer;
+        return;
+    }
+    // A version file that cannot be read or holds no version: try again at the next start.
+    if (!ParseVersion(offer.text))
+        return;
+    if (!ParseVersion(currentText)) {
+        // No build can be shown to be newer than one without a version.
+        qWarning("Snipdock: the running program has no version record; no update is offered");
+        m_checkOutcome = CheckOutcome::NothingNewer;
+        return;
+    }
+    if (!IsNewerVersion(offer.text, currentText)) {
+        m_checkOutcome = CheckOutcome::NothingNewer;
+        return;
+    }
+    UpdateRowId = offer.rowId;
+    m_offeredVersion = offer.text;
+    if (DontAskToUpdate) {
+        DoUpdate = true;
+    } else {
+        const QString question = QStringLiteral("A new version exists. Do you want to update from ") + currentText +
+                                 QStringLiteral(" to ") + offer.text + QStringLiteral(" ?");
+        const Dialogs::Button answer = UpdaterDialogs::ask(
+            question, Dialogs::Buttons(Dialogs::Button::Yes | Dialogs::Button::No), Dialogs::Button::Yes);
+        if (answer == Dialogs::Button::Yes)
+            DoUpdate = true;
+        else if (answer == Dialogs::Button::No)
+            DoUpdate = false;
+    }
+    m_checkOutcome = DoUpdate ? CheckOutcome::Accepted : CheckOutcome::Declined;
+}
+
 void TAutoUpdater::CheckForUpdate() {
+    m_checkOutcome = CheckOutcome::Failed;
     try {
         const QString currentText = GetFileVersionText(ExecutablePath);
-        const qint32 current = VersionToNumber(currentText, RunningDefault);
         Offer offer;
 
         if (UpdateType == tUpdateType::UseFTP) {
@@ -216,7 +310,8 @@ void TAutoUpdater::CheckForUpdate() {
                                 m_ftp.TargetFile))
                 m_file.CheckFile = temp + ExtractUrlFileName(m_ftp.TargetFile);
             QFile::remove(temp + exe + SignatureSuffix);
-            if (FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir, exe, exe)) {
+            if (!RunCancelled() &&
+                FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir, exe, exe)) {
                 m_file.UpdatedFile = temp + exe;
                 FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir,
                                 exe + SignatureSuffix, exe + SignatureSuffix);
@@ -228,30 +323,22 @@ void TAutoUpdater::CheckForUpdate() {
             offer = offerFromVersionFile();
         else if (UpdateType == tUpdateType::UseSql)
             offer = offerFromDatabase();
+        else if (UpdateType == tUpdateType::UseWeb)
+            reportTransfer(m_lastTransfer, ExtractUrlFileName(m_web.HttpFile));
 
-        QMutexLocker lock(&UpdateLock());
-        if (offer.number > current) {
-            UpdateRowId = offer.rowId;
-            if (DontAskToUpdate) {
-                DoUpdate = true;
-            } else {
-                const QString question = QStringLiteral("A new version exists. Do you want to update from ") +
-                                         currentText + QStringLiteral(" to ") + offer.text + QStringLiteral(" ?");
-                const Dialogs::Button answer = UpdaterDialogs::ask(
-                    question, Dialogs::Buttons(Dialogs::Button::Yes | Dialogs::Button::No), Dialogs::Button::Yes);
-                if (answer == Dialogs::Button::Yes)
-                    DoUpdate = true;
-                else if (answer == Dialogs::Button::No)
-                    DoUpdate = false;
-            }
+        if (RunCancelled()) {
+            m_checkOutcome = CheckOutcome::Cancelled;
+            return;
         }
+        QMutexLocker lock(&UpdateLock());
+        decide(offer, currentText);
     } catch (const std::exception& error) {
         UpdaterDialogs::showError(ErrorPrefix + errorText(error));
     }
 }
 
 QByteArray TAutoUpdater::readFileBuild(const QString& path, QByteArray* signature) const {
-    QByteArray bytes = readWholeFile(path);
+    QByteArray bytes = readWholeFile(path, MaxBuildBytes);
     QFile signatureFile(path + SignatureSuffix);
     if (signatureFile.open(QIODevice::ReadOnly))
         *signature = signatureFile.read(64 * 1024);
@@ -275,41 +362,73 @@ QByteArray TAutoUpdater::readDatabaseBuild(QByteArray* signature) const {
     if (!query.next())
         throw SnipdockError(QStringLiteral("The offered version (row %1) is no longer in the table.").arg(UpdateRowId));
     QByteArray bytes = query.value(0).toByteArray();
+    if (bytes.size() > MaxBuildBytes)
+        throw SnipdockError(tooLargeText(MaxBuildBytes));
     if (!m_sql.SignatureField.isEmpty())
         *signature = query.value(1).toByteArray();
     return bytes;
 }
 
-void TAutoUpdater::writeBuild(const QString& target, const QByteArray& bytes) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WriteError(target);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw WriteError(target);
-    }
-    if (!file.commit())
-        throw WriteError(target);
-    // The new build is the program that is started next.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
+// The version record inside the verified bytes decides, not what the version file said.
+void TAutoUpdater::checkBuildVersion(const QByteArray& bytes) const {
+    const QString built = GetVersionTextOf(bytes);
+    if (built.isEmpty())
+        throw SignatureError(QStringLiteral("The new build has no version record; it was not installed."));
+    if (built != m_offeredVersion)
+        throw SignatureError(
+            QStringLiteral("The new build is version %1, not the offered version %2; it was not installed.")
+                .arg(built, m_offeredVersion));
+    const QString running = GetFileVersionText(ExecutablePath);
+    if (!IsNewerVersion(built, running))
+        throw SignatureError(
+            QStringLiteral("The new build (version %1) is not newer than the running version %2; it was not "
+                           "installed.")
+                .arg(built, running.isEmpty() ? QStringLiteral("(unknown)") : running));
 }
 
 bool TAutoUpdater::FetchUpdate(const QString& target) {
     try {
         QByteArray bytes;
         QByteArray signature;
+        QString publishedName;
         if (UpdateType == tUpdateType::UseFile || UpdateType == tUpdateType::UseFTP ||
-            (UpdateType == tUpdateType::UseWeb && WebDownloadUpdateFile()))
+            (UpdateType == tUpdateType::UseWeb && WebDownloadUpdateFile())) {
             bytes = readFileBuild(m_file.UpdatedFile, &signature);
-        else if (UpdateType == tUpdateType::UseSql)
+            // The name the build was published under, which its signature names.
+            publishedName = UpdateType == tUpdateType::UseWeb ? ExtractUrlFileName(m_web.HttpUpdateFile)
+                                                              : QFileInfo(m_file.UpdatedFile).fileName();
+        } else if (UpdateType == tUpdateType::UseSql) {
             bytes = readDatabaseBuild(&signature);
-        else
+            publishedName = ExecutableName();
+        } else {
+            switch (m_lastTransfer) {
+            case TransferResult::SetupRefused:
+                throw SnipdockError(SetupRefused);
+            case TransferResult::TimedOut:
+                throw SnipdockError(QStringLiteral("The new version did not arrive within %1 seconds; nothing was "
+                                                   "installed.")
+                                        .arg(UpdateTimeoutSeconds));
+            case TransferResult::TooLarge:
+                throw SnipdockError(tooLargeText(MaxBuildBytes));
+            case TransferResult::Ok:
+            case TransferResult::Failed:
+            case TransferResult::Cancelled:
+                break;
+            }
             return false;
-        // Nothing reaches the target unless it is the maker's build, unaltered.
-        VerifyBuildSignature(bytes, signature, SignaturePublicKey);
-        writeBuild(target, bytes);
+        }
+        if (RunCancelled())
+            return false;
+        // Nothing reaches the target unless it is the maker's build of the offered version,
+        // unaltered, and newer than the one running.
+        const QByteArray trustedComment = VerifyBuildSignature(bytes, signature, SignaturePublicKey);
+        if (m_offeredVersion.isEmpty())
+            throw SignatureError(QStringLiteral("No version has been offered; nothing was installed."));
+        CheckTrustedComment(trustedComment, publishedName, m_offeredVersion);
+        checkBuildVersion(bytes);
+        if (RunCancelled())
+            return false;
+        InstallBuild(target, bytes, BackupPathFor(target));
         return true;
     } catch (const std::exception& error) {
         UpdaterDialogs::showError(ErrorPrefix + errorText(error));

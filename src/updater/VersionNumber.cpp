@@ -1,22 +1,38 @@
 #include "updater/VersionNumber.h"
 
 #include <QFile>
-#include <limits>
 
-qint32 VersionToNumber(const QString& text, qint32 defaultValue) {
-    QString digits = text;
-    digits.remove(QLatin1Char('.'));
-    if (digits.isEmpty())
-        return defaultValue;
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return defaultValue;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max())
-            return defaultValue;
+std::optional<VersionFields> ParseVersion(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    VersionFields fields{};
+    for (int i = 0; i < 4; ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part.size() > 5)
+            return std::nullopt;
+        quint32 value = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            value = value * 10 + quint32(c.unicode() - '0');
+        }
+        if (value > 65535)
+            return std::nullopt;
+        fields[std::size_t(i)] = quint16(value);
     }
-    return qint32(value);
+    return fields;
+}
+
+QString VersionText(const VersionFields& fields) {
+    return QStringLiteral("%1.%2.%3.%4").arg(fields[0]).arg(fields[1]).arg(fields[2]).arg(fields[3]);
+}
+
+bool IsNewerVersion(const QString& offered, const QString& running) {
+    const auto offeredFields = ParseVersion(offered);
+    const auto runningFields = ParseVersion(running);
+    // std::array compares element by element, major first.
+    return offeredFields && runningFields && *offeredFields > *runningFields;
 }
 
 QString TrimControls(const QString& text) {

@@ -2,11 +2,24 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
-// Versions are compared as numbers: the dots are removed and the rest read as a signed
-// 32-bit decimal integer; anything else (empty, another character, out of range) gives
-// defaultValue. 1.0.1.0 gives 1010 and 1.0.0.12 gives 10012.
-qint32 VersionToNumber(const QString& text, qint32 defaultValue);
+// A version is four numbers, major.minor.release.build, each 0..65535, the same four the
+// executable's version record holds.
+using VersionFields = std::array<quint16, 4>;
+
+// The four numbers of a version text such as "1.0.0.12"; nullopt for anything else (fewer or
+// more parts, a sign, a blank, a letter, a number above 65535).
+std::optional<VersionFields> ParseVersion(const QString& text);
+
+// "major.minor.release.build".
+QString VersionText(const VersionFields& fields);
+
+// True when offered is a version that ranks above running. The numbers are compared one by one
+// from major to build, so 1.0.1.0 ranks above 1.0.0.12 and 2.0.0.0 above 1.10.0.0. A text that
+// is no version ranks above nothing and below nothing.
+bool IsNewerVersion(const QString& offered, const QString& running);
 
 // Trims blanks and control characters (everything up to U+0020) from both ends.
 QString TrimControls(const QString& text);

@@ -1,15 +1,24 @@
 #include "updater/VersionStamp.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // Reads little- or big-endian integers out of a file, with every offset checked against its size.
 class ElfReader {
 public:
+    // Reads a file, or bytes already in memory.
     explicit ElfReader(const QString& path)
-        : m_file(path) {}
+        : m_owned(std::make_unique<QFile>(path))
+        , m_file(*m_owned) {}
+    explicit ElfReader(const QByteArray& bytes)
+        : m_owned(std::make_unique<QBuffer>())
+        , m_file(*m_owned) {
+        static_cast<QBuffer&>(m_file).setData(bytes);
+    }
 
     bool open() {
         if (!m_file.open(QIODevice::ReadOnly))
@@ -42,7 +51,8 @@ public:
     }
 
 private:
-    QFile m_file;
+    std::unique_ptr<QIODevice> m_owned;
+    QIODevice& m_file;
     qint64 m_size = 0;
     bool m_big = false;
 };
@@ -151,19 +161,7 @@ std::optional<VersionStamp::RecordLocation> locate(ElfReader& reader) {
     return std::nullopt;
 }
 
-} // namespace
-
-namespace VersionStamp {
-
-std::optional<RecordLocation> locateRecord(const QString& path) {
-    ElfReader reader(path);
-    if (!reader.open())
-        return std::nullopt;
-    return locate(reader);
-}
-
-std::optional<std::array<std::uint16_t, 4>> readNumbers(const QString& path) {
-    ElfReader reader(path);
+std::optional<std::array<std::uint16_t, 4>> readRecord(ElfReader& reader) {
     if (!reader.open())
         return std::nullopt;
     const auto location = locate(reader);
@@ -177,6 +175,27 @@ std::optional<std::array<std::uint16_t, 4>> readNumbers(const QString& path) {
         numbers[std::size_t(i)] = std::uint16_t(*value);
     }
     return numbers;
+}
+
+} // namespace
+
+namespace VersionStamp {
+
+std::optional<RecordLocation> locateRecord(const QString& path) {
+    ElfReader reader(path);
+    if (!reader.open())
+        return std::nullopt;
+    return locate(reader);
+}
+
+std::optional<std::array<std::uint16_t, 4>> readNumbers(const QString& path) {
+    ElfReader reader(path);
+    return readRecord(reader);
+}
+
+std::optional<std::array<std::uint16_t, 4>> readNumbers(const QByteArray& bytes) {
+    ElfReader reader(bytes);
+    return readRecord(reader);
 }
 
 bool writeNumbers(const QString& path, const std::array<std::uint16_t, 4>& numbers) {
@@ -199,9 +218,20 @@ bool writeNumbers(const QString& path, const std::array<std::uint16_t, 4>& numbe
 
 } // namespace VersionStamp
 
-QString GetFileVersionText(const QString& path) {
-    const auto numbers = VersionStamp::readNumbers(path);
+namespace {
+
+QString numbersText(const std::optional<std::array<std::uint16_t, 4>>& numbers) {
     if (!numbers)
         return {};
     return QStringLiteral("%1.%2.%3.%4").arg((*numbers)[0]).arg((*numbers)[1]).arg((*numbers)[2]).arg((*numbers)[3]);
+}
+
+} // namespace
+
+QString GetFileVersionText(const QString& path) {
+    return numbersText(VersionStamp::readNumbers(path));
+}
+
+QString GetVersionTextOf(const QByteArray& executable) {
+    return numbersText(VersionStamp::readNumbers(executable));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,6 +26,8 @@ std::optional<RecordLocation> locateRecord(const QString& path);
 
 // The four numbers of the record, or nullopt.
 std::optional<std::array<std::uint16_t, 4>> readNumbers(const QString& path);
+// The same for an executable held in memory.
+std::optional<std::array<std::uint16_t, 4>> readNumbers(const QByteArray& bytes);
 
 // Overwrites the numbers of an existing record in place; false when the file has none.
 bool writeNumbers(const QString& path, const std::array<std::uint16_t, 4>& numbers);
@@ -34,3 +37,5 @@ bool writeNumbers(const QString& path, const std::array<std::uint16_t, 4>& numbe
 // "major.minor.release.build" of an executable, empty when it has no version record
 // (a missing file, any file that is no ELF file or whose record is damaged).
 QString GetFileVersionText(const QString& path);
+// The same for an executable held in memory (a new build being checked before it is written).
+QString GetVersionTextOf(const QByteArray& executable);

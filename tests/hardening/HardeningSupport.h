@@ -3,6 +3,8 @@
 // Shared by the bad-input and full-disk tests: reading files the way a person would compare
 // them, and a directory whose disk is full.
 
+#include "store/CodePage.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -27,8 +29,9 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // The file's lines as text: CR LF, LF and CR end a line, a leading UTF-8 byte-order mark is
-// dropped, and each line is read as UTF-8 when it is valid UTF-8, else as Latin-1. Reading line
-// by line means one stray byte cannot change how the other lines read.
+// dropped, and each line is read as UTF-8 when it is valid UTF-8, else in Windows-1252 (the
+// Windows program's code page under the tests' locale). Reading line by line means one stray
+// byte cannot change how the other lines read.
 inline QStringList textLines(QByteArray bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -38,7 +41,7 @@ inline QStringList textLines(QByteArray bytes) {
         const QByteArray line = bytes.mid(start, end - start);
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8.decode(line);
-        lines << (utf8.hasError() ? QString::fromLatin1(line) : text);
+        lines << (utf8.hasError() ? CodePage::find(1252)->toUnicode(line) : text);
     };
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes.at(i) != '\n' && bytes.at(i) != '\r')

@@ -4,6 +4,7 @@
 
 int runBadFilesTests(int argc, char** argv);
 int runDiskFullTests(int argc, char** argv);
+int runFileModesTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     int failures = 0;
     failures += runBadFilesTests(argc, argv);
     failures += runDiskFullTests(argc, argv);
+    failures += runFileModesTests(argc, argv);
     return failures;
 }

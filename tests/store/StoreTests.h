@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
+#include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -9,3 +13,17 @@ std::unique_ptr<QObject> makeItemValueTests();
 std::unique_ptr<QObject> makeDateTimeTextTests();
 std::unique_ptr<QObject> makeIniFileTests();
 std::unique_ptr<QObject> makeCrashSafetyTests();
+std::unique_ptr<QObject> makeCodePageTests();
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}

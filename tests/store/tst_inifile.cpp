@@ -16,19 +16,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Caps the size of files this process may write, so that a write fails even for root.
 class FileSizeLimit {
 public:
@@ -403,7 +390,8 @@ private slots:
         QCOMPARE(ini.readString("Reminder", "After"), QStringLiteral("r~1/5/2026~"));
     }
 
-    // A file of the original Windows program: 8-bit characters that are no UTF-8.
+    // A file of the original Windows program: 8-bit characters that are no UTF-8. All of them are
+    // 0xA0 or above, where Windows-1252 and Latin-1 agree.
     void latin1File() {
         const QByteArray original = readBytes(QStringLiteral(SNIPDOCK_TEST_DATA "/store/latin1.ini"));
         QVERIFY(!original.isEmpty());
@@ -428,7 +416,8 @@ private slots:
         QVERIFY(written.contains("Caf\xC3\xA9="));
     }
 
-    // Only valid UTF-8 is read as UTF-8; anything else is the 8-bit code page, read as Latin-1.
+    // Only valid UTF-8 is read as UTF-8; anything else is the Windows program's code page (1252
+    // here, where 0x80 is the euro sign and 0x90 one of the five bytes it leaves undefined).
     void encodingDetection_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("expected");
@@ -438,9 +427,9 @@ private slots:
         QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3);
         QTest::newRow("Latin-1 letter") << QByteArray("caf\xE9") << QString::fromUtf16(u"caf\u00e9");
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\u00c0\u00af");
-        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\u00ed\u00a0\u0080");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\u00ed\u00a0\u20ac");
         QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
-                                        << QString::fromUtf16(u"\u00f4\u0090\u0080\u0080");
+                                        << QString::fromUtf16(u"\u00f4\u0090\u20ac\u20ac");
         QTest::newRow("cut short at the end") << QByteArray("ab\xC3") << QString::fromUtf16(u"ab\u00c3");
     }
     void encodingDetection() {

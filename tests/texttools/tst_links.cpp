@@ -50,6 +50,8 @@ private Q_SLOTS:
     void clickOpensExactlyTheLinksUrl();
     void otherClicksOpenNothing();
     void onlyRecognisedSchemesReachTheShell();
+    void fileAndMailLinksOpenSafely_data();
+    void fileAndMailLinksOpenSafely();
     void withoutShellOnlyTheSignalFires();
 };
 
@@ -169,13 +171,63 @@ void LinkTest::onlyRecognisedSchemesReachTheShell() {
     openLink(QStringLiteral("www.a.example/x"));
     QCOMPARE(platform.shell.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.a.example/x"))});
     platform.shell.opened.clear();
+    // file: and mailto: links are opened in their safe form (fileAndMailLinksOpenSafely).
     const QList<QUrl> accepted = {QUrl(QStringLiteral("http://a.example")), QUrl(QStringLiteral("https://a.example")),
                                   QUrl(QStringLiteral("ftp://a.example/f")), QUrl(QStringLiteral("mailto:a@b.example")),
-                                  QUrl(QStringLiteral("file:///tmp/x.txt"))};
+                                  QUrl(QStringLiteral("file:///tmp"))};
     for (const QUrl& url : accepted) {
         openLink(url);
     }
     QCOMPARE(platform.shell.opened, accepted);
+}
+
+void LinkTest::fileAndMailLinksOpenSafely_data() {
+    QTest::addColumn<QString>("link");   // @ stands for a test folder holding run.sh and sub/
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    QTest::newRow("file opens its folder") << "file://@/run.sh"
+                                           << "file://@";
+    QTest::newRow("missing file opens its folder") << "file://@/gone.desktop"
+                                                   << "file://@";
+    QTest::newRow("folder opens itself") << "file://@/sub"
+                                         << "file://@/sub";
+    QTest::newRow("link to a file opens the link's folder") << "file://@/sub/link"
+                                                            << "file://@/sub";
+    QTest::newRow("dots are resolved first") << "file://@/sub/../run.sh"
+                                             << "file://@";
+    QTest::newRow("localhost") << "file://localhost@/run.sh"
+                               << "file://@";
+    QTest::newRow("another machine's file") << "file://server.example/share/run.sh"
+                                            << "";
+    QTest::newRow("mail with subject and body") << "mailto:a@b.example?subject=Hello%20you&body=Hi%26bye"
+                                                << "mailto:a@b.example?subject=Hello%20you&body=Hi%26bye";
+    QTest::newRow("mail with an attachment") << "mailto:a@b.example?subject=x&attach=/home/u/.ssh/id_rsa"
+                                             << "mailto:a@b.example?subject=x";
+    QTest::newRow("mail, attachment spelled otherwise")
+        << "mailto:a@b.example?Attachment=%2Fetc%2Fpasswd&CC=c@b.example&x-attach=1&BCC=d@b.example"
+        << "mailto:a@b.example?CC=c@b.example&BCC=d@b.example";
+    QTest::newRow("mail with nothing but an attachment") << "mailto:a@b.example?attach=~/x"
+                                                         << "mailto:a@b.example";
+}
+
+void LinkTest::fileAndMailLinksOpenSafely() {
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    QFile script(dir.filePath(QStringLiteral("run.sh")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.close();
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("run.sh")), dir.filePath(QStringLiteral("sub/link"))));
+    link.replace(QLatin1Char('@'), dir.path());
+    opened.replace(QLatin1Char('@'), dir.path());
+
+    ScopedPlatform platform;
+    openLink(QUrl(link));
+    QCOMPARE(platform.shell.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+    // The same by the link's text, as a click hands it over.
+    platform.shell.opened.clear();
+    openLink(link);
+    QCOMPARE(platform.shell.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
 }
 
 void LinkTest::withoutShellOnlyTheSignalFires() {

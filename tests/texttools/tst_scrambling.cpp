@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Scripted.h"
+#include "store/CodePage.h"
 #include "texttools/EditorText.h"
 #include "texttools/EnDeCrypt.h"
 #include "texttools/Scrambling.h"
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -21,6 +23,16 @@ QString allEightBit() {
     return text;
 }
 
+const int kCodePages[] = {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, CodePage::Latin1};
+
+// The text of bytes first, first + step, ... (256 of them) in a code page.
+QString bytesText(const CodePage& page, int first, int step) {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(first + i * step);
+    return page.toUnicode(bytes);
+}
+
 } // namespace
 
 class ScramblingTest : public QObject {
@@ -28,6 +40,9 @@ class ScramblingTest : public QObject {
 private Q_SLOTS:
     void enDeCryptComplementsEveryUnit_data();
     void enDeCryptComplementsEveryUnit();
+    void everyByteOfTheCodePageBecomesItsComplement_data();
+    void everyByteOfTheCodePageBecomesItsComplement();
+    void scramblingTwiceGivesAnyTextBack();
     void editorGivesBackExactlyWhatWasSet_data();
     void editorGivesBackExactlyWhatWasSet();
     void editorKeepsUntouchedCharactersAcrossEdits();
@@ -40,13 +55,16 @@ private Q_SLOTS:
 void ScramblingTest::enDeCryptComplementsEveryUnit_data() {
     QTest::addColumn<QString>("readable");
     QTest::addColumn<QString>("scrambled");
-    QTest::newRow("abc") << QStringLiteral("abc") << units({0x9E, 0x9D, 0x9C});
+    // In Windows-1252 the bytes 0x9E, 0x9D and 0x9C are "ž", the undefined U+009D and "œ".
+    QTest::newRow("abc") << QStringLiteral("abc") << units({0x017E, 0x9D, 0x0153});
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("line breaks become one line") << QStringLiteral("a\r\nb\n") << units({0x9E, 0xF2, 0xF5, 0x9D, 0xF5});
+    QTest::newRow("line breaks become one line")
+        << QStringLiteral("a\r\nb\n") << units({0x017E, 0xF2, 0xF5, 0x9D, 0xF5});
     QTest::newRow("0xFF becomes the zero character") << units({0xFF, 0x41}) << units({0x00, 0xBE});
     QTest::newRow("store separators") << units({0xF2, 0xF5, 0x81, 0xA1}) << QStringLiteral("\r\n~^");
     QTest::newRow("underscore becomes no-break space") << QStringLiteral("_\t") << units({0xA0, 0xF6});
-    QTest::newRow("beyond 8 bits: low byte only") << units({0x0100, 0x20AC}) << units({0x01FF, 0x2053});
+    // U+0100 is no 1252 character: its low byte is complemented. The euro sign is byte 0x80 in 1252.
+    QTest::newRow("beyond 8 bits: low byte only") << units({0x0100, 0x20AC}) << units({0x01FF, 0x7F});
     QTest::newRow("surrogate pair stays a pair") << units({0xD83D, 0xDE00}) << units({0xD8C2, 0xDEFF});
 }
 
@@ -55,6 +73,82 @@ void ScramblingTest::enDeCryptComplementsEveryUnit() {
     QFETCH(QString, scrambled);
     QCOMPARE(EnDeCrypt(readable), scrambled);
     QCOMPARE(EnDeCrypt(scrambled), readable);
+}
+
+// As the Windows program complemented each byte: all 256 bytes of a code page, scrambled, are the
+// characters of the complemented bytes, and come back.
+void ScramblingTest::everyByteOfTheCodePageBecomesItsComplement_data() {
+    QTest::addColumn<int>("number");
+    for (const int number : kCodePages)
+        QTest::addRow("%d", number) << number;
+}
+
+void ScramblingTest::everyByteOfTheCodePageBecomesItsComplement() {
+    QFETCH(int, number);
+    const CodePage& page = *CodePage::find(number);
+    const QString readable = bytesText(page, 0, 1);
+    const QString scrambled = bytesText(page, 255, -1);
+    QCOMPARE(EnDeCrypt(readable, page), scrambled);
+    QCOMPARE(EnDeCrypt(scrambled, page), readable);
+    if (number == 1252) // the code page in force for these tests
+        QCOMPARE(EnDeCrypt(readable), scrambled);
+}
+
+// Any text, in any code page, comes back from scrambling twice: characters of the code page,
+// characters whose complemented unit is one, any other BMP character and surrogate pairs.
+void ScramblingTest::scramblingTwiceGivesAnyTextBack() {
+    const int texts = qEnvironmentVariableIntValue("SNIPDOCK_SCRAMBLE_TEXTS") > 0
+                          ? qEnvironmentVariableIntValue("SNIPDOCK_SCRAMBLE_TEXTS")
+                          : 300;
+    QRandomGenerator random(20260522);
+    for (const int number : kCodePages) {
+        const CodePage& page = *CodePage::find(number);
+        for (int t = 0; t < texts; ++t) {
+            QString text;
+            const int length = random.bounded(40);
+            for (int i = 0; i < length; ++i) {
+                const auto cp = page.character(static_cast<unsigned char>(random.bounded(256)));
+                switch (random.bounded(5)) {
+                case 0:
+                    text += QChar(cp);
+                    break;
+                case 1:
+                    text += QChar(static_cast<char16_t>(cp ^ 0xFFu));
+                    break;
+                case 2:
+                    text += QChar(static_cast<char16_t>(random.bounded(256)));
+                    break;
+                case 3: {
+                    char16_t c = 0;
+                    do {
+                        c = static_cast<char16_t>(random.bounded(0x100, 0x10000));
+                    } while (QChar::isSurrogate(c));
+                    text += QChar(c);
+                    break;
+                }
+                default: {
+                    const char32_t beyond = random.bounded(0x10000u, 0x110000u);
+                    text += QString::fromUcs4(&beyond, 1);
+                }
+                }
+            }
+            const QString scrambled = EnDeCrypt(text, page);
+            const QString context = QStringLiteral("code page %1, text %2").arg(number).arg(t);
+            QVERIFY2(EnDeCrypt(scrambled, page) == text, qPrintable(context));
+            QVERIFY2(scrambled.size() == text.size(), qPrintable(context));
+            QVERIFY2(QStringView(scrambled).isValidUtf16(), qPrintable(context));
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                // A character of the code page always becomes the one of its complemented byte.
+                const int byte = page.byteOf(text[i].unicode());
+                if (byte >= 0)
+                    QVERIFY2(scrambled[i] == QChar(page.character(static_cast<unsigned char>(255 - byte))),
+                             qPrintable(context));
+                // Latin-1 gives the earlier scrambling, the low byte of every unit complemented.
+                if (number == CodePage::Latin1)
+                    QVERIFY2(scrambled[i].unicode() == (text[i].unicode() ^ 0xFFu), qPrintable(context));
+            }
+        }
+    }
 }
 
 void ScramblingTest::editorGivesBackExactlyWhatWasSet_data() {

@@ -18,6 +18,34 @@ void runOnWorker(const std::function<void()>& body) {
     worker->wait();
 }
 
+bool TestCertificate::generate(QString* error) {
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("no temporary directory");
+        return false;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key(),
+                   QStringLiteral("-out"), certificate()});
+    if (!process.waitForStarted(5000) || !process.waitForFinished(30000) || process.exitCode() != 0) {
+        *error = QStringLiteral("the openssl tool is not available: ") + QString::fromUtf8(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+QString LoopbackServer::output() {
+    while (m_process.waitForReadyRead(20))
+        m_output += QString::fromUtf8(m_process.readAll());
+    m_output += QString::fromUtf8(m_process.readAll());
+    return m_output;
+}
+
 LoopbackServer::~LoopbackServer() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
@@ -70,14 +98,35 @@ std::unique_ptr<LoopbackServer> LoopbackServer::http(const QString& dir, QString
                        QRegularExpression(QStringLiteral("port (\\d+)")), port, error);
 }
 
-std::unique_ptr<LoopbackServer> LoopbackServer::ftp(const QString& root, const QString& user, const QString& password,
+std::unique_ptr<LoopbackServer> LoopbackServer::web(const QString& dir, const WebServerOptions& options,
                                                     QString* error) {
     auto server = std::make_unique<LoopbackServer>();
     QProcess& process = server->m_process;
     quint16* port = &server->m_port;
+    QStringList arguments{QStringLiteral("-u"), QStringLiteral(SNIPDOCK_TEST_DATA "/updater/web_server.py"), dir};
+    if (options.tls)
+        arguments << QStringLiteral("--tls") << options.tls->certificate() << options.tls->key();
+    if (!options.trickle.isEmpty())
+        arguments << QStringLiteral("--trickle") << options.trickle;
+    for (const auto& redirect : options.redirects)
+        arguments << QStringLiteral("--redirect") << redirect.first << redirect.second;
+    return startServer(std::move(server), process, arguments, QRegularExpression(QStringLiteral("PORT (\\d+)")), port,
+                       error);
+}
+
+std::unique_ptr<LoopbackServer> LoopbackServer::ftp(const QString& root, const QString& user, const QString& password,
+                                                    QString* error, const TestCertificate* tls, bool anonymous) {
+    auto server = std::make_unique<LoopbackServer>();
+    QProcess& process = server->m_process;
+    quint16* port = &server->m_port;
     const QString script = QStringLiteral(SNIPDOCK_TEST_DATA "/updater/ftp_server.py");
-    return startServer(std::move(server), process, {QStringLiteral("-u"), script, root, user, password},
-                       QRegularExpression(QStringLiteral("PORT (\\d+)")), port, error);
+    QStringList arguments{QStringLiteral("-u"), script, root, user, password};
+    if (tls)
+        arguments << QStringLiteral("--tls") << tls->certificate() << tls->key();
+    if (anonymous)
+        arguments << QStringLiteral("--anonymous");
+    return startServer(std::move(server), process, arguments, QRegularExpression(QStringLiteral("PORT (\\d+)")), port,
+                       error);
 }
 
 quint16 closedLoopbackPort() {
@@ -111,7 +160,7 @@ bool MinisignKey::generate(QString* error) {
     return true;
 }
 
-QByteArray MinisignKey::sign(const QString& path, bool legacy) const {
+QByteArray MinisignKey::sign(const QString& path, bool legacy, const QString& trustedComment) const {
     const QString signature = m_dir.filePath(QStringLiteral("out.minisig"));
     QFile::remove(signature);
     QStringList arguments{QStringLiteral("-S"),
@@ -123,14 +172,21 @@ QByteArray MinisignKey::sign(const QString& path, bool legacy) const {
                           path};
     if (legacy)
         arguments.prepend(QStringLiteral("-l"));
+    if (!trustedComment.isEmpty())
+        arguments << QStringLiteral("-t") << trustedComment;
     QProcess process;
     process.start(QStringLiteral("minisign"), arguments);
     process.waitForFinished(15000);
     return readFile(signature);
 }
 
-void MinisignKey::signBeside(const QString& path, bool legacy) const {
-    writeFile(path + QStringLiteral(".minisig"), sign(path, legacy));
+QByteArray MinisignKey::buildSignature(const QString& path, const QString& publishedName,
+                                       const QString& version) const {
+    return sign(path, false, QStringLiteral("file:%1 version:%2").arg(publishedName, version));
+}
+
+void MinisignKey::signBuild(const QString& path, const QString& publishedName, const QString& version) const {
+    writeFile(path + QStringLiteral(".minisig"), buildSignature(path, publishedName, version));
 }
 
 bool makeStampedExecutable(const QString& path, const QString& version) {
@@ -156,4 +212,61 @@ QByteArray readFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+const QStringList& proxyVariables() {
+    static const QStringList names = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                      "ftp_proxy",  "FTP_PROXY",  "all_proxy",   "ALL_PROXY"};
+    return names;
+}
+
+QProcessEnvironment environmentWithoutProxies() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : proxyVariables())
+        env.remove(name);
+    return env;
+}
+
+void unsetProxies() {
+    for (const QString& name : proxyVariables())
+        qunsetenv(name.toLatin1().constData());
+}
+
+Sandbox::Sandbox() {
+    // The guard directory is left to the program, which makes it private.
+    for (const char* dir : {"app", "home", "www/downloads"})
+        QDir().mkpath(m_root.filePath(QLatin1String(dir)));
+}
+
+QProcessEnvironment Sandbox::environment(int stayMs, const QString& answer) const {
+    QProcessEnvironment env = environmentWithoutProxies();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("home/.cache")));
+    env.insert(QStringLiteral("SNIPDOCK_INSTANCE_DIR"), path(QStringLiteral("instance")));
+    env.insert(QStringLiteral("SNIPDOCK_TEST_LOG"), path(QStringLiteral("log.txt")));
+    env.insert(QStringLiteral("SNIPDOCK_TEST_STAY_MS"), QString::number(stayMs));
+    env.insert(QStringLiteral("SNIPDOCK_TEST_ANSWER"), answer);
+    return env;
+}
+
+std::unique_ptr<QProcess> Sandbox::start(const QString& program, int stayMs, const QString& answer) const {
+    return start(program, environment(stayMs, answer));
+}
+
+std::unique_ptr<QProcess> Sandbox::start(const QString& program, const QProcessEnvironment& env) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, {});
+    process->waitForStarted(10000);
+    return process;
+}
+
+QStringList Sandbox::log() const {
+    return QString::fromUtf8(readFile(path(QStringLiteral("log.txt")))).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList Sandbox::logOf(const QString& kind) const {
+    return log().filter(QRegularExpression(QStringLiteral("^") + kind + ' '));
 }

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,10 @@ private Q_SLOTS:
     void sourceIsConfigured_data();
     void sourceIsConfigured();
     void deploymentFileConfiguresAutoUpdater1();
+    void deploymentFileConfiguresEverySource_data();
+    void deploymentFileConfiguresEverySource();
+    void unusableDeploymentSaysWhyOnce_data();
+    void unusableDeploymentSaysWhyOnce();
     void withoutDeploymentNothingIsCheckedOrShown();
     void onlyHostNamesAndAddressesAreKept_data();
     void onlyHostNamesAndAddressesAreKept();
@@ -276,10 +282,12 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
     ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
 
     QCOMPARE(updater.UpdateType, tUpdateType::UseWeb);
+    // https unless the deployment says otherwise.
     QCOMPARE(updater.WebProperties().HttpFile,
-             QStringLiteral("http://updates.example.test:8080/downloads/SnipdockUpdate.txt"));
+             QStringLiteral("https://updates.example.test:8080/downloads/SnipdockUpdate.txt"));
     QCOMPARE(updater.WebProperties().HttpUpdateFile,
-             QStringLiteral("http://updates.example.test:8080/downloads/SnipdockTo.exe"));
+             QStringLiteral("https://updates.example.test:8080/downloads/SnipdockTo.exe"));
+    QVERIFY(updater.DeploymentProblem.isEmpty());
     const tFTPProps& ftp = updater.FTPProperties();
     QCOMPARE(ftp.Server, QStringLiteral("updates.example.test"));
     QCOMPARE(ftp.Port, 2121);
@@ -297,10 +305,198 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
     QVERIFY(updater.HasUpdateSource());
     QVERIFY(updater.HasTrustAnchor());
 
-    // A deployment may install signed builds without asking.
-    QVERIFY(writeFile(path, "[Update]\nHost=updates.example.test\nDontAskToUpdate=true\n"));
+    // A deployment may install signed builds without asking, and may use plain http.
+    QVERIFY(writeFile(path, "[Update]\nHost=updates.example.test\nScheme=http\nDontAskToUpdate=true\n"));
     ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
     QVERIFY(updater.DontAskToUpdate);
+    QCOMPARE(updater.WebProperties().HttpFile,
+             QStringLiteral("http://updates.example.test/downloads/SnipdockUpdate.txt"));
+}
+
+void UpdaterComponentTest::deploymentFileConfiguresEverySource_data() {
+    QTest::addColumn<QString>("settings"); // lines of [Update] besides PublicKey; @ stands for the test folder
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("expected"); // name=value of what the updater then holds
+    QTest::newRow("web, default") << "Host=updates.example.test" << int(tUpdateType::UseWeb)
+                                  << QStringList{"HttpFile=https://updates.example.test/downloads/SnipdockUpdate.txt",
+                                                 "HttpUpdateFile=https://updates.example.test/downloads/SnipdockTo.exe",
+                                                 "Timeout=300"};
+    QTest::newRow("web, http, port, time limit")
+        << "Source=web\nHost=10.0.0.7\nScheme=http\nHttpPort=8080\nTimeout=60" << int(tUpdateType::UseWeb)
+        << QStringList{"HttpFile=http://10.0.0.7:8080/downloads/SnipdockUpdate.txt", "Timeout=60"};
+    QTest::newRow("ftp, defaults") << "Source=ftp\nHost=files.example.test\nFtpAccount=deploy"
+                                   << int(tUpdateType::UseFTP)
+                                   << QStringList{"Server=files.example.test",
+                                                  "Port=21",
+                                                  "Username=deploy",
+                                                  "Dir=/tidewell/downloads/",
+                                                  "FTPFile=SnipdockUpdate.txt",
+                                                  "TargetFile=SnipdockUpdate.txt",
+                                                  "UseTls=true",
+                                                  "Password="};
+    QTest::newRow("ftp, folder and file named")
+        << "Source=FTP\nHost=files.example.test\nFtpPort=2121\nFtpFolder=/pub/snip/\nFtpVersionFile=version.txt"
+        << int(tUpdateType::UseFTP)
+        << QStringList{"Port=2121", "Dir=/pub/snip/", "FTPFile=version.txt", "TargetFile=version.txt"};
+    QTest::newRow("ftp, anonymous without TLS") << "Source=ftp\nHost=files.example.test\nFtpTls=false"
+                                                << int(tUpdateType::UseFTP) << QStringList{"UseTls=false", "Username="};
+    QTest::newRow("folder") << "Source=folder\nFolder=@" << int(tUpdateType::UseFile)
+                            << QStringList{"CheckFile=@/SnipdockUpdate.txt", "UpdatedFile=@/SnipdockTo.exe"};
+    QTest::newRow("database, SQLite") << "Source=database\nDriver=QSQLITE\nDatabase=@/builds.sqlite"
+                                      << int(tUpdateType::UseSql)
+                                      << QStringList{"TableToUse=builds",
+                                                     "DownloadField=build",
+                                                     "FileNameField=filename",
+                                                     "VersionField=version",
+                                                     "UploadDateField=uploaded",
+                                                     "SignatureField=signature",
+                                                     "DatabaseName=@/builds.sqlite",
+                                                     "Driver=QSQLITE",
+                                                     "Password="};
+    QTest::newRow("database, PostgreSQL, names given")
+        << "Source=database\nDriver=QPSQL\nHost=db.example.test\nDbPort=5433\nDatabase=releases\nDbUser=deploy\n"
+           "DbPassword=never-read\nTable=published\nBuildColumn=exe\nSignatureColumn=sig"
+        << int(tUpdateType::UseSql)
+        << QStringList{"TableToUse=published",
+                       "DownloadField=exe",
+                       "SignatureField=sig",
+                       "DatabaseName=releases",
+                       "HostName=db.example.test",
+                       "Port=5433",
+                       "UserName=deploy",
+                       "Driver=QPSQL",
+                       "Password="};
+}
+
+void UpdaterComponentTest::deploymentFileConfiguresEverySource() {
+    QFETCH(QString, settings);
+    QFETCH(int, type);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("builds.sqlite")), QByteArray()));
+    const QString path = dir.filePath(UpdateDeploymentFileName());
+    QVERIFY(writeFile(path, ("[Update]\nPublicKey=RWT5zu0RIg+XjAVGaVRPv7vMWtPxf8LUfPHiA5KBEaKQ2JaWAJL6KQNl\n" +
+                             settings.replace(QLatin1Char('@'), dir.path()) + "\n")
+                                .toUtf8()));
+    if (settings.contains(QLatin1String("DbPassword")))
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Snipdock: DbPassword in %1 is ignored; passwords "
+                                                                     "come from ~/.netrc or the database driver's "
+                                                                     "own file")
+                                                          .arg(path)));
+    const UpdateDeployment deployment = ReadUpdateDeployment(path);
+    QCOMPARE(deployment.problem, QString());
+    TestForm form;
+    TAutoUpdater updater(form);
+    ConfigureAutoUpdater1(updater, deployment);
+    QCOMPARE(int(updater.UpdateType), type);
+    QVERIFY(updater.HasUpdateSource());
+    const tFTPProps& ftp = updater.FTPProperties();
+    const TSqlProps& sql = updater.SqlProperties();
+    const QSqlDatabase db = QSqlDatabase::database(UpdateDatabaseConnectionName(), false);
+    const QMap<QString, QString> held = {
+        {"HttpFile", updater.WebProperties().HttpFile},
+        {"HttpUpdateFile", updater.WebProperties().HttpUpdateFile},
+        {"Timeout", QString::number(updater.UpdateTimeoutSeconds)},
+        {"Server", ftp.Server},
+        {"Port", type == int(tUpdateType::UseSql) ? QString::number(db.port()) : QString::number(ftp.Port)},
+        {"Username", ftp.Username},
+        {"Dir", ftp.Dir},
+        {"FTPFile", ftp.FTPFile},
+        {"TargetFile", ftp.TargetFile},
+        {"UseTls", ftp.UseTls ? "true" : "false"},
+        {"Password", type == int(tUpdateType::UseSql) ? db.password() : ftp.Password},
+        {"CheckFile", updater.FileProperties().CheckFile},
+        {"UpdatedFile", updater.FileProperties().UpdatedFile},
+        {"TableToUse", sql.TableToUse},
+        {"DownloadField", sql.DownloadField},
+        {"FileNameField", sql.FileNameField},
+        {"VersionField", sql.VersionField},
+        {"UploadDateField", sql.UploadDateField},
+        {"SignatureField", sql.SignatureField},
+        {"DatabaseName", db.databaseName()},
+        {"HostName", db.hostName()},
+        {"UserName", db.userName()},
+        {"Driver", db.driverName()},
+    };
+    for (const QString& item : expected) {
+        const QString name = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1).replace(QLatin1Char('@'), dir.path());
+        QVERIFY2(held.contains(name), qPrintable(name));
+        QCOMPARE(held.value(name), value);
+    }
+    if (type == int(tUpdateType::UseSql))
+        QCOMPARE(sql.ConnectiontoUse, UpdateDatabaseConnectionName());
+}
+
+void UpdaterComponentTest::unusableDeploymentSaysWhyOnce_data() {
+    QTest::addColumn<QString>("settings"); // @ stands for the test folder
+    QTest::addColumn<QString>("reason");
+    const QString key = QStringLiteral("PublicKey=RWT5zu0RIg+XjAVGaVRPv7vMWtPxf8LUfPHiA5KBEaKQ2JaWAJL6KQNl\n");
+    QTest::newRow("no host") << "FtpAccount=deploy\n" + key
+                             << "Source=web needs Host, the update server's name or address.";
+    QTest::newRow("host that is a URL")
+        << "Host=https://updates.example.test/downloads\n" + key
+        << "Host=https://updates.example.test/downloads is not a host name or address. Write the name alone, such "
+           "as updates.example.org, without a scheme, port or path.";
+    QTest::newRow("unknown source") << "Source=gopher\nHost=a.test\n" + key
+                                    << "Source=gopher is not one of web, ftp, folder, database.";
+    QTest::newRow("unknown scheme") << "Host=a.test\nScheme=ftp\n" + key << "Scheme=ftp is neither https nor http.";
+    QTest::newRow("port that is no number")
+        << "Host=a.test\nHttpPort=eighty\n" + key << "HttpPort=eighty is not a number from 1 to 65535.";
+    QTest::newRow("no key") << "Host=a.test\n"
+                            << "PublicKey is missing: without the key that signs new versions none can be installed.";
+    QTest::newRow("key that is no key") << "Host=a.test\nPublicKey=RWQ=\n"
+                                        << "PublicKey is not a minisign public key (the second line of the .pub file).";
+    QTest::newRow("ftp account without TLS")
+        << "Source=ftp\nHost=a.test\nFtpAccount=deploy\nFtpTls=false\n" + key
+        << "FtpAccount=deploy with FtpTls=false would send its password unencrypted. Snipdock sends FTP passwords "
+           "only over TLS: set FtpTls=true and use an FTPS server, or log in anonymously.";
+    QTest::newRow("ftp version file with a folder")
+        << "Source=ftp\nHost=a.test\nFtpVersionFile=../v.txt\n" + key << "FtpVersionFile=../v.txt is not a file name.";
+    QTest::newRow("folder missing") << "Source=folder\n" + key
+                                    << "Source=folder needs Folder, the folder that holds the new version.";
+    QTest::newRow("folder not there") << "Source=folder\nFolder=@/gone\n" + key
+                                      << "Folder=@/gone is not a folder that can be read.";
+    QTest::newRow("folder relative") << "Source=folder\nFolder=updates\n" + key << "Folder=updates is not a full path.";
+    QTest::newRow("database without driver")
+        << "Source=database\nDatabase=x\n" + key
+        << "Source=database needs Driver, the Qt SQL driver (QPSQL, QSQLITE, ...).";
+    QTest::newRow("database driver not installed")
+        << "Source=database\nDriver=QNOSUCH\nDatabase=x\n" + key
+        << "Driver=QNOSUCH is not installed; installed are: " + QSqlDatabase::drivers().join(", ") + ".";
+    QTest::newRow("SQLite file missing") << "Source=database\nDriver=QSQLITE\nDatabase=@/none.sqlite\n" + key
+                                         << "Database=@/none.sqlite is not a database file.";
+    QTest::newRow("table name that is no identifier")
+        << "Source=database\nDriver=QSQLITE\nDatabase=@/builds.sqlite\nTable=old-builds\n" + key
+        << "\"old-builds\" is not a valid table or column name.";
+    QTest::newRow("CaFile missing") << "Host=a.test\nCaFile=@/none.pem\n" + key << "CaFile=@/none.pem cannot be read.";
+}
+
+void UpdaterComponentTest::unusableDeploymentSaysWhyOnce() {
+    QFETCH(QString, settings);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("builds.sqlite")), QByteArray()));
+    const QString path = dir.filePath(UpdateDeploymentFileName());
+    QVERIFY(writeFile(path, ("[Update]\n" + settings.replace(QLatin1Char('@'), dir.path())).toUtf8()));
+    const QString problem = QStringLiteral("The update settings in %1 cannot be used: %2 No update check is made.")
+                                .arg(path, reason.replace(QLatin1Char('@'), dir.path()));
+    const UpdateDeployment deployment = ReadUpdateDeployment(path);
+    QCOMPARE(deployment.problem, problem);
+
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    ConfigureAutoUpdater1(updater, deployment);
+    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+    // One box and one log line at the start, then the program goes on as usual.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Snipdock: ") + problem));
+    form.DoCreate(&form);
+    QCOMPARE(platform.dialogs.errors(), QStringList{problem});
+    QCOMPARE(platform.dialogs.records.size(), 1);
+    QVERIFY(progress.isEmpty());
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.TerminateRequested);
 }
 
 void UpdaterComponentTest::onlyHostNamesAndAddressesAreKept_data() {
@@ -345,10 +541,9 @@ void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {
         const char* name;
         QByteArray file; // empty: no file at all
     };
+    // Settings that name no source at all are an unusable deployment (unusableDeploymentSaysWhyOnce).
     const QList<Case> cases = {
         {"no settings file", {}},
-        {"no host", "[Update]\nFtpAccount=deploy\n"},
-        {"host that is no host name", "[Update]\nHost=evil.test/x?y=@127.0.0.1\n"},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".ini"));

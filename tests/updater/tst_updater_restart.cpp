@@ -1,6 +1,7 @@
 // Real processes: a stamped program that owns a TAutoUpdater replaces itself with a newer
-// signed build served on 127.0.0.1 and restarts into it, or restores itself; and the
-// single-instance guard across many starts and after a crash.
+// signed build served over https on 127.0.0.1 and restarts into it, or refuses it and carries
+// on; a download that trickles ends by the time limit with the program in place, also when the
+// process is killed meanwhile; and the single-instance guard across many starts and after a crash.
 #include "UpdaterTestSupport.h"
 #include "updater/VersionStamp.h"
 
@@ -23,53 +24,6 @@ bool processAlive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
-// One sandbox: the program's directory, its cache (the update directory), its guard directory
-// and the log every started process writes to.
-class Sandbox {
-public:
-    Sandbox() {
-        // The guard directory is left to the program, which makes it private.
-        for (const char* dir : {"app", "cache", "www/downloads"})
-            QDir().mkpath(m_root.filePath(QLatin1String(dir)));
-    }
-    QString path(const QString& relative) const { return m_root.filePath(relative); }
-    QString exe() const { return path(QStringLiteral("app/snipdock")); }
-    QString updateDir() const { return path(QStringLiteral("cache/snipdock/update/")); }
-
-    QProcessEnvironment environment(int stayMs, const QString& answer = QString()) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY",
-                                 "all_proxy", "ALL_PROXY"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("SNIPDOCK_INSTANCE_DIR"), path(QStringLiteral("instance")));
-        env.insert(QStringLiteral("SNIPDOCK_TEST_LOG"), path(QStringLiteral("log.txt")));
-        env.insert(QStringLiteral("SNIPDOCK_TEST_STAY_MS"), QString::number(stayMs));
-        env.insert(QStringLiteral("SNIPDOCK_TEST_ANSWER"), answer);
-        return env;
-    }
-
-    std::unique_ptr<QProcess> start(const QString& program, int stayMs, const QString& answer = QString()) const {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment(stayMs, answer));
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(program, {});
-        process->waitForStarted(10000);
-        return process;
-    }
-
-    QStringList log() const {
-        return QString::fromUtf8(readFile(path(QStringLiteral("log.txt")))).split('\n', Qt::SkipEmptyParts);
-    }
-    QStringList logOf(const QString& kind) const {
-        return log().filter(QRegularExpression(QStringLiteral("^") + kind + ' '));
-    }
-
-private:
-    QTemporaryDir m_root;
-};
-
 } // namespace
 
 class UpdaterRestartTest : public QObject {
@@ -78,98 +32,192 @@ private Q_SLOTS:
     void initTestCase();
     void updateRunAcrossProcesses_data();
     void updateRunAcrossProcesses();
+    void tricklingServerNeverLeavesTheProgramMissing();
     void tenStartsLeaveOne();
     void crashedInstanceDoesNotBlock();
 
 private:
+    // Publishes a build stamped buildVersion, signed as signedVersion, under www/downloads/ of
+    // box, offered as offeredVersion, and writes the deployment file for an https server.
+    void publish(const Sandbox& box, const QString& buildVersion, const QString& signedVersion,
+                 const QString& offeredVersion, bool tampered) const;
+    void deploy(const Sandbox& box, quint16 port, bool dontAsk, int timeoutSeconds = 300) const;
+
     MinisignKey m_key;
+    TestCertificate m_certificate;
 };
 
 void UpdaterRestartTest::initTestCase() {
     QVERIFY(QFileInfo(QStringLiteral(SNIPDOCK_INSTANCE_APP)).isExecutable());
     QString error;
-    if (!m_key.generate(&error))
+    if (!m_key.generate(&error) || !m_certificate.generate(&error))
         QSKIP(qPrintable(error));
 }
 
-void UpdaterRestartTest::updateRunAcrossProcesses_data() {
-    QTest::addColumn<bool>("tampered");
-    QTest::addColumn<QString>("answer"); // empty: DontAskToUpdate is set
-    QTest::newRow("newer signed build") << false << QString();
-    QTest::newRow("tampered build") << true << QString();
-    QTest::newRow("user answers No") << false << QStringLiteral("no");
-}
-
-void UpdaterRestartTest::updateRunAcrossProcesses() {
-    QFETCH(bool, tampered);
-    QFETCH(QString, answer);
-    Sandbox box;
-    QVERIFY(makeStampedCopy(QStringLiteral(SNIPDOCK_INSTANCE_APP), box.exe(), OldVersion));
-    const QByteArray oldBuild = readFile(box.exe());
-
+void UpdaterRestartTest::publish(const Sandbox& box, const QString& buildVersion, const QString& signedVersion,
+                                 const QString& offeredVersion, bool tampered) const {
     const QString offered = box.path(QStringLiteral("www/downloads/SnipdockTo.exe"));
-    QVERIFY(makeStampedCopy(QStringLiteral(SNIPDOCK_INSTANCE_APP), offered, NewVersion));
-    m_key.signBeside(offered);
-    const QByteArray newBuild = readFile(offered);
+    QVERIFY(makeStampedCopy(QStringLiteral(SNIPDOCK_INSTANCE_APP), offered, buildVersion));
+    m_key.signBuild(offered, QStringLiteral("SnipdockTo.exe"), signedVersion);
     if (tampered) {
-        QByteArray bytes = newBuild;
+        QByteArray bytes = readFile(offered);
         bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 0x40);
         QVERIFY(writeFile(offered, bytes));
     }
-    QVERIFY(writeFile(box.path(QStringLiteral("www/downloads/SnipdockUpdate.txt")), NewVersion.toLatin1() + "\n"));
-    QString error;
-    const auto server = LoopbackServer::http(box.path(QStringLiteral("www")), &error);
-    QVERIFY2(server, qPrintable(error));
-    QVERIFY(writeFile(box.path(QStringLiteral("app/snipdock-update.ini")),
-                      QStringLiteral("[Update]\nHost=127.0.0.1\nHttpPort=%1\nPublicKey=%2\nDontAskToUpdate=%3\n")
-                          .arg(server->port())
-                          .arg(m_key.publicKey(), answer.isEmpty() ? "true" : "false")
+    QVERIFY(writeFile(box.path(QStringLiteral("www/downloads/SnipdockUpdate.txt")), offeredVersion.toLatin1() + "\n"));
+}
+
+void UpdaterRestartTest::deploy(const Sandbox& box, quint16 port, bool dontAsk, int timeoutSeconds) const {
+    QVERIFY(writeFile(box.deploymentFile(),
+                      QStringLiteral("[Update]\nSource=web\nHost=127.0.0.1\nHttpPort=%1\nPublicKey=%2\nCaFile=%3\n"
+                                     "DontAskToUpdate=%4\nTimeout=%5\n")
+                          .arg(port)
+                          .arg(m_key.publicKey(), m_certificate.certificate(), dontAsk ? "true" : "false")
+                          .arg(timeoutSeconds)
                           .toUtf8()));
+}
+
+void UpdaterRestartTest::updateRunAcrossProcesses_data() {
+    QTest::addColumn<QString>("buildVersion");
+    QTest::addColumn<QString>("signedVersion");
+    QTest::addColumn<bool>("tampered");
+    QTest::addColumn<QString>("answer");  // empty: DontAskToUpdate is set
+    QTest::addColumn<QString>("refusal"); // empty: no box beyond the question
+    const QString prefix = QStringLiteral("The following error occured: ");
+    QTest::newRow("newer signed build") << NewVersion << NewVersion << false << QString() << QString();
+    QTest::newRow("tampered build")
+        << NewVersion << NewVersion << true << QString()
+        << prefix + "The signature of the new version does not match its content; it was not installed.";
+    QTest::newRow("signed older build offered as newer")
+        << OldVersion << OldVersion << false << QString()
+        << prefix + "The signature is for version 1.0.0.1, not for the offered version 1.0.0.2; it was not installed.";
+    QTest::newRow("signature names another version")
+        << NewVersion << QStringLiteral("1.0.0.3") << false << QString()
+        << prefix + "The signature is for version 1.0.0.3, not for the offered version 1.0.0.2; it was not installed.";
+    QTest::newRow("user answers No") << NewVersion << NewVersion << false << QStringLiteral("no") << QString();
+}
+
+void UpdaterRestartTest::updateRunAcrossProcesses() {
+    QFETCH(QString, buildVersion);
+    QFETCH(QString, signedVersion);
+    QFETCH(bool, tampered);
+    QFETCH(QString, answer);
+    QFETCH(QString, refusal);
+    Sandbox box;
+    QVERIFY(makeStampedCopy(QStringLiteral(SNIPDOCK_INSTANCE_APP), box.exe(), OldVersion));
+    const QByteArray oldBuild = readFile(box.exe());
+    publish(box, buildVersion, signedVersion, NewVersion, tampered);
+    const QByteArray newBuild = readFile(box.path(QStringLiteral("www/downloads/SnipdockTo.exe")));
+    QString error;
+    WebServerOptions https;
+    https.tls = &m_certificate;
+    const auto server = LoopbackServer::web(box.path(QStringLiteral("www")), https, &error);
+    QVERIFY2(server, qPrintable(error));
+    deploy(box, server->port(), answer.isEmpty());
 
     const auto first = box.start(box.exe(), 0, answer);
     const QString firstPid = QString::number(first->processId());
     QVERIFY(first->waitForFinished(60000));
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
+    const QString stamp = box.updateDir() + QStringLiteral("snipdock_update.txt");
+    // The update folder keeps the stamp and nothing else, whatever happened.
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(box.updateDir()).entryList(QDir::Files | QDir::Hidden),
+                              QStringList{QStringLiteral("snipdock_update.txt")}, 30000);
+    QVERIFY(server->output().contains(QStringLiteral("REQUEST GET /downloads/SnipdockUpdate.txt")));
 
-    if (answer == QLatin1String("no")) {
-        QCOMPARE(
-            box.logOf(QStringLiteral("box")),
-            QStringList{QStringLiteral("box %1 A new version exists. Do you want to update from 1.0.0.1 to 1.0.0.2 ?")
-                            .arg(firstPid)});
+    if (answer == QLatin1String("no") || !refusal.isEmpty()) {
+        // This process never stopped being the program: it shows itself and nothing starts.
+        QStringList boxes{QStringLiteral("box %1 ").arg(firstPid) +
+                          (refusal.isEmpty() ? QStringLiteral("A new version exists. Do you want to update from "
+                                                              "1.0.0.1 to 1.0.0.2 ?")
+                                             : refusal)};
+        QCOMPARE(box.logOf(QStringLiteral("box")), boxes);
         QCOMPARE(box.logOf(QStringLiteral("shown")), QStringList{QStringLiteral("shown %1 1.0.0.1").arg(firstPid)});
         QCOMPARE(box.logOf(QStringLiteral("start")).size(), 1);
         QCOMPARE(readFile(box.exe()), oldBuild);
-        QVERIFY(!QFileInfo::exists(box.exe() + QStringLiteral(".BAK")));
-        QVERIFY(!QFileInfo::exists(box.updateDir() + QStringLiteral("snipdock_update.txt")));
+        QVERIFY(QFileInfo(box.exe()).isExecutable());
+        QVERIFY(!QFileInfo::exists(box.path(QStringLiteral("app/snipdock.BAK"))));
+        QCOMPARE(QDir(box.path(QStringLiteral("app"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("snipdock"), QStringLiteral("snipdock-update.ini")}));
+        // The answer, or the refusal, holds: the next start asks nothing and fetches nothing.
+        const qsizetype requests = server->output().count(QStringLiteral("REQUEST"));
+        const auto second = box.start(box.exe(), 0, QStringLiteral("yes"));
+        QVERIFY(second->waitForFinished(60000));
+        QCOMPARE(box.logOf(QStringLiteral("box")), boxes);
+        QCOMPARE(box.logOf(QStringLiteral("shown")).size(), 2);
+        QCOMPARE(server->output().count(QStringLiteral("REQUEST")), requests);
         return;
     }
 
     // The old process ended without showing itself; the program it started takes over.
+    QVERIFY(server->output().contains(QStringLiteral("REQUEST GET /downloads/SnipdockTo.exe")));
     QCOMPARE(box.logOf(QStringLiteral("ended")), QStringList{QStringLiteral("ended ") + firstPid});
     QTRY_COMPARE_WITH_TIMEOUT(box.logOf(QStringLiteral("shown")).size(), 1, 60000);
     const QStringList shown = box.logOf(QStringLiteral("shown")).first().split(' ');
     QVERIFY(shown.at(1) != firstPid);
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(shown.at(1).toLongLong()), 30000);
-
-    const QString stamp = box.updateDir() + QStringLiteral("snipdock_update.txt");
     QVERIFY(QFileInfo::exists(stamp));
-    for (const char* download : {"snipdock", "snipdock.minisig", "SnipdockUpdate.txt"})
-        QVERIFY2(!QFileInfo::exists(box.updateDir() + QLatin1String(download)), download);
-    if (!tampered) {
-        QCOMPARE(shown.at(2), NewVersion);
-        QCOMPARE(readFile(box.exe()), newBuild);
-        QCOMPARE(readFile(box.exe() + QStringLiteral(".BAK")), oldBuild);
-        QVERIFY(box.logOf(QStringLiteral("box")).isEmpty());
-    } else {
-        // The previous build runs again, byte for byte as it was.
-        QCOMPARE(shown.at(2), OldVersion);
+    QCOMPARE(shown.at(2), NewVersion);
+    QCOMPARE(readFile(box.exe()), newBuild);
+    QVERIFY(QFileInfo(box.exe()).isExecutable());
+    QCOMPARE(readFile(box.path(QStringLiteral("app/snipdock.BAK"))), oldBuild);
+    QVERIFY(box.logOf(QStringLiteral("box")).isEmpty());
+}
+
+void UpdaterRestartTest::tricklingServerNeverLeavesTheProgramMissing() {
+    struct Case {
+        const char* name;
+        bool kill; // killed while the download runs, instead of waiting for the time limit
+    };
+    for (const Case& c : {Case{"time limit", false}, Case{"killed meanwhile", true}}) {
+        Sandbox box;
+        QVERIFY(makeStampedCopy(QStringLiteral(SNIPDOCK_INSTANCE_APP), box.exe(), OldVersion));
+        const QByteArray oldBuild = readFile(box.exe());
+        publish(box, NewVersion, NewVersion, NewVersion, false);
+        QString error;
+        WebServerOptions slow;
+        slow.tls = &m_certificate;
+        slow.trickle = QStringLiteral("SnipdockTo.exe");
+        auto server = LoopbackServer::web(box.path(QStringLiteral("www")), slow, &error);
+        QVERIFY2(server, qPrintable(error));
+        deploy(box, server->port(), true, c.kill ? 300 : 4);
+
+        const auto first = box.start(box.exe(), 0);
+        const QString firstPid = QString::number(first->processId());
+        // The download is under way: the program is all there, as it was.
+        QTRY_VERIFY_WITH_TIMEOUT(server->output().contains(QStringLiteral("REQUEST GET /downloads/SnipdockTo.exe")),
+                                 30000);
+        QTest::qWait(1000);
+        QVERIFY2(first->state() == QProcess::Running, c.name);
         QCOMPARE(readFile(box.exe()), oldBuild);
         QVERIFY(QFileInfo(box.exe()).isExecutable());
-        QVERIFY(!QFileInfo::exists(box.exe() + QStringLiteral(".BAK")));
-        const QStringList boxes = box.logOf(QStringLiteral("box"));
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().startsWith(QStringLiteral("box %1 The following error occured: ").arg(firstPid)));
+        if (c.kill) {
+            first->kill();
+            QVERIFY(first->waitForFinished(10000));
+        } else {
+            // The limit ends the run: this process carries on with its own window.
+            QVERIFY(first->waitForFinished(30000));
+            QCOMPARE(first->exitCode(), 0);
+            QCOMPARE(box.logOf(QStringLiteral("box")),
+                     QStringList{QStringLiteral("box %1 The following error occured: The new version did not arrive "
+                                                "within 4 seconds; nothing was installed.")
+                                     .arg(firstPid)});
+            QCOMPARE(box.logOf(QStringLiteral("shown")), QStringList{QStringLiteral("shown %1 1.0.0.1").arg(firstPid)});
+        }
+        QCOMPARE(readFile(box.exe()), oldBuild);
+        QVERIFY(QFileInfo(box.exe()).isExecutable());
+        QCOMPARE(QDir(box.path(QStringLiteral("app"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("snipdock"), QStringLiteral("snipdock-update.ini")}));
+        // And it starts again as it was (with the server gone, a check finds nothing), and what the
+        // killed run had downloaded so far is cleared away.
+        server.reset();
+        const auto next = box.start(box.exe(), 0);
+        QVERIFY(next->waitForFinished(60000));
+        QVERIFY2(box.logOf(QStringLiteral("shown")).last().endsWith(QStringLiteral(" 1.0.0.1")), c.name);
+        const QStringList left = QDir(box.updateDir()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("snipdock_update.txt")},
+                 qPrintable(left.join(' ')));
     }
 }
 

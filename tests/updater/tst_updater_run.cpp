@@ -8,10 +8,14 @@
 #include "updater/TFrmAnimate.h"
 #include "updater/VersionStamp.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,9 +33,14 @@ private Q_SLOTS:
     void scheduleDecidesWhetherToCheck_data();
     void scheduleDecidesWhetherToCheck();
     void acceptedUpdateInstallsAndRestarts();
-    void failedFetchRestoresThePreviousBuild_data();
-    void failedFetchRestoresThePreviousBuild();
+    void failedFetchLeavesTheProgramInPlace_data();
+    void failedFetchLeavesTheProgramInPlace();
+    void backupNameIsNeverFollowed_data();
+    void backupNameIsNeverFollowed();
     void answeringNoLeavesEverythingAsItWas();
+    void noHoldsForTheInterval();
+    void slowDownloadEndsByTimeoutOrCancel_data();
+    void slowDownloadEndsByTimeoutOrCancel();
     void unwritableDirectoryNeverReplacesItself();
     void filesBesideTheExecutable_data();
     void filesBesideTheExecutable();
@@ -66,7 +75,7 @@ void UpdaterRunTest::init() {
     QVERIFY(makeStampedExecutable(exePath(), OldVersion));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("offer"))));
     QVERIFY(makeStampedExecutable(offerPath(), NewVersion));
-    m_key.signBeside(offerPath());
+    m_key.signBuild(offerPath(), QStringLiteral("snipdock"), NewVersion);
     m_oldBuild = readFile(exePath());
     m_newBuild = readFile(offerPath());
     QVERIFY(!m_oldBuild.isEmpty() && m_oldBuild != m_newBuild);
@@ -135,8 +144,11 @@ void UpdaterRunTest::scheduleDecidesWhetherToCheck() {
     QCOMPARE(platform.dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
     QVERIFY(platform.dialogs.questions().isEmpty());
     QVERIFY(platform.shell.started.isEmpty());
-    // A check that found nothing leaves the stamp as it was.
-    if (stamp == "-")
+    // A check that found nothing newer is not made again before the interval has passed; a
+    // start that made no check leaves the stamp as it was.
+    if (checks)
+        QCOMPARE(readFile(updater.UpdateStampPath()), QByteArray("12/15/2026 2:30:00 PM\n"));
+    else if (stamp == "-")
         QVERIFY(!QFileInfo::exists(updater.UpdateStampPath()));
     else
         QCOMPARE(readFile(updater.UpdateStampPath()), stamp);
@@ -167,15 +179,24 @@ void UpdaterRunTest::acceptedUpdateInstallsAndRestarts() {
     QVERIFY(!form.isVisible());
 }
 
-void UpdaterRunTest::failedFetchRestoresThePreviousBuild_data() {
+void UpdaterRunTest::failedFetchLeavesTheProgramInPlace_data() {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("tampered build") << QStringLiteral("tamper");
-    QTest::newRow("signature missing") << QStringLiteral("unsign");
-    QTest::newRow("build gone after the check") << QStringLiteral("remove");
+    QTest::addColumn<QString>("error");
+    const QString prefix = QStringLiteral("The following error occured: ");
+    QTest::newRow("tampered build") << QStringLiteral("tamper")
+                                    << prefix + "The signature of the new version does not match its content; it was "
+                                                "not installed.";
+    QTest::newRow("signature missing") << QStringLiteral("unsign")
+                                       << prefix + "The new version has no signature; it was not installed.";
+    QTest::newRow("build gone after the check") << QStringLiteral("remove") << QString();
+    QTest::newRow("signed older build offered as newer")
+        << QStringLiteral("older")
+        << prefix + "The signature is for version 1.0.0.0, not for the offered version 1.0.0.2; it was not installed.";
 }
 
-void UpdaterRunTest::failedFetchRestoresThePreviousBuild() {
+void UpdaterRunTest::failedFetchLeavesTheProgramInPlace() {
     QFETCH(QString, damage);
+    QFETCH(QString, error);
     ScopedPlatform platform;
     TestForm form;
     TAutoUpdater updater(form);
@@ -186,20 +207,119 @@ void UpdaterRunTest::failedFetchRestoresThePreviousBuild() {
         QVERIFY(writeFile(offerPath(), bytes));
     } else if (damage == QLatin1String("unsign")) {
         QVERIFY(QFile::remove(offerPath() + QStringLiteral(".minisig")));
-    } else {
+    } else if (damage == QLatin1String("remove")) {
         QVERIFY(QFile::remove(offerPath()));
+    } else {
+        // A genuine build of an earlier version with its genuine signature.
+        QVERIFY(makeStampedExecutable(offerPath(), QStringLiteral("1.0.0.0")));
+        m_key.signBuild(offerPath(), QStringLiteral("snipdock"), QStringLiteral("1.0.0.0"));
     }
+    const QDateTime modified = QFileInfo(exePath()).lastModified();
+    bool afterRun = false;
+    updater.OnAfterRun = [&](QObject*) { afterRun = true; };
 
-    // The run still ends this process: the previous build is started again.
-    QVERIFY(updater.RunUpdate());
+    form.DoCreate(&form);
 
+    // The program was never touched, so nothing needs starting again: this one carries on.
+    QVERIFY(afterRun);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.TerminateRequested);
     QCOMPARE(readFile(exePath()), m_oldBuild);
+    QCOMPARE(QFileInfo(exePath()).lastModified(), modified);
     QVERIFY(QFileInfo(exePath()).isExecutable());
     QVERIFY(!QFileInfo::exists(updater.BackupPath()));
-    QCOMPARE(platform.shell.started, QList<QStringList>({QStringList{exePath()}}));
+    QVERIFY(platform.shell.started.isEmpty());
     QVERIFY(QFileInfo::exists(updater.UpdateStampPath()));
-    QCOMPARE(platform.dialogs.errors().size(), 1);
-    QVERIFY(platform.dialogs.errors().first().startsWith(QStringLiteral("The following error occured: ")));
+    if (error.isEmpty()) {
+        QCOMPARE(platform.dialogs.errors().size(), 1);
+        QVERIFY(platform.dialogs.errors().first().startsWith(QStringLiteral("The following error occured: Cannot ")));
+    } else {
+        QCOMPARE(platform.dialogs.errors(), QStringList{error});
+    }
+    // Nothing is left in the program's folder or the cache but the program and the stamp.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("snipdock")});
+    QCOMPARE(QDir(updater.GetTempDir()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("snipdock_update.txt")});
+}
+
+void UpdaterRunTest::backupNameIsNeverFollowed_data() {
+    QTest::addColumn<QString>("entry"); // what stands at the backup name before the update
+    QTest::addColumn<bool>("tampered");
+    QTest::addColumn<bool>("installs");
+    for (const bool tampered : {false, true}) {
+        const char* how = tampered ? "tampered build" : "good build";
+        QTest::addRow("%s, dangling link", how) << "dangling link" << tampered << !tampered;
+        QTest::addRow("%s, link to another file", how) << "link to file" << tampered << !tampered;
+        QTest::addRow("%s, link to a folder", how) << "link to folder" << tampered << !tampered;
+        QTest::addRow("%s, empty folder", how) << "empty folder" << tampered << !tampered;
+        QTest::addRow("%s, named pipe", how) << "pipe" << tampered << !tampered;
+    }
+    QTest::newRow("good build, folder with a file") << "full folder" << false << false;
+}
+
+void UpdaterRunTest::backupNameIsNeverFollowed() {
+    QFETCH(QString, entry);
+    QFETCH(bool, tampered);
+    QFETCH(bool, installs);
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    if (tampered) {
+        QByteArray bytes = m_newBuild;
+        bytes[100] = char(bytes[100] ^ 0x01);
+        QVERIFY(writeFile(offerPath(), bytes));
+    }
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    const QString backup = updater.BackupPath();
+    const QByteArray backupPath = QFile::encodeName(backup);
+    if (entry == QLatin1String("dangling link")) {
+        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), backupPath.constData()), 0);
+    } else if (entry == QLatin1String("link to file")) {
+        QVERIFY(writeFile(victim, "someone else's file"));
+        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), backupPath.constData()), 0);
+    } else if (entry == QLatin1String("link to folder")) {
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere.path()).constData(), backupPath.constData()), 0);
+    } else if (entry == QLatin1String("empty folder")) {
+        QVERIFY(QDir().mkdir(backup));
+    } else if (entry == QLatin1String("full folder")) {
+        QVERIFY(writeFile(backup + QStringLiteral("/kept.txt"), "kept"));
+    } else {
+        QCOMPARE(::mkfifo(backupPath.constData(), 0600), 0);
+    }
+
+    form.DoCreate(&form);
+
+    struct stat program {};
+    QCOMPARE(::lstat(QFile::encodeName(exePath()).constData(), &program), 0);
+    QVERIFY2(S_ISREG(program.st_mode), "the program is a plain file, never a link");
+    QCOMPARE(readFile(exePath()), installs ? m_newBuild : m_oldBuild);
+    QCOMPARE(platform.shell.started.isEmpty(), !installs);
+    // Nothing was written through a link: the file it pointed to, or the folder, is as it was.
+    if (entry == QLatin1String("link to file"))
+        QCOMPARE(readFile(victim), QByteArray("someone else's file"));
+    else
+        QVERIFY(!QFileInfo::exists(victim));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+             entry == QLatin1String("link to file") ? 1 : 0);
+    struct stat kept {};
+    const bool hasBackup = ::lstat(backupPath.constData(), &kept) == 0;
+    if (installs) {
+        // The backup is the previous program itself, a second name for the same file.
+        QVERIFY(hasBackup && S_ISREG(kept.st_mode));
+        QCOMPARE(readFile(backup), m_oldBuild);
+        QVERIFY(platform.dialogs.errors().isEmpty());
+    } else if (entry == QLatin1String("full folder")) {
+        QCOMPARE(readFile(backup + QStringLiteral("/kept.txt")), QByteArray("kept"));
+        QCOMPARE(platform.dialogs.errors().size(), 1);
+        QVERIFY(platform.dialogs.errors().first().contains(QStringLiteral("nothing was installed")));
+    } else {
+        // A refused build changes nothing at all, the entry at the backup name included.
+        QVERIFY(hasBackup);
+        QCOMPARE(S_ISLNK(kept.st_mode),
+                 entry.startsWith(QLatin1String("link")) || entry == QLatin1String("dangling link"));
+    }
 }
 
 void UpdaterRunTest::answeringNoLeavesEverythingAsItWas() {
@@ -222,10 +342,116 @@ void UpdaterRunTest::answeringNoLeavesEverythingAsItWas() {
     QCOMPARE(readFile(exePath()), m_oldBuild);
     QCOMPARE(QFileInfo(exePath()).lastModified(), modified);
     QVERIFY(!QFileInfo::exists(updater.BackupPath()));
-    QVERIFY(!QFileInfo::exists(updater.UpdateStampPath()));
+    // The answer holds until the interval has passed (see noHoldsForTheInterval).
+    QVERIFY(QFileInfo::exists(updater.UpdateStampPath()));
     QVERIFY(platform.shell.started.isEmpty());
     QVERIFY(afterRun);
     QVERIFY(form.isVisible());
+}
+
+void UpdaterRunTest::noHoldsForTheInterval() {
+    ScopedPlatform platform;
+    platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0)));
+    const QString question = QStringLiteral("A new version exists. Do you want to update from 1.0.0.1 to 1.0.0.2 ?");
+    // Each start is a new window with a new updater, as a new process would make them.
+    auto start = [&](Dialogs::Button answer) {
+        platform.dialogs.clear();
+        platform.dialogs.answers.enqueue(answer);
+        TestForm form;
+        TAutoUpdater updater(form);
+        configure(updater, NewVersion);
+        updater.DontAskToUpdate = false;
+        form.DoCreate(&form);
+        platform.dialogs.answers.clear();
+        return platform.dialogs.questions();
+    };
+    QCOMPARE(start(Dialogs::Button::No), QStringList{question});
+    // The next start, an hour later: no question.
+    platform.clock.advanceSecs(3600);
+    QCOMPARE(start(Dialogs::Button::Yes), QStringList());
+    // Just inside the five hours: still none.
+    platform.clock.advanceSecs(4 * 3600 - 1);
+    QCOMPARE(start(Dialogs::Button::Yes), QStringList());
+    // Once the period is over the same version is offered again.
+    platform.clock.advanceSecs(2);
+    QCOMPARE(start(Dialogs::Button::No), QStringList{question});
+    QCOMPARE(readFile(exePath()), m_oldBuild);
+    QVERIFY(platform.shell.started.isEmpty());
+    // Nothing is left in the cache but the stamp.
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    QCOMPARE(QDir(updater.GetTempDir()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("snipdock_update.txt")});
+}
+
+void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("time limit") << false;
+    QTest::newRow("Cancel button") << true;
+}
+
+void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel() {
+    QFETCH(bool, cancel);
+    TestCertificate certificate;
+    QString error;
+    if (!certificate.generate(&error))
+        QSKIP(qPrintable(error));
+    // The new build on an https server that sends it at 2 bytes a second.
+    QTemporaryDir www;
+    QVERIFY(writeFile(www.filePath(QStringLiteral("downloads/SnipdockUpdate.txt")), NewVersion.toLatin1() + "\n"));
+    const QString build = www.filePath(QStringLiteral("downloads/SnipdockTo.exe"));
+    QVERIFY(writeFile(build, m_newBuild));
+    m_key.signBuild(build, QStringLiteral("SnipdockTo.exe"), NewVersion);
+    WebServerOptions options;
+    options.tls = &certificate;
+    options.trickle = QStringLiteral("SnipdockTo.exe");
+    const auto server = LoopbackServer::web(www.path(), options, &error);
+    QVERIFY2(server, qPrintable(error));
+
+    ScopedPlatform platform;
+    TestForm form;
+    TAutoUpdater updater(form);
+    configure(updater, NewVersion);
+    updater.UpdateType = tUpdateType::UseWeb;
+    const QString base = QStringLiteral("https://127.0.0.1:%1/downloads/").arg(server->port());
+    updater.WebProperties().HttpFile = base + QStringLiteral("SnipdockUpdate.txt");
+    updater.WebProperties().HttpUpdateFile = base + QStringLiteral("SnipdockTo.exe");
+    updater.TrustedCaFile = certificate.certificate();
+    updater.UpdateTimeoutSeconds = cancel ? 60 : 3;
+    const QDateTime modified = QFileInfo(exePath()).lastModified();
+    // While the download runs the program is where it was, whole; then Cancel is pressed.
+    bool inPlaceDuringDownload = false;
+    connect(&updater, &TAutoUpdater::InstallStarted, this, [&] {
+        QTimer::singleShot(1500, this, [&] {
+            inPlaceDuringDownload = readFile(exePath()) == m_oldBuild && QFileInfo(exePath()).isExecutable();
+            if (!cancel)
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* progress = qobject_cast<TFrmAnimate*>(window))
+                    QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
+            }
+        });
+    });
+    QElapsedTimer timer;
+    timer.start();
+
+    QVERIFY(!updater.RunUpdate());
+
+    QVERIFY(inPlaceDuringDownload);
+    QVERIFY(server->output().contains(QStringLiteral("REQUEST GET /downloads/SnipdockTo.exe")));
+    // Ends by the limit (or the button) with a margin, not when the trickle would be done.
+    QVERIFY2(timer.elapsed() < (cancel ? 15000 : 12000), qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(readFile(exePath()), m_oldBuild);
+    QCOMPARE(QFileInfo(exePath()).lastModified(), modified);
+    QVERIFY(!QFileInfo::exists(updater.BackupPath()));
+    QVERIFY(platform.shell.started.isEmpty());
+    QCOMPARE(platform.dialogs.errors(),
+             cancel ? QStringList()
+                    : QStringList{QStringLiteral("The following error occured: The new version did not arrive within 3 "
+                                                 "seconds; nothing was installed.")});
+    QCOMPARE(QDir(updater.GetTempDir()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("snipdock_update.txt")});
 }
 
 void UpdaterRunTest::unwritableDirectoryNeverReplacesItself() {
@@ -300,6 +526,7 @@ void UpdaterRunTest::progressWindowShowsBothPhases() {
     QVERIFY(window.windowTitle().isEmpty());
     QVERIFY(window.Panel1->isVisible());
     QVERIFY(!window.Updating->isVisible());
+    QVERIFY(window.CancelButton->isVisible());
     QCOMPARE(window.Panel1->geometry(), window.rect());
     QCOMPARE(window.Label2->text(), QStringLiteral("Checking For Updates..."));
     QCOMPARE(window.Label2->font().pixelSize(), 27);
@@ -327,6 +554,17 @@ void UpdaterRunTest::progressWindowShowsBothPhases() {
     // 121 frames at 20 per second: after about 6 s it has wrapped round to the start.
     QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() > 60, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() < 10, 5000);
+    // Cancel sits clear of both clips in both phases and says so once.
+    QVERIFY(window.CancelButton->isVisible());
+    QVERIFY(window.rect().contains(window.CancelButton->geometry()));
+    QVERIFY(!window.CancelButton->geometry().intersects(window.Checking->geometry()));
+    const QRect clip(window.Animate1->mapTo(&window, QPoint((window.Animate1->width() - 270) / 2, 0)), QSize(270, 54));
+    QVERIFY(!window.CancelButton->geometry().intersects(clip));
+    QSignalSpy cancelled(&window, &TFrmAnimate::CancelClicked);
+    QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+    QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(!window.CancelButton->isEnabled());
     // Painting a frame of each clip works without a screen.
     QImage image(window.size(), QImage::Format_ARGB32);
     window.render(&image);

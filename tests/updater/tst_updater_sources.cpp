@@ -13,7 +13,8 @@
 namespace {
 
 const QString ErrorPrefix = QStringLiteral("The following error occured: ");
-const QString Question = QStringLiteral("A new version exists. Do you want to update from 1.0.1.0 to 1.0.0.12 ?");
+const QString Offered = QStringLiteral("1.0.1.12");
+const QString Question = QStringLiteral("A new version exists. Do you want to update from 1.0.1.0 to 1.0.1.12 ?");
 
 } // namespace
 
@@ -27,11 +28,14 @@ private Q_SLOTS:
     void webCheckAndFetch();
     void webFailuresAreQuiet_data();
     void webFailuresAreQuiet();
+    void webTransportRules_data();
+    void webTransportRules();
     void ftpCheckAndFetch();
     void ftpCheckGoesOnAfterFailedDownloads();
     void ftpLocalNameStaysInTheTempDir();
     void ftpFailuresSayWhy_data();
     void ftpFailuresSayWhy();
+    void ftpPasswordOnlyOverTls();
     void databaseCheckAndFetch_data();
     void databaseCheckAndFetch();
     void databaseNoRowAndBadSettings_data();
@@ -45,19 +49,21 @@ private:
 
     QTemporaryDir m_dir;
     MinisignKey m_key;
-    QString m_running;    // the running executable, stamped 1.0.1.0, named "snipdock"
-    QByteArray m_offered; // the offered build, stamped 1.0.0.12
-    QByteArray m_offeredSignature;
+    TestCertificate m_certificate;
+    QString m_running;             // the running executable, stamped 1.0.1.0, named "snipdock"
+    QByteArray m_offered;          // the offered build, stamped 1.0.1.12
+    QByteArray m_webSignature;     // signed as "SnipdockTo.exe", the name the web source publishes it under
+    QByteArray m_ownNameSignature; // signed as "snipdock", the running program's name (FTP, database)
     std::unique_ptr<LoopbackServer> m_http;
-    std::unique_ptr<LoopbackServer> m_ftp;
+    std::unique_ptr<LoopbackServer> m_https;
+    std::unique_ptr<LoopbackServer> m_ftp;      // FTPS
+    std::unique_ptr<LoopbackServer> m_plainFtp; // without TLS, anonymous logins too
 };
 
 void UpdaterSourcesTest::initTestCase() {
     QVERIFY(m_dir.isValid());
     // Straight to the loopback servers, never through a proxy of the environment.
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(name);
+    unsetProxies();
     qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     // libcurl reads ~/.netrc; the FTP password lives there and nowhere else.
     qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
@@ -68,37 +74,57 @@ void UpdaterSourcesTest::initTestCase() {
     QString error;
     if (!m_key.generate(&error))
         QSKIP(qPrintable(error));
+    if (!m_certificate.generate(&error))
+        QSKIP(qPrintable(error));
     m_running = m_dir.filePath(QStringLiteral("bin/snipdock"));
     QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
     QVERIFY(makeStampedExecutable(m_running, QStringLiteral("1.0.1.0")));
     const QString offered = m_dir.filePath(QStringLiteral("offered"));
-    QVERIFY(makeStampedExecutable(offered, QStringLiteral("1.0.0.12")));
+    QVERIFY(makeStampedExecutable(offered, Offered));
     m_offered = readFile(offered);
-    m_offeredSignature = m_key.sign(offered);
-    QVERIFY(!m_offeredSignature.isEmpty());
+    m_webSignature = m_key.buildSignature(offered, QStringLiteral("SnipdockTo.exe"), Offered);
+    m_ownNameSignature = m_key.buildSignature(offered, QStringLiteral("snipdock"), Offered);
+    QVERIFY(!m_webSignature.isEmpty() && !m_ownNameSignature.isEmpty());
 
-    // Web server: the published files under /downloads/.
+    // Web server: the published files under /downloads/, over http and over https.
     const QString www = m_dir.filePath(QStringLiteral("www/downloads/"));
-    QVERIFY(writeFile(www + QStringLiteral("SnipdockUpdate.txt"), "1.0.0.12\r\n"));
+    QVERIFY(writeFile(www + QStringLiteral("SnipdockUpdate.txt"), Offered.toLatin1() + "\r\n"));
     QVERIFY(writeFile(www + QStringLiteral("SnipdockTo.exe"), m_offered));
-    QVERIFY(writeFile(www + QStringLiteral("SnipdockTo.exe.minisig"), m_offeredSignature));
+    QVERIFY(writeFile(www + QStringLiteral("SnipdockTo.exe.minisig"), m_webSignature));
     QVERIFY(writeFile(www + QStringLiteral("Unsigned.exe"), m_offered));
+    QVERIFY(writeFile(www + QStringLiteral("Slow.exe"), m_offered.left(4096)));
     m_http = LoopbackServer::http(m_dir.filePath(QStringLiteral("www")), &error);
     QVERIFY2(m_http, qPrintable(error));
+    WebServerOptions tls;
+    tls.tls = &m_certificate;
+    tls.trickle = QStringLiteral("Slow.exe");
+    for (const QString& file : {QStringLiteral("SnipdockTo.exe"), QStringLiteral("SnipdockTo.exe.minisig")}) {
+        tls.redirects.append(
+            {QStringLiteral("/to-http/") + file,
+             QStringLiteral("http://127.0.0.1:%1/downloads/%2?from-https").arg(m_http->port()).arg(file)});
+        tls.redirects.append({QStringLiteral("/to-https/") + file, QStringLiteral("/downloads/") + file});
+    }
+    m_https = LoopbackServer::web(m_dir.filePath(QStringLiteral("www")), tls, &error);
+    QVERIFY2(m_https, qPrintable(error));
 
-    // FTP server: the same files in /tidewell/downloads/, under the executable's own name.
+    // FTP servers: the same files in /tidewell/downloads/, under the executable's own name.
     const QString ftp = m_dir.filePath(QStringLiteral("ftp/tidewell/downloads/"));
-    QVERIFY(writeFile(ftp + QStringLiteral("SnipdockUpdate.txt"), "1.0.0.12\n"));
+    QVERIFY(writeFile(ftp + QStringLiteral("SnipdockUpdate.txt"), Offered.toLatin1() + "\n"));
     QVERIFY(writeFile(ftp + QStringLiteral("snipdock"), m_offered));
-    QVERIFY(writeFile(ftp + QStringLiteral("snipdock.minisig"), m_offeredSignature));
+    QVERIFY(writeFile(ftp + QStringLiteral("snipdock.minisig"), m_ownNameSignature));
     m_ftp = LoopbackServer::ftp(m_dir.filePath(QStringLiteral("ftp")), QStringLiteral("snip"),
-                                QStringLiteral("s3cret-word"), &error);
+                                QStringLiteral("s3cret-word"), &error, &m_certificate);
     QVERIFY2(m_ftp, qPrintable(error));
+    m_plainFtp = LoopbackServer::ftp(m_dir.filePath(QStringLiteral("ftp")), QStringLiteral("snip"),
+                                     QStringLiteral("s3cret-word"), &error, nullptr, true);
+    QVERIFY2(m_plainFtp, qPrintable(error));
 }
 
 void UpdaterSourcesTest::cleanupTestCase() {
     m_http.reset();
+    m_https.reset();
     m_ftp.reset();
+    m_plainFtp.reset();
 }
 
 void UpdaterSourcesTest::configureWeb(TAutoUpdater& updater, quint16 port, const QString& checkPath,
@@ -114,6 +140,7 @@ void UpdaterSourcesTest::configureWeb(TAutoUpdater& updater, quint16 port, const
 void UpdaterSourcesTest::configureFtp(TAutoUpdater& updater) const {
     updater.ExecutablePath = m_running;
     updater.SignaturePublicKey = m_key.publicKey();
+    updater.TrustedCaFile = m_certificate.certificate();
     updater.UpdateType = tUpdateType::UseFTP;
     tFTPProps& ftp = updater.FTPProperties();
     ftp.Server = QStringLiteral("127.0.0.1");
@@ -145,7 +172,7 @@ void UpdaterSourcesTest::webCheckAndFetch() {
     QCOMPARE(updater.DoUpdate, answer == Dialogs::Button::Yes);
     QCOMPARE(updater.FileProperties().CheckFile, temp + QStringLiteral("SnipdockUpdate.txt"));
     QCOMPARE(updater.FileProperties().UpdatedFile, temp + QStringLiteral("snipdock"));
-    QCOMPARE(readFile(updater.FileProperties().CheckFile), QByteArray("1.0.0.12\r\n"));
+    QCOMPARE(readFile(updater.FileProperties().CheckFile), Offered.toLatin1() + "\r\n");
     if (!updater.DoUpdate)
         return;
 
@@ -157,7 +184,7 @@ void UpdaterSourcesTest::webCheckAndFetch() {
     QVERIFY(fetched);
     QVERIFY(platform.dialogs.errors().isEmpty());
     QCOMPARE(readFile(target), m_offered);
-    QCOMPARE(GetFileVersionText(target), QStringLiteral("1.0.0.12"));
+    QCOMPARE(GetFileVersionText(target), Offered);
 }
 
 void UpdaterSourcesTest::webFailuresAreQuiet_data() {
@@ -203,6 +230,63 @@ void UpdaterSourcesTest::webFailuresAreQuiet() {
     QVERIFY(!fetched);
     QCOMPARE(platform.dialogs.errors(), fetchError.isEmpty() ? QStringList() : QStringList{fetchError});
     QCOMPARE(readFile(target), QByteArray("previous build"));
+}
+
+void UpdaterSourcesTest::webTransportRules_data() {
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<bool>("trusted"); // the test certificate is named as CaFile
+    QTest::addColumn<QString>("exePath");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("fetchError"); // "-": installed; empty: quietly nothing
+    const qint64 noLimit = 256LL * 1024 * 1024;
+    QTest::newRow("https") << true << true << "/downloads/SnipdockTo.exe" << noLimit << true << "-";
+    QTest::newRow("https redirected to https") << true << true << "/to-https/SnipdockTo.exe" << noLimit << true << "-";
+    QTest::newRow("https redirected to plain http")
+        << true << true << "/to-http/SnipdockTo.exe" << noLimit << true << "";
+    QTest::newRow("https, certificate not trusted")
+        << true << false << "/downloads/SnipdockTo.exe" << noLimit << false << "";
+    QTest::newRow("build larger than the limit")
+        << true << true << "/downloads/SnipdockTo.exe" << qint64(4096) << true
+        << ErrorPrefix + "The new version is larger than 4096 bytes; it was not installed.";
+}
+
+void UpdaterSourcesTest::webTransportRules() {
+    QFETCH(bool, https);
+    QFETCH(bool, trusted);
+    QFETCH(QString, exePath);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, asked);
+    QFETCH(QString, fetchError);
+    ScopedPlatform platform;
+    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    TestForm form;
+    TAutoUpdater updater(form);
+    configureWeb(updater, https ? m_https->port() : m_http->port(), QStringLiteral("/downloads/SnipdockUpdate.txt"),
+                 exePath);
+    if (https) {
+        updater.WebProperties().HttpFile.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+        updater.WebProperties().HttpUpdateFile.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    }
+    if (trusted)
+        updater.TrustedCaFile = m_certificate.certificate();
+    updater.MaxBuildBytes = maxBytes;
+    runOnWorker([&updater] { updater.CheckForUpdate(); });
+    QCOMPARE(platform.dialogs.questions(), asked ? QStringList{Question} : QStringList());
+    QCOMPARE(updater.DoUpdate, asked);
+    if (!asked)
+        return;
+
+    const QString target = m_dir.filePath(QStringLiteral("installed-rules/snipdock"));
+    QVERIFY(writeFile(target, "previous build"));
+    bool fetched = false;
+    runOnWorker([&] { fetched = updater.FetchUpdate(target); });
+    QCOMPARE(fetched, fetchError == QLatin1String("-"));
+    QCOMPARE(platform.dialogs.errors(),
+             fetchError.isEmpty() || fetchError == QLatin1String("-") ? QStringList() : QStringList{fetchError});
+    QCOMPARE(readFile(target), fetched ? m_offered : QByteArray("previous build"));
+    // What started encrypted never reached the plain server.
+    QVERIFY(!m_http->output().contains(QStringLiteral("from-https")));
 }
 
 void UpdaterSourcesTest::ftpCheckAndFetch() {
@@ -255,6 +339,7 @@ void UpdaterSourcesTest::ftpLocalNameStaysInTheTempDir() {
     ScopedPlatform platform;
     TestForm form;
     TAutoUpdater updater(form);
+    updater.TrustedCaFile = m_certificate.certificate();
     const QString escaped = QFileInfo(GetTempDirPath() + QStringLiteral("../escaped.txt")).absoluteFilePath();
     QFile::remove(escaped);
     bool ok = true;
@@ -304,6 +389,7 @@ void UpdaterSourcesTest::ftpFailuresSayWhy() {
     ScopedPlatform platform;
     TestForm form;
     TAutoUpdater updater(form);
+    updater.TrustedCaFile = m_certificate.certificate();
     const QString local = GetTempDirPath() + QStringLiteral("ftp-probe.txt");
     QFile::remove(local);
     bool ok = false;
@@ -316,10 +402,63 @@ void UpdaterSourcesTest::ftpFailuresSayWhy() {
     QCOMPARE(platform.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(QFile::exists(local), message.isEmpty());
     if (ok)
-        QCOMPARE(readFile(local), QByteArray("1.0.0.12\n"));
+        QCOMPARE(readFile(local), Offered.toLatin1() + "\n");
     // The password is never shown.
     for (const ScriptedDialogs::Record& record : platform.dialogs.records)
         QVERIFY(!record.text.contains(QStringLiteral("s3cret")));
+}
+
+void UpdaterSourcesTest::ftpPasswordOnlyOverTls() {
+    struct Case {
+        const char* name;
+        bool tlsServer;
+        bool useTls;
+        QString user;
+        QString message;       // empty: the download works
+        bool serverSawNothing; // not even a connection reached the server
+    };
+    const QString refused = QStringLiteral("Snipdock does not send the FTP password of \"snip\" unencrypted. Use an "
+                                           "FTPS server (FtpTls=true in snipdock-update.ini), or log in anonymously.");
+    const QString unavailable = QStringLiteral("Host \"127.0.0.1\" is not available");
+    const QList<Case> cases = {
+        {"FTPS with the password from ~/.netrc", true, true, QStringLiteral("snip"), QString(), false},
+        {"plain FTP with an account is refused before connecting", false, false, QStringLiteral("snip"), refused, true},
+        {"plain FTP, anonymous", false, false, QString(), QString(), false},
+        {"FTPS server refuses plain anonymous FTP", true, false, QString(), unavailable, false},
+        {"server without TLS: no login is sent", false, true, QStringLiteral("snip"), unavailable, false},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer* server = c.tlsServer ? m_ftp.get() : m_plainFtp.get();
+        const qsizetype seenBefore = server->output().size();
+        ScopedPlatform platform;
+        TestForm form;
+        TAutoUpdater updater(form);
+        updater.TrustedCaFile = m_certificate.certificate();
+        updater.FTPProperties().UseTls = c.useTls;
+        const QString local = GetTempDirPath() + QStringLiteral("ftp-tls-probe.txt");
+        QFile::remove(local);
+        bool ok = false;
+        runOnWorker([&] {
+            ok = updater.FtpDownloadFile(QStringLiteral("127.0.0.1"), c.user, QString(), server->port(),
+                                         QStringLiteral("/tidewell/downloads/"), QStringLiteral("SnipdockUpdate.txt"),
+                                         QStringLiteral("ftp-tls-probe.txt"));
+        });
+        QVERIFY2(ok == c.message.isEmpty(), c.name);
+        QVERIFY2(platform.dialogs.messages() == (c.message.isEmpty() ? QStringList() : QStringList{c.message}),
+                 qPrintable(platform.dialogs.messages().join('|')));
+        QVERIFY2(QFile::exists(local) == ok, c.name);
+        QTest::qWait(200);
+        const QString seen = server->output().mid(seenBefore);
+        if (c.serverSawNothing)
+            QVERIFY2(!seen.contains(QStringLiteral("COMMAND")), c.name);
+        // Whatever happened, a login over an unencrypted connection never reached a server.
+        if (!c.tlsServer && !c.user.isEmpty())
+            QVERIFY2(!seen.contains(QStringLiteral("COMMAND USER")), c.name);
+        if (c.tlsServer && ok)
+            QVERIFY2(seen.indexOf(QStringLiteral("COMMAND AUTH")) >= 0 &&
+                         seen.indexOf(QStringLiteral("COMMAND AUTH")) < seen.indexOf(QStringLiteral("COMMAND USER")),
+                     c.name);
+    }
 }
 
 bool UpdaterSourcesTest::prepareDatabase(const QString& driver, QString* connection, QString* reason) {
@@ -370,7 +509,7 @@ bool UpdaterSourcesTest::prepareDatabase(const QString& driver, QString* connect
     };
     const QList<Row> rows = {
         {1, QDateTime(QDate(2026, 1, 5), QTime(8, 0)), "1.0.0.5", "snipdock", "old build", "no"},
-        {2, QDateTime(QDate(2026, 6, 1), QTime(9, 30)), "1.0.0.12", "snipdock", m_offered, m_offeredSignature},
+        {2, QDateTime(QDate(2026, 6, 1), QTime(9, 30)), "1.0.1.12", "snipdock", m_offered, m_ownNameSignature},
         {3, QDateTime(QDate(2026, 12, 1), QTime(7, 0)), "9.9.9.9", "other-program", "other build", ""},
     };
     for (const Row& row : rows) {

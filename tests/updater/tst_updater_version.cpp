@@ -28,8 +28,8 @@ class UpdaterVersionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void versionToNumber_data();
-    void versionToNumber();
+    void versionsCompareFieldByField_data();
+    void versionsCompareFieldByField();
     void textLinesCountLikeAVersionFile();
     void fileVersionText();
     void damagedElfGivesNoVersion();
@@ -53,28 +53,58 @@ void UpdaterVersionTest::initTestCase() {
     qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
 }
 
-void UpdaterVersionTest::versionToNumber_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("defaultValue");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("1.0.1.0") << "1.0.1.0" << -1 << 1010;
-    QTest::newRow("1.0.0.12") << "1.0.0.12" << -1 << 10012;
-    QTest::newRow("parts joined as they stand") << "10.0.0.1" << -1 << 10001;
-    QTest::newRow("letter") << "1.2.3.4b" << -1 << -1;
-    QTest::newRow("blank inside") << "1.2. 3.4" << -1 << -1;
-    QTest::newRow("largest") << "2.147.483.647" << -1 << 2147483647;
-    QTest::newRow("overflow") << "2.147.483.648" << -1 << -1;
-    QTest::newRow("far overflow") << "99999.99999.99999.99999" << -1 << -1;
-    QTest::newRow("empty, running program") << "" << 9999999 << 9999999;
-    QTest::newRow("dots only") << "..." << 9999999 << 9999999;
-    QTest::newRow("negative") << "-1.0" << -1 << -1;
+void UpdaterVersionTest::versionsCompareFieldByField_data() {
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("build number") << "1.0.0.13"
+                                  << "1.0.0.12" << true;
+    QTest::newRow("release above a larger build number") << "1.0.1.0"
+                                                         << "1.0.0.12" << true;
+    QTest::newRow("larger build number below a release") << "1.0.0.12"
+                                                         << "1.0.1.0" << false;
+    QTest::newRow("major above a two-digit minor") << "2.0.0.0"
+                                                   << "1.10.0.0" << true;
+    QTest::newRow("two-digit minor below the next major") << "1.10.0.0"
+                                                          << "2.0.0.0" << false;
+    QTest::newRow("two-digit minor above one digit") << "1.10.0.0"
+                                                     << "1.9.0.0" << true;
+    QTest::newRow("equal") << "1.0.1.0"
+                           << "1.0.1.0" << false;
+    QTest::newRow("leading zeros count as their number") << "1.0.0.010"
+                                                         << "1.0.0.9" << true;
+    QTest::newRow("largest") << "65535.65535.65535.65535"
+                             << "65535.65535.65535.65534" << true;
+    QTest::newRow("a number above 65535") << "65536.0.0.0"
+                                          << "1.0.0.0" << false;
+    QTest::newRow("letter") << "1.2.3.4b"
+                            << "1.0.0.0" << false;
+    QTest::newRow("blank inside") << "1.2. 3.4"
+                                  << "1.0.0.0" << false;
+    QTest::newRow("three numbers") << "2.0.0"
+                                   << "1.0.0.0" << false;
+    QTest::newRow("five numbers") << "2.0.0.0.0"
+                                  << "1.0.0.0" << false;
+    QTest::newRow("empty part") << "2..0.0"
+                                << "1.0.0.0" << false;
+    QTest::newRow("sign") << "+2.0.0.0"
+                          << "1.0.0.0" << false;
+    QTest::newRow("running program without version") << "99.99.99.99"
+                                                     << "" << false;
+    QTest::newRow("nothing offered") << ""
+                                     << "1.0.0.0" << false;
 }
 
-void UpdaterVersionTest::versionToNumber() {
-    QFETCH(QString, text);
-    QFETCH(int, defaultValue);
-    QFETCH(int, expected);
-    QCOMPARE(VersionToNumber(text, defaultValue), expected);
+void UpdaterVersionTest::versionsCompareFieldByField() {
+    QFETCH(QString, offered);
+    QFETCH(QString, running);
+    QFETCH(bool, newer);
+    QCOMPARE(IsNewerVersion(offered, running), newer);
+    // Never both ways round.
+    if (newer)
+        QVERIFY(!IsNewerVersion(running, offered));
+    if (const auto fields = ParseVersion(offered))
+        QCOMPARE(ParseVersion(VersionText(*fields)), fields);
 }
 
 void UpdaterVersionTest::textLinesCountLikeAVersionFile() {
@@ -188,8 +218,8 @@ void UpdaterVersionTest::fileSourceOffers_data() {
     QTest::addColumn<bool>("runningHasVersion");
     QTest::addColumn<QString>("question"); // empty: nothing is asked
     const QString ask = QStringLiteral("A new version exists. Do you want to update from %1 to %2 ?");
-    QTest::newRow("newer build number") << true << QByteArray("1.0.0.12\n") << "" << true
-                                        << ask.arg("1.0.1.0", "1.0.0.12");
+    QTest::newRow("newer release") << true << QByteArray("1.0.2.0\n") << "" << true << ask.arg("1.0.1.0", "1.0.2.0");
+    QTest::newRow("larger build number of an older release") << true << QByteArray("1.0.0.12\n") << "" << true << "";
     QTest::newRow("one line break, blanks")
         << true << QByteArray("  1.2.3.4 \n") << "1.0.0.0" << true << ask.arg("1.0.1.0", "1.2.3.4");
     QTest::newRow("empty second line uses the stamp")
@@ -200,10 +230,9 @@ void UpdaterVersionTest::fileSourceOffers_data() {
     QTest::newRow("equal") << true << QByteArray("1.0.1.0") << "" << true << "";
     QTest::newRow("lower") << true << QByteArray("1.0.0.9") << "" << true << "";
     QTest::newRow("not a number") << true << QByteArray("1.2.3.4b") << "" << true << "";
-    QTest::newRow("overflow") << true << QByteArray("2.147.483.648") << "" << true << "";
+    QTest::newRow("number above 65535") << true << QByteArray("1.0.65536.0") << "" << true << "";
     QTest::newRow("running without version, small offer") << true << QByteArray("9.9.9.9") << "" << false << "";
-    QTest::newRow("running without version, huge offer")
-        << true << QByteArray("99.99.99.99") << "" << false << ask.arg("", "99.99.99.99");
+    QTest::newRow("running without version, huge offer") << true << QByteArray("99.99.99.99") << "" << false << "";
 }
 
 void UpdaterVersionTest::fileSourceOffers() {
@@ -241,7 +270,7 @@ void UpdaterVersionTest::fileSourceOffers() {
 void UpdaterVersionTest::answersDecide() {
     QTemporaryDir dir;
     const QString check = dir.filePath(QStringLiteral("v.txt"));
-    QVERIFY(writeFile(check, "1.0.0.12\n"));
+    QVERIFY(writeFile(check, "1.0.2.0\n"));
     struct Case {
         const char* name;
         bool dontAsk;
@@ -276,7 +305,7 @@ void UpdaterVersionTest::answersDecide() {
 void UpdaterVersionTest::questionFromWorkerIsShownByUiThread() {
     QTemporaryDir dir;
     const QString check = dir.filePath(QStringLiteral("v.txt"));
-    QVERIFY(writeFile(check, "1.0.0.12\n"));
+    QVERIFY(writeFile(check, "1.0.2.0\n"));
     ThreadRecordingDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
     Platform::install(&dialogs, nullptr, nullptr, nullptr);
