@@ -231,10 +231,12 @@ ItemEditor::Outcome ItemEditor::cancel(const Lists& lists) const {
         o.next.adminView = false;
         return o;
     }
+    // The shortcut that was on screen, else the first one; a reminder only while there is no
+    // shortcut to show.
     Row target = isAdding(m_state.mode) ? m_state.beforeAdd : m_state.onScreen;
     if (target.list != List::None && !lists.of(target.list).contains(target.name))
         target = {};
-    if (target.list == List::None && !lists.shortcuts.isEmpty())
+    if (target.list != List::Shortcut && !lists.shortcuts.isEmpty())
         target = {List::Shortcut, lists.shortcuts.first()};
     toReadOnly(o.next);
     if (target.list != List::None) {

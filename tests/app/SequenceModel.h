@@ -167,7 +167,7 @@ struct Model {
         const QStringList& rowsOfTarget = target.list == List::Reminder ? reminderRows : shortcutRows;
         if (target.list != List::None && !rowsOfTarget.contains(target.name))
             target = {};
-        if (target.list == List::None && !shortcutRows.isEmpty())
+        if (target.list != List::Shortcut && !shortcutRows.isEmpty())
             target = {List::Shortcut, shortcutRows.first()};
         readOnly();
         if (target.list != List::None)

@@ -70,9 +70,13 @@ void run(Editor& editor, const QString& command, const Editor::Inputs& inputs = 
         apply(editor, editor.add(Mode::AddingReminder, kNow));
     else if (command == "edit")
         apply(editor, editor.edit());
-    else if (command == "cancel")
-        apply(editor, editor.cancel(kLists));
-    else if (command == "save")
+    else if (command == "cancel") {
+        const Editor::Outcome outcome = apply(editor, editor.cancel(kLists));
+        if (outcome.then == Editor::Then::ShowItem) {
+            const QString name = outcome.thenRow.name;
+            run(editor, QStringLiteral("show:") + name);
+        }
+    } else if (command == "save")
         apply(editor, editor.save(inputs, stored));
     else if (command == "admin")
         apply(editor, editor.admin(true));
@@ -142,7 +146,9 @@ private Q_SLOTS:
         QTest::newRow("choosing a row leaves the edit")
             << "show:Alpha edit show:Call" << false << false << false << "Read Only Mode" << false << false << "Call";
         QTest::newRow("cancel of an edit shows the item again")
-            << "show:Call edit cancel" << false << false << false << "Read Only Mode" << false << false << "Call";
+            << "show:Alpha edit cancel" << false << false << false << "Read Only Mode" << false << false << "Alpha";
+        QTest::newRow("cancel of a reminder's edit shows the first shortcut")
+            << "show:Call edit cancel" << false << false << false << "Read Only Mode" << false << false << "Alpha";
         QTest::newRow("admin keeps the add pending")
             << "addText admin" << true << true << true << "Edit Mode" << false << true << "";
         QTest::newRow("admin from read only")
@@ -168,19 +174,21 @@ private Q_SLOTS:
         QCOMPARE(look.editorEditable, editor.state().mode != Mode::ReadOnly);
     }
 
-    // Cancel shows the item that was on screen before the edit, else the first shortcut; the
+    // Cancel shows the shortcut that was on screen before the edit, else the first shortcut; the
     // window reads it from the store.
-    void cancelShowsTheItemBeforeTheEdit_data() {
+    void cancelShowsTheShortcutBeforeTheEditOrTheFirst_data() {
         QTest::addColumn<QString>("commands");
         QTest::addColumn<int>("list");
         QTest::addColumn<QString>("name");
-        QTest::newRow("edit of a reminder") << "show:Call edit" << int(List::Reminder) << "Call";
-        QTest::newRow("add after a reminder") << "show:Gym addText addImage" << int(List::Reminder) << "Gym";
+        QTest::newRow("edit of a shortcut") << "show:Logo edit" << int(List::Shortcut) << "Logo";
+        QTest::newRow("add after a shortcut") << "show:Alpha addText addImage" << int(List::Shortcut) << "Alpha";
+        QTest::newRow("edit of a reminder") << "show:Call edit" << int(List::Shortcut) << "Alpha";
+        QTest::newRow("add after a reminder") << "show:Gym addText addImage" << int(List::Shortcut) << "Alpha";
         QTest::newRow("add with nothing shown") << "addReminder" << int(List::Shortcut) << "Alpha";
-        QTest::newRow("admin") << "show:Call admin" << int(List::Reminder) << "Call";
+        QTest::newRow("admin") << "show:Call admin" << int(List::Shortcut) << "Alpha";
     }
 
-    void cancelShowsTheItemBeforeTheEdit() {
+    void cancelShowsTheShortcutBeforeTheEditOrTheFirst() {
         QFETCH(QString, commands);
         QFETCH(int, list);
         QFETCH(QString, name);
