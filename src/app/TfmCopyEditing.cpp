@@ -1,11 +1,11 @@
 // Add, Edit, Cancel, Admin, Undo, the picture choice and the recurrence boxes: the read-only and
 // edit states of the window. Save is in TfmCopySave.cpp.
 
+#include "app/TRecurrence.h"
 #include "app/TfmCopy.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/RecurrenceChoice.h"
-#include "reminders/TRecurrence.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
 #include "texttools/EditorText.h"

@@ -3,15 +3,15 @@
 
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
+#include "app/TRecurrence.h"
 #include "app/TfmCopy.h"
+#include "editor/Catalog.h"
+#include "editor/SaveValue.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
-#include "reminders/TRecurrence.h"
 #include "store/AppDir.h"
-#include "store/Catalog.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
-#include "store/SaveValue.h"
 #include "texttools/EditorText.h"
 
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
+#include "editor/Catalog.h"
+#include "editor/Placement.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
-#include "store/Catalog.h"
 #include "store/IniFile.h"
-#include "store/Placement.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

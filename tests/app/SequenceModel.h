@@ -5,7 +5,7 @@
 // window with the same commands and compares.
 
 #include "app/TfmCopy.h"
-#include "store/Catalog.h"
+#include "editor/Catalog.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
 

@@ -4,12 +4,12 @@
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
+#include "editor/Placement.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
-#include "store/Placement.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "tst_recur.h"
 
+#include "editor/SaveValue.h"
 #include "platform/Errors.h"
 #include "reminders/NextOccurrence.h"
 #include "reminders/RecurrenceChoice.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
-#include "store/SaveValue.h"
 
 #include <QtTest>
 

@@ -22,14 +22,6 @@ class RecurTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    // What Save writes
-    void saveValueTable_data();
-    void saveValueTable();
-    void saveRefusesNamesThatCannotBeReadBack_data();
-    void saveRefusesNamesThatCannotBeReadBack();
-    void acceptedNamesReadBackWholeFromTheFile_data();
-    void acceptedNamesReadBackWholeFromTheFile();
-
     // Next occurrence and snooze
     void weeklyFourStepsRotateTheList();
     void weeklySearch_data();
@@ -45,15 +37,6 @@ private Q_SLOTS:
     void snooze();
     void recurrenceBoxesExcludeEachOther_data();
     void recurrenceBoxesExcludeEachOther();
-
-    // The pattern dialog
-    void dialogLayout();
-    void dialogTabOrder();
-    void dialogOkKeepsTicksAndResetsCaption();
-    void dialogCancelClearsTicks();
-    void dialogClosedByTitleBarKeepsTicks();
-    void dialogWithoutMainDailyCheckShowsNoSuffix();
-    void dialogIsCentredOnTheMainWindow();
 
 private:
     ScopedPlatform m_platform;

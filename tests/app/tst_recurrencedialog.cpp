@@ -1,9 +1,12 @@
-#include "tst_recur.h"
+// The recurrence pattern dialog: its layout and tab order, how each way of closing it leaves the
+// weekday ticks and the caption, and where it shows.
 
-#include "reminders/TRecurrence.h"
+#include "app/TRecurrence.h"
+#include "platform/Scripted.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -13,8 +16,8 @@
 namespace {
 
 // A stand-in for the main window: all the dialog looks at is its "DailyCheck" box.
-struct MainWindow {
-    explicit MainWindow(bool dailyChecked) {
+struct OwnerWindow {
+    explicit OwnerWindow(bool dailyChecked) {
         window.setGeometry(200, 150, 905, 630);
         daily = new QCheckBox(QStringLiteral("Daily/Weekly"), &window);
         daily->setObjectName(QStringLiteral("DailyCheck"));
@@ -63,7 +66,28 @@ constexpr std::array<bool, 7> NoDay = {};
 
 } // namespace
 
-void RecurTest::dialogLayout() {
+class RecurrenceDialogTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void dialogLayout();
+    void dialogTabOrder();
+    void dialogOkKeepsTicksAndResetsCaption();
+    void dialogCancelClearsTicks();
+    void dialogClosedByTitleBarKeepsTicks();
+    void dialogWithoutMainDailyCheckShowsNoSuffix();
+    void dialogIsCentredOnTheMainWindow();
+
+private:
+    ScopedPlatform m_platform;
+};
+
+void RecurrenceDialogTests::initTestCase() {
+    m_platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 50, 10)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void RecurrenceDialogTests::dialogLayout() {
     TRecurrence dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Recurrence Properties"));
     QCOMPARE(dialog.size(), QSize(573, 264));
@@ -113,7 +137,7 @@ void RecurTest::dialogLayout() {
                  QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}).at(i));
 }
 
-void RecurTest::dialogTabOrder() {
+void RecurrenceDialogTests::dialogTabOrder() {
     TRecurrence dialog;
     QWidget* start = dialog.findChild<QWidget*>(QStringLiteral("DailyCheck"));
     QStringList order;
@@ -127,8 +151,8 @@ void RecurTest::dialogTabOrder() {
                                  "Sunday", "BitBtn1", "BitBtn2"}));
 }
 
-void RecurTest::dialogOkKeepsTicksAndResetsCaption() {
-    MainWindow main(true);
+void RecurrenceDialogTests::dialogOkKeepsTicksAndResetsCaption() {
+    OwnerWindow main(true);
     TRecurrence dialog(&main.window);
     Seen seen;
     const int result = runModal(dialog, seen, [&] {
@@ -152,8 +176,8 @@ void RecurTest::dialogOkKeepsTicksAndResetsCaption() {
     QCOMPARE(title(dialog), QStringLiteral("Recurrence Pattern"));
 }
 
-void RecurTest::dialogCancelClearsTicks() {
-    MainWindow main(true);
+void RecurrenceDialogTests::dialogCancelClearsTicks() {
+    OwnerWindow main(true);
     TRecurrence dialog(&main.window);
     Seen seen;
     const int result = runModal(dialog, seen, [&] {
@@ -167,8 +191,8 @@ void RecurTest::dialogCancelClearsTicks() {
     QVERIFY(main.daily->isChecked());
 }
 
-void RecurTest::dialogClosedByTitleBarKeepsTicks() {
-    MainWindow main(true);
+void RecurrenceDialogTests::dialogClosedByTitleBarKeepsTicks() {
+    OwnerWindow main(true);
     // The title bar's close button and Escape both close without clearing, as " OK" does.
     const QList<std::pair<const char*, std::function<void(TRecurrence&)>>> ways = {
         {"title bar", [](TRecurrence& d) { d.close(); }},
@@ -189,8 +213,8 @@ void RecurTest::dialogClosedByTitleBarKeepsTicks() {
     }
 }
 
-void RecurTest::dialogWithoutMainDailyCheckShowsNoSuffix() {
-    MainWindow main(false);
+void RecurrenceDialogTests::dialogWithoutMainDailyCheckShowsNoSuffix() {
+    OwnerWindow main(false);
     for (QWidget* owner : {&main.window, static_cast<QWidget*>(nullptr)}) {
         TRecurrence dialog(owner);
         Seen seen;
@@ -200,8 +224,8 @@ void RecurTest::dialogWithoutMainDailyCheckShowsNoSuffix() {
     }
 }
 
-void RecurTest::dialogIsCentredOnTheMainWindow() {
-    MainWindow main(true);
+void RecurrenceDialogTests::dialogIsCentredOnTheMainWindow() {
+    OwnerWindow main(true);
     TRecurrence dialog(&main.window);
     Seen seen;
     runModal(dialog, seen, [&] { dialog.BitBtn1Click(); });
@@ -210,3 +234,6 @@ void RecurTest::dialogIsCentredOnTheMainWindow() {
     QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
     QVERIFY(!main.window.findChild<QCheckBox*>(QStringLiteral("Monday"))); // not a child of the main window
 }
+
+QTEST_MAIN(RecurrenceDialogTests)
+#include "tst_recurrencedialog.moc"

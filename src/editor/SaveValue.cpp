@@ -1,4 +1,4 @@
-#include "store/SaveValue.h"
+#include "editor/SaveValue.h"
 
 #include "platform/Errors.h"
 #include "store/DateTimeText.h"

@@ -1,16 +1,31 @@
-#include "tst_recur.h"
+// What Save writes for the item on screen: section, key and value in both regional settings, and
+// the names that cannot be stored.
 
+#include "editor/SaveValue.h"
 #include "platform/Errors.h"
+#include "platform/Scripted.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
-#include "store/SaveValue.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SaveValue::Inputs)
 
 namespace {
+
+// Pins the regional setting for one test and puts the earlier one back.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_previous); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    QLocale m_previous;
+};
 
 using SaveValue::Inputs;
 
@@ -42,7 +57,28 @@ std::array<bool, 7> ticked(std::initializer_list<int> days) {
 
 } // namespace
 
-void RecurTest::saveValueTable_data() {
+class SaveValueTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void saveValueTable_data();
+    void saveValueTable();
+    void saveRefusesNamesThatCannotBeReadBack_data();
+    void saveRefusesNamesThatCannotBeReadBack();
+    void acceptedNamesReadBackWholeFromTheFile_data();
+    void acceptedNamesReadBackWholeFromTheFile();
+
+private:
+    ScopedPlatform m_platform;
+};
+
+void SaveValueTests::initTestCase() {
+    // Two-digit years and "now" never come from the machine.
+    m_platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 50, 10)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void SaveValueTests::saveValueTable_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<Inputs>("inputs");
     QTest::addColumn<QString>("section");
@@ -152,7 +188,7 @@ void RecurTest::saveValueTable_data() {
     }
 }
 
-void RecurTest::saveValueTable() {
+void SaveValueTests::saveValueTable() {
     QFETCH(QString, locale);
     QFETCH(Inputs, inputs);
     QFETCH(QString, section);
@@ -176,7 +212,7 @@ void RecurTest::saveValueTable() {
     }
 }
 
-void RecurTest::saveRefusesNamesThatCannotBeReadBack_data() {
+void SaveValueTests::saveRefusesNamesThatCannotBeReadBack_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
 
@@ -204,7 +240,7 @@ void RecurTest::saveRefusesNamesThatCannotBeReadBack_data() {
                                     << "The name 'Note ' cannot be stored: it starts or ends with a blank.";
 }
 
-void RecurTest::saveRefusesNamesThatCannotBeReadBack() {
+void SaveValueTests::saveRefusesNamesThatCannotBeReadBack() {
     QFETCH(QString, name);
     QFETCH(QString, message);
 
@@ -220,7 +256,7 @@ void RecurTest::saveRefusesNamesThatCannotBeReadBack() {
     }
 }
 
-void RecurTest::acceptedNamesReadBackWholeFromTheFile_data() {
+void SaveValueTests::acceptedNamesReadBackWholeFromTheFile_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << "Greeting";
     QTest::newRow("inner blanks") << "Call  the bank";
@@ -231,7 +267,7 @@ void RecurTest::acceptedNamesReadBackWholeFromTheFile_data() {
 }
 
 // Every name the check lets through is written to a real file and read back unchanged.
-void RecurTest::acceptedNamesReadBackWholeFromTheFile() {
+void SaveValueTests::acceptedNamesReadBackWholeFromTheFile() {
     QFETCH(QString, name);
     QVERIFY(!SaveValue::nameRefusal(name).has_value());
 
@@ -253,3 +289,10 @@ void RecurTest::acceptedNamesReadBackWholeFromTheFile() {
              (QStringList{QStringLiteral("Before"), name, QStringLiteral("After")}));
     QCOMPARE(reread.readString(QStringLiteral("Reminder"), name), result.value);
 }
+
+int runSaveValueTests(int argc, char** argv) {
+    SaveValueTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_savevalue.moc"

@@ -1,4 +1,4 @@
-#include "store/Catalog.h"
+#include "editor/Catalog.h"
 
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"

@@ -1,4 +1,4 @@
-#include "reminders/TRecurrence.h"
+#include "app/TRecurrence.h"
 
 #include "store/DateTimeText.h"
 

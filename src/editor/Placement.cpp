@@ -1,4 +1,4 @@
-#include "store/Placement.h"
+#include "editor/Placement.h"
 
 #include "store/IniFile.h"
 

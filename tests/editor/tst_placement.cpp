@@ -1,0 +1,124 @@
+// The placement record of copy.ini: the read rules, the order of a new file, the user name.
+
+#include "editor/Placement.h"
+#include "platform/Errors.h"
+#include "store/IniFile.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+class PlacementTests : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void placementReadRules_data() {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<bool>("memoVisible");
+        QTest::addColumn<int>("shortcutView");
+        QTest::newRow("all missing") << "" << 905 << 18 << true << 289;
+        QTest::newRow("narrow width raised") << "Width=600\n" << 905 << 18 << true << 289;
+        QTest::newRow("wide width kept") << "Width=1200\n" << 1200 << 18 << true << 289;
+        QTest::newRow("hex font size") << "FontSize=0x10\n" << 905 << 16 << true << 289;
+        QTest::newRow("bad font size") << "FontSize=abc\n" << 905 << 18 << true << 289;
+        QTest::newRow("memo lower case") << "Memo_Visible=true\n" << 905 << 18 << false << 289;
+        QTest::newRow("memo False") << "Memo_Visible=False\n" << 905 << 18 << false << 289;
+        QTest::newRow("memo True") << "Memo_Visible=True\n" << 905 << 18 << true << 289;
+        QTest::newRow("bad column is default") << "Shortcut_View=wide\n" << 905 << 18 << true << 289;
+        QTest::newRow("column") << "Shortcut_View=300\n" << 905 << 18 << true << 300;
+    }
+    void placementReadRules() {
+        QFETCH(QString, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("copy.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Placement]\n" + entries).toUtf8());
+        file.close();
+        const Placement::Stored stored = Placement::read(IniFile(path));
+        QTEST(stored.width, "width");
+        QTEST(stored.fontSize, "fontSize");
+        QTEST(stored.memoVisible, "memoVisible");
+        QTEST(stored.shortcutView, "shortcutView");
+    }
+
+    void strictPlacementValuesStopLoading_data() {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("width") << "Width=abc"
+                               << "'abc' is not a valid integer value";
+        QTest::newRow("empty top") << "Top="
+                                   << "'' is not a valid integer value";
+        QTest::newRow("hex left") << "Left=0x10"
+                                  << "'0x10' is not a valid integer value";
+        QTest::newRow("height") << "Height=6 30"
+                                << "'6 30' is not a valid integer value";
+    }
+    void strictPlacementValuesStopLoading() {
+        QFETCH(QString, entries);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("copy.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Placement]\n" + entries + "\n").toUtf8());
+        file.close();
+        try {
+            Placement::read(IniFile(path));
+            QFAIL("no error");
+        } catch (const InvalidIntegerError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    void newFileHoldsUserPlacementShortcutInOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("copy.ini");
+        IniFile store(path);
+        Placement::Record record;
+        record.userName = "tester";
+        record.date = QDate(2026, 12, 15);
+        record.width = 905;
+        record.height = 630;
+        record.fontName = "MS Sans Serif";
+        record.fontSize = 18;
+        record.fontStyle = 1 | 4;
+        record.memoVisible = false;
+        Placement::write(store, record);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype user = text.indexOf("[User]");
+        const qsizetype placement = text.indexOf("[Placement]");
+        const qsizetype shortcut = text.indexOf("[Shortcut]");
+        QVERIFY(user == 0);
+        QVERIFY(placement > user);
+        QVERIFY(shortcut > placement);
+        QCOMPARE(text.count('['), 3);
+
+        const IniFile reread(path);
+        QCOMPARE(reread.readString("User", "Date"), QStringLiteral("12/15/2026"));
+        QCOMPARE(reread.readString("Placement", "FontStyle"), QStringLiteral("5"));
+        QCOMPARE(reread.readString("Placement", "Memo_Visible"), QStringLiteral("False"));
+        QCOMPARE(reread.readString("Shortcut", "Count"), QStringLiteral("0"));
+    }
+
+    void loggedOnUserIsNamed() {
+        const QString user = Placement::loggedOnUser();
+        QVERIFY(!user.isEmpty());
+        QVERIFY(!user.contains(QChar(0)));
+    }
+};
+
+int runPlacementTests(int argc, char** argv) {
+    PlacementTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_placement.moc"
