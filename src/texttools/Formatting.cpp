@@ -177,20 +177,22 @@ QColor chosenColour(const QComboBox* colourBox) {
     return colourBox->currentData().value<QColor>();
 }
 
+int wholePoints(const QFont& font) {
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    // A font always has one of the two sizes; pixels count at 96 to the inch.
+    return (font.pixelSize() * 72 + 48) / 96;
+}
+
 void loadFormattingBar(const QTextEdit* copyText, QFontComboBox* fontBox, QComboBox* sizeBox, QComboBox* colourBox) {
-    const QFont base = copyText->document()->defaultFont();
-    int points = static_cast<int>(std::lround(base.pointSizeF()));
-    if (base.pointSizeF() <= 0 && base.pixelSize() > 0) {
-        points = static_cast<int>(std::lround(base.pixelSize() * 72.0 / copyText->logicalDpiY()));
-    }
+    const QFont base = copyText->font();
     const QSignalBlocker fontBlocker(fontBox);
     const QSignalBlocker sizeBlocker(sizeBox);
     const QSignalBlocker colourBlocker(colourBox);
     fontBox->setCurrentFont(base);
-    sizeBox->setEditText(QString::number(points));
-    // The base font has the automatic colour.
-    const int automatic = colourBox->findText(QStringLiteral("Window Text"));
-    if (automatic >= 0) {
-        colourBox->setCurrentIndex(automatic);
-    }
+    fontBox->setEditText(base.family());
+    sizeBox->setEditText(QString::number(wholePoints(base)));
+    // The entry of the editor's text colour, else the first one.
+    const int colourRow = colourBox->findData(copyText->palette().color(QPalette::Text));
+    colourBox->setCurrentIndex(colourRow >= 0 ? colourRow : 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QComboBox;
@@ -38,6 +39,8 @@ void fillSizeBox(QComboBox* sizeBox);
 void fillColourBox(QComboBox* colourBox);
 // The colour chosen in a box filled by fillColourBox.
 QColor chosenColour(const QComboBox* colourBox);
-// Loads the bar's boxes from the editor's base font (name, size in points, colour) without
-// firing their change handlers.
+// A font's size in whole points, also for a font sized in pixels.
+int wholePoints(const QFont& font);
+// Loads the bar's boxes from the editor (its font's name, its size in whole points, the entry of
+// its text colour or else the first entry) without firing their change handlers.
 void loadFormattingBar(const QTextEdit* copyText, QFontComboBox* fontBox, QComboBox* sizeBox, QComboBox* colourBox);

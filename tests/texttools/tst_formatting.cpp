@@ -262,9 +262,11 @@ void FormattingTest::loadFormattingBarFillsBoxesSilently() {
     loadFormattingBar(&editor, &fontBox, &sizeBox, &colourBox);
 
     QCOMPARE(changes, 0);
-    // 11 pixels at the editor's resolution, in whole points.
-    QCOMPARE(sizeBox.currentText(), QString::number(qRound(11 * 72.0 / editor.logicalDpiY())));
-    QCOMPARE(colourBox.currentText(), QStringLiteral("Window Text"));
+    // 11 pixels are 8 whole points.
+    QCOMPARE(sizeBox.currentText(), QStringLiteral("8"));
+    // The entry of the editor's text colour.
+    QCOMPARE(colourBox.currentData().value<QColor>(), editor.palette().color(QPalette::Text));
+    QCOMPARE(colourBox.currentText(), QStringLiteral("Black"));
     QCOMPARE(fontBox.currentFont().family(), QFontInfo(editor.document()->defaultFont()).family());
 }
 
