@@ -1,9 +1,10 @@
 // Not a benchmark: shows the main window on the data directory in SNIPDOCK_APPDIR with the
 // shortcut named by the first argument chosen, for the screenshot under docs/. A second argument
-// "edit" then presses Edit, to show the editing look with its formatting bar.
+// "edit" then presses Edit, to show the editing look with its formatting bar. The controls are
+// found by their object names, as accessibility tools find them.
 
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,16 +17,21 @@ int main(int argc, char* argv[]) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     const QString chosen = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool edit = argc > 2 && qstrcmp(argv[2], "edit") == 0;
-    TfmCopy window;
-    QObject::connect(&window, &TfmCopy::loaded, &window, [&window, chosen, edit] {
-        for (int row = 0; row < window.Shortcut->count(); ++row) {
-            if (window.Shortcut->item(row)->text() != chosen)
+    MainWindow window;
+    auto* shortcuts = window.findChild<ListBox*>(QStringLiteral("Shortcut"));
+    auto* editButton = window.findChild<QToolButton*>(QStringLiteral("EditButton"));
+    if (shortcuts == nullptr || editButton == nullptr)
+        return 1;
+    QObject::connect(&window, &MainWindow::loaded, &window, [shortcuts, editButton, chosen, edit] {
+        for (int row = 0; row < shortcuts->count(); ++row) {
+            if (shortcuts->item(row)->text() != chosen)
                 continue;
-            window.Shortcut->setCurrentRow(row);
-            window.ShortcutClick(window.Shortcut);
+            // As a click on the row chooses it.
+            shortcuts->setCurrentRow(row);
+            Q_EMIT shortcuts->rowChosen();
         }
         if (edit)
-            QTimer::singleShot(0, window.EditButton, &QToolButton::click);
+            QTimer::singleShot(0, editButton, &QToolButton::click);
     });
     window.show();
     return QApplication::exec();

@@ -10,6 +10,11 @@ ListBox::ListBox(QWidget* parent)
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { Q_EMIT rowChosen(); });
 }
 
+int ListBox::selectedRow() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
 void ListBox::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();
     QListWidget::keyPressEvent(event);

@@ -11,6 +11,9 @@ class ListBox : public QListWidget {
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
+    // The row selected, or -1.
+    int selectedRow() const;
+
 Q_SIGNALS:
     void rowChosen();
     void focusEntered();

@@ -1,7 +1,8 @@
 #include "app/RowDelegates.h"
 
-#include "app/ListBox.h"
-#include "app/TfmCopy.h"
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
 
 QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -9,16 +10,43 @@ QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return size;
 }
 
-ReminderRowDelegate::ReminderRowDelegate(TfmCopy* window)
-    : QStyledItemDelegate(window)
-    , m_window(window) {}
+ReminderRowDelegate::ReminderRowDelegate(QListWidget* list, const QLabel* dueMark, const QLabel* notDueMark)
+    : QStyledItemDelegate(list)
+    , m_list(list)
+    , m_marks{notDueMark, dueMark} {}
 
 QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    int height = 29;
-    m_window->ReminderMeasureItem(m_window->Reminder, index.row(), height);
-    return {QStyledItemDelegate::sizeHint(option, index).width() + 32, height};
+    return {QStyledItemDelegate::sizeHint(option, index).width() + 32, 29};
 }
 
 void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    m_window->ReminderDrawItem(painter, index.row(), option.rect, option.state);
+    const QListWidgetItem* item = m_list->item(index.row());
+    if (item == nullptr)
+        return;
+    const QRect& rect = option.rect;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette& palette = m_list->palette();
+    const QColor brush = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+    const QColor ink = selected ? palette.color(QPalette::HighlightedText) : QColor(Qt::black);
+    painter->save();
+    painter->fillRect(rect, brush);
+
+    int textLeft = rect.left();
+    const QVariant mark = item->data(DueRole);
+    if (mark.isValid()) {
+        const int which = mark.toBool() ? 1 : 0;
+        QPixmap& picture = m_maskedMarks[which];
+        if (picture.isNull()) {
+            // Pure red in a mark is drawn in the row's colour.
+            picture = m_marks[which]->pixmap();
+            picture.setMask(picture.createMaskFromColor(QColor(255, 0, 0), Qt::MaskInColor));
+        }
+        painter->drawPixmap(rect.left() + 2, rect.top() + 2, picture);
+        textLeft = rect.left() + picture.width() + 8;
+    }
+    painter->setFont(m_list->font());
+    painter->setPen(ink);
+    painter->drawText(QRect(textLeft, rect.top(), rect.right() - textLeft, rect.height()),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item->text());
+    painter->restore();
 }

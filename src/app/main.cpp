@@ -1,11 +1,17 @@
+// The composition root: the one place that makes the program's parts and wires them together.
+// The main window is built without effects outside itself; here it gets its updater (with the
+// single-instance guard and the update run), its suggestion dialog and its alert presenter.
+
 #include "alerts/PlatformChoice.h"
 #include "alerts/TDesktopAlert.h"
+#include "app/MainWindow.h"
 #include "app/Pictures.h"
-#include "app/TfmCopy.h"
+#include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
+#include "updater/TAutoUpdater.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,33 +35,40 @@ int main(int argc, char* argv[]) {
     // else the painted ones.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
-    // The main window first; its creation event (taken over by the updater) runs inside.
-    TfmCopy fmCopy;
-    if (fmCopy.TerminateRequested)
+    // The main window first. Its updater, made as the window's last component and owned by it,
+    // takes over the window's creation event: raised once the window is built, it hides the
+    // window, runs the single-instance check and the update run, and shows the window unless the
+    // program is to end.
+    MainWindow mainWindow;
+    MainWindowCreation creation(mainWindow);
+    auto* updater = new TAutoUpdater(creation);
+    configureUpdater(*updater, ReadInstalledUpdateDeployment());
+    guarded([&] { creation.DoCreate(&mainWindow); });
+    if (creation.TerminateRequested)
         return 0;
-    QObject::connect(&fmCopy, &TfmCopy::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
 
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
     // do not see, and until it is there the due check has nobody to tell (its first tick is
     // ten seconds away).
-    TfrSpellCheck frSpellCheck;
-    fmCopy.frSpellCheck = &frSpellCheck;
-    std::unique_ptr<TDesktopAlert> desktopAlert;
+    TfrSpellCheck suggestionDialog;
+    mainWindow.setSuggestionDialog(&suggestionDialog);
+    std::unique_ptr<TDesktopAlert> alertPresenter;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
-            desktopAlert = std::make_unique<TDesktopAlert>(AppDir::path());
-            desktopAlert->setMainWindow(&fmCopy);
-            desktopAlert->setSuggestionDialog(&frSpellCheck);
-            desktopAlert->setDueCheckTimer(fmCopy.Timer1);
-            fmCopy.setAlertPresenter(desktopAlert.get());
+            alertPresenter = std::make_unique<TDesktopAlert>(AppDir::path());
+            alertPresenter->setMainWindow(&mainWindow);
+            alertPresenter->setSuggestionDialog(&suggestionDialog);
+            alertPresenter->setDueCheckTimer(mainWindow.dueCheckTimer());
+            mainWindow.setAlertPresenter(alertPresenter.get());
         });
     };
 
     // Benchmarks and smoke checks: report the moment the first activation has loaded copy.ini
     // (CLOCK_MONOTONIC, ns) and end.
     if (qEnvironmentVariableIntValue("SNIPDOCK_EXIT_AFTER_SHOWN") == 1)
-        QObject::connect(&fmCopy, &TfmCopy::loaded, &app, [] {
+        QObject::connect(&mainWindow, &MainWindow::loaded, &app, [] {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
@@ -63,8 +76,8 @@ int main(int argc, char* argv[]) {
             QApplication::quit();
         });
 
-    fmCopy.show();
+    mainWindow.show();
     // Queued behind the first activation.
-    QTimer::singleShot(0, &fmCopy, makeAlertPresenter);
+    QTimer::singleShot(0, &mainWindow, makeAlertPresenter);
     return QApplication::exec();
 }

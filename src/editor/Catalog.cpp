@@ -1,8 +1,11 @@
 #include "editor/Catalog.h"
 
+#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -111,14 +114,21 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
 }
 
 ShortcutFields shortcutFields(const IniFile& store, const QString& name) {
-    const QString value = store.readString(QStringLiteral("ShortcutItems"), name, QString());
+    const QString value = store.readString(CopyIni::ShortcutItemsSection, name, QString());
     return {name, ItemValue::decodeText(ItemValue::textField(value))};
 }
 
 ReminderFields reminderFields(const IniFile& store, const QString& name) {
-    const QString value = store.readString(QStringLiteral("Reminder"), name, QString());
+    const QString value = store.readString(CopyIni::ReminderSection, name, QString());
     const ItemValue::ReminderFields fields = ItemValue::splitReminder(value);
     return {name, ItemValue::decodeText(fields.text), fields.due, fields.kind, fields.day, fields.rest};
+}
+
+bool namesExistingFile(const QString& text) {
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    const QFileInfo info(text);
+    return info.isAbsolute() && info.isFile();
 }
 
 } // namespace Catalog

@@ -44,4 +44,7 @@ struct ReminderFields {
 ShortcutFields shortcutFields(const IniFile& store, const QString& name);
 ReminderFields reminderFields(const IniFile& store, const QString& name);
 
+// Whether a shortcut's text is the full path of an existing file: such a shortcut is a picture.
+bool namesExistingFile(const QString& text);
+
 } // namespace Catalog

@@ -291,7 +291,7 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     // are hidden count for nothing.
     const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && inputs.dateChecked);
     ItemWrite item;
-    item.section = reminder ? ReminderSection : ShortcutSection;
+    item.section = reminder ? CopyIni::ReminderSection : CopyIni::ShortcutItemsSection;
     item.key = adding ? inputs.name : m_state.onScreen.name;
     if (adding && item.key.isEmpty() && !m_state.picture.isEmpty())
         item.key = QFileInfo(m_state.picture).fileName();
@@ -366,7 +366,7 @@ ItemEditor::ItemWrite ItemEditor::rewriteOnScreen(const Inputs& inputs, const QS
     // While the reminder is being edited its edits go with it; otherwise it is written as stored.
     const bool editing = m_state.mode == Mode::Editing;
     ItemWrite item;
-    item.section = ReminderSection;
+    item.section = CopyIni::ReminderSection;
     item.key = m_state.onScreen.name;
     item.text = editing ? inputs.text : m_state.sel.reminderText;
     item.expireChecked = true;

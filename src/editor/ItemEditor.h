@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CopyIniLayout.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -30,8 +32,6 @@ public:
         ImageFills,         // a picture: the image pane fills the right pane
     };
 
-    static inline const QString ShortcutSection = QStringLiteral("ShortcutItems");
-    static inline const QString ReminderSection = QStringLiteral("Reminder");
     static inline const QString ReadOnlyLabel = QStringLiteral("Read Only Mode");
     static inline const QString EditLabel = QStringLiteral("Edit Mode");
     static inline const QString ShortcutNameLabel = QStringLiteral("Shortcut Name:  ");
@@ -39,7 +39,9 @@ public:
     static inline const QString PlaceholderText =
         QStringLiteral("[The text you enter here will be available for the copy feature.]");
 
-    static QString sectionOf(List list) { return list == List::Reminder ? ReminderSection : ShortcutSection; }
+    static QString sectionOf(List list) {
+        return list == List::Reminder ? CopyIni::ReminderSection : CopyIni::ShortcutItemsSection;
+    }
 
     // The fields the window keeps for the rows shown last, in their order (see FillVals).
     struct SelectionFields {
@@ -121,7 +123,7 @@ public:
         QString recurDay;
         QString recurRest;
         QString picturePath;
-        bool reminder() const { return section == ReminderSection; }
+        bool reminder() const { return section == CopyIni::ReminderSection; }
     };
 
     struct StoreOp {

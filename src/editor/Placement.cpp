@@ -1,5 +1,6 @@
 #include "editor/Placement.h"
 
+#include "store/CopyIniLayout.h"
 #include "store/IniFile.h"
 
 #include <algorithm>
@@ -11,12 +12,10 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("User");
-const QString kPlacement = QStringLiteral("Placement");
-const QString kShortcut = QStringLiteral("Shortcut");
+using namespace CopyIni;
 
 int readStrict(const IniFile& store, const QString& key, int defaultValue) {
-    const QString text = store.readString(kPlacement, key, QString::number(defaultValue));
+    const QString text = store.readString(PlacementSection, key, QString::number(defaultValue));
     return IniFile::toIntegerStrict(text);
 }
 
@@ -26,35 +25,37 @@ namespace Placement {
 
 Stored read(const IniFile& store) {
     Stored stored;
-    stored.top = readStrict(store, QStringLiteral("Top"), 127);
-    stored.left = readStrict(store, QStringLiteral("Left"), 494);
-    stored.width = std::max(readStrict(store, QStringLiteral("Width"), 905), kMinimumWidth);
-    stored.height = readStrict(store, QStringLiteral("Height"), 630);
-    stored.font = store.readString(kPlacement, QStringLiteral("Font"), QString());
-    stored.fontSize = store.readInteger(kPlacement, QStringLiteral("FontSize"), 18);
-    stored.shortcutView = store.readInteger(kPlacement, QStringLiteral("Shortcut_View"), 289);
-    stored.shortcutHeight = store.readInteger(kPlacement, QStringLiteral("Shortcut_Height"), 240);
-    stored.reminderView = store.readInteger(kPlacement, QStringLiteral("Reminder_View"), 280);
+    stored.top = readStrict(store, TopKey, 127);
+    stored.left = readStrict(store, LeftKey, 494);
+    stored.width = std::max(readStrict(store, WidthKey, 905), kMinimumWidth);
+    stored.height = readStrict(store, HeightKey, 630);
+    stored.font = store.readString(PlacementSection, FontKey, QString());
+    stored.fontSize = store.readInteger(PlacementSection, FontSizeKey, 18);
+    stored.shortcutView = store.readInteger(PlacementSection, ShortcutViewKey, 289);
+    stored.shortcutHeight = store.readInteger(PlacementSection, ShortcutHeightKey, 240);
+    stored.reminderView = store.readInteger(PlacementSection, ReminderViewKey, 280);
     stored.memoVisible =
-        store.readString(kPlacement, QStringLiteral("Memo_Visible"), QStringLiteral("True")) == QStringLiteral("True");
+        store.readString(PlacementSection, MemoVisibleKey, QStringLiteral("True")) == QStringLiteral("True");
     return stored;
 }
 
 void write(IniFile& store, const Record& record) {
-    store.writeString(kUser, QStringLiteral("Username"), record.userName);
-    store.writeDate(kUser, QStringLiteral("Date"), record.date);
-    store.writeInteger(kPlacement, QStringLiteral("Top"), record.top);
-    store.writeInteger(kPlacement, QStringLiteral("Left"), record.left);
-    store.writeInteger(kPlacement, QStringLiteral("Width"), record.width);
-    store.writeInteger(kPlacement, QStringLiteral("Height"), record.height);
-    store.writeInteger(kShortcut, QStringLiteral("Count"), record.shortcutCount);
-    store.writeString(kPlacement, QStringLiteral("Font"), record.fontName);
-    store.writeInteger(kPlacement, QStringLiteral("FontSize"), record.fontSize);
-    store.writeInteger(kPlacement, QStringLiteral("FontStyle"), record.fontStyle);
-    store.writeInteger(kPlacement, QStringLiteral("Shortcut_View"), record.shortcutView);
-    store.writeInteger(kPlacement, QStringLiteral("Shortcut_Height"), record.shortcutHeight);
-    store.writeInteger(kPlacement, QStringLiteral("Reminder_View"), record.reminderView);
-    store.writeString(kPlacement, QStringLiteral("Memo_Visible"),
+    // TODO(batch): one IniFile::Batch around these writes, committed at the end, makes them one
+    // atomic save of the file.
+    store.writeString(UserSection, UsernameKey, record.userName);
+    store.writeDate(UserSection, DateKey, record.date);
+    store.writeInteger(PlacementSection, TopKey, record.top);
+    store.writeInteger(PlacementSection, LeftKey, record.left);
+    store.writeInteger(PlacementSection, WidthKey, record.width);
+    store.writeInteger(PlacementSection, HeightKey, record.height);
+    store.writeInteger(CountersSection, CountKey, record.shortcutCount);
+    store.writeString(PlacementSection, FontKey, record.fontName);
+    store.writeInteger(PlacementSection, FontSizeKey, record.fontSize);
+    store.writeInteger(PlacementSection, FontStyleKey, record.fontStyle);
+    store.writeInteger(PlacementSection, ShortcutViewKey, record.shortcutView);
+    store.writeInteger(PlacementSection, ShortcutHeightKey, record.shortcutHeight);
+    store.writeInteger(PlacementSection, ReminderViewKey, record.reminderView);
+    store.writeString(PlacementSection, MemoVisibleKey,
                       record.memoVisible ? QStringLiteral("True") : QStringLiteral("False"));
 }
 

@@ -9,6 +9,9 @@ class IniFile;
 namespace Placement {
 
 inline constexpr int kMinimumWidth = 905;
+// The stored width and height are the window's outer size: its client area plus these.
+inline constexpr int kFrameWidth = 15;
+inline constexpr int kFrameHeight = 65;
 
 struct Stored {
     int top = 127;
@@ -27,7 +30,7 @@ struct Stored {
 // integer throws InvalidIntegerError), the others leniently with their defaults.
 Stored read(const IniFile& store);
 
-// Everything WriteIniFile writes.
+// Everything the placement write stores.
 struct Record {
     QString userName;
     QDate date;
@@ -45,8 +48,8 @@ struct Record {
     bool memoVisible = true;
 };
 
-// Writes the record in its fixed order: [User], the window's box, [Shortcut] Count, then the font
-// and layout, so a new file holds User, Placement and Shortcut in that order.
+// Writes the record's fourteen keys in their fixed order: [User], the window's box, [Shortcut]
+// Count, then the font and layout, so a new file holds User, Placement and Shortcut in that order.
 void write(IniFile& store, const Record& record);
 
 // The logged-on user's name, or "Unknown".

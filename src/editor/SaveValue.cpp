@@ -1,6 +1,7 @@
 #include "editor/SaveValue.h"
 
 #include "platform/Errors.h"
+#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
 
@@ -87,12 +88,12 @@ Result compose(const Inputs& in) {
         throw SnipdockError(*why);
 
     if (!in.expireChecked && in.pendingDue.isEmpty()) {
-        result.section = ShortcutSection;
+        result.section = CopyIni::ShortcutItemsSection;
         result.value = ItemValue::composeShortcut(result.text);
         return result;
     }
 
-    result.section = ReminderSection;
+    result.section = CopyIni::ReminderSection;
     result.isReminder = true;
     if (!in.expTimeChecked && in.pendingDue.isEmpty()) {
         result.value = ItemValue::composeReminder(result.text, DateTimeText::dateOnlyForm(in.expireDate), {});

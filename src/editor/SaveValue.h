@@ -11,9 +11,6 @@
 // so the main window reads its controls into Inputs and writes Result::value through IniFile.
 namespace SaveValue {
 
-inline const QString ShortcutSection = QStringLiteral("ShortcutItems");
-inline const QString ReminderSection = QStringLiteral("Reminder");
-
 struct Inputs {
     QString name;       // text of the name field
     QString editorText; // plain text of the item editor, not encoded
@@ -38,7 +35,7 @@ struct Inputs {
 };
 
 struct Result {
-    QString section; // ShortcutSection or ReminderSection
+    QString section; // CopyIni::ShortcutItemsSection or CopyIni::ReminderSection
     QString key;     // the name, or the picture's file name when no name was typed
     QString value;   // the exact stored value
     QString text;    // plain text the editor holds for this item (the picture path for an image)

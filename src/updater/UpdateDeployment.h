@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class TAutoUpdater;
-
 // Where a deployment points the updater. Nothing is built in: the values come from the build
 // options (SNIPDOCK_UPDATE_*) and, over those, from the settings file beside the executable.
 // No password is ever part of it: the FTP password comes from ~/.netrc, the database password
@@ -55,11 +53,5 @@ UpdateDeployment ReadUpdateDeployment(const QString& path);
 // The deployment of the running program: the settings file beside the executable.
 UpdateDeployment ReadInstalledUpdateDeployment();
 
-// The name of the database connection ConfigureAutoUpdater1 makes for the database source.
+// The name of the database connection that a deployment's database source is reached by.
 QString UpdateDatabaseConnectionName();
-
-// Gives updater the settings of the main window's AutoUpdater1 for this deployment: the chosen
-// source (web on <scheme>://<host>/downloads/ by default), five hours between checks, one
-// instance only, the signing key, the time limit and whether to ask before installing. An
-// unusable deployment is handed over as DeploymentProblem, which the update run reports.
-void ConfigureAutoUpdater1(TAutoUpdater& updater, const UpdateDeployment& deployment);

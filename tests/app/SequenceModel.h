@@ -4,7 +4,7 @@
 // sees of the item view. It says what each user command should leave; the test drives the real
 // window with the same commands and compares.
 
-#include "app/TfmCopy.h"
+#include "MainWindowTestAccess.h"
 #include "editor/Catalog.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
@@ -138,7 +138,7 @@ struct Model {
         weekdays = {};
         if (row.list == List::Shortcut) {
             text = ItemValue::decodeText(ItemValue::textField(value));
-            image = TfmCopy::namesExistingFile(text);
+            image = Catalog::namesExistingFile(text);
             date = now.date();
             time = now.time();
             dateChecked = false;

@@ -3,8 +3,8 @@
 // What the main-window tests share: a fresh data folder with scripted seams for each test
 // function, opening the window, and reading its lists.
 
+#include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
 
@@ -45,8 +45,8 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // The main window, shown and active, so its first activation has loaded (or created) copy.ini.
-inline std::unique_ptr<TfmCopy> openWindow() {
-    auto window = std::make_unique<TfmCopy>();
+inline std::unique_ptr<MainWindowTestAccess> openWindow() {
+    auto window = std::make_unique<MainWindowTestAccess>();
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("window did not become active");

@@ -1,8 +1,8 @@
 // A copy.ini written by the Windows program in its code page, opened in the real window: the texts
 // read as typed there, scrambled ones unscramble to the readable text, and closing writes UTF-8.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
-#include "app/TfmCopy.h"
 #include "store/CodePage.h"
 #include "texttools/EditorText.h"
 

@@ -1,11 +1,12 @@
 // Editing modes, Save and the recurrence boxes, driven through the real window against a temporary
 // data directory, scripted file and message dialogs, a fixed clock and the real recurrence dialog.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
+#include "app/FieldColours.h"
 #include "app/ListBox.h"
-#include "app/TRecurrence.h"
-#include "app/TfmCopy.h"
+#include "app/RecurrenceDialog.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
@@ -72,16 +73,16 @@ class EditingTests : public WindowTest {
 
     IniFile store() const { return IniFile(copyIni()); }
 
-    std::unique_ptr<TfmCopy> openSample() {
+    std::unique_ptr<MainWindowTestAccess> openSample() {
         writeBytes(copyIni(), kSample.arg(m_picture).toUtf8());
         return openWindow();
     }
 
     // Checks a recurrence box by a real click; a pattern dialog that opens is answered by `answer`.
-    static void clickBox(QCheckBox* box, const std::function<void(TRecurrence*)>& answer = {}) {
+    static void clickBox(QCheckBox* box, const std::function<void(RecurrenceDialog*)>& answer = {}) {
         bool answered = false;
         QTimer::singleShot(0, box, [&] {
-            if (auto* dialog = qobject_cast<TRecurrence*>(QApplication::activeModalWidget())) {
+            if (auto* dialog = qobject_cast<RecurrenceDialog*>(QApplication::activeModalWidget())) {
                 answered = true;
                 if (answer)
                     answer(dialog);
@@ -94,16 +95,16 @@ class EditingTests : public WindowTest {
         QCOMPARE(answered, bool(answer));
     }
 
-    static void tickAndPress(TRecurrence* dialog, const QStringList& weekdays, const char* button) {
+    static void tickAndPress(RecurrenceDialog* dialog, const QStringList& weekdays, const char* button) {
         for (const QString& day : weekdays)
             dialog->findChild<QCheckBox*>(day)->setChecked(true);
         dialog->findChild<QPushButton*>(button)->click();
     }
 
-    static void checkLook(TfmCopy& w, const Look& look, const QString& context) {
+    static void checkLook(MainWindowTestAccess& w, const Look& look, const QString& context) {
         const QByteArray where = context.toUtf8();
-        QVERIFY2(w.EditMode == look.editMode, where.constData());
-        QVERIFY2(w.AddPending == look.addPending, where.constData());
+        QVERIFY2(w.editMode == look.editMode, where.constData());
+        QVERIFY2(w.addPending == look.addPending, where.constData());
         QVERIFY2(w.Panel3->isHidden() == look.adminView, where.constData());
         QVERIFY2(w.Panel5->isVisibleTo(&w) == !look.adminView, where.constData());
         QCOMPARE(w.Label1->text(), QString::fromLatin1(look.modeLabel));
@@ -115,7 +116,7 @@ class EditingTests : public WindowTest {
         QVERIFY2(w.ShortcutName->isReadOnly() == !look.nameEditable, where.constData());
         QVERIFY2(w.Memo1->isReadOnly() == !look.memoEditable, where.constData());
         const auto colourOf = [](bool editable) {
-            return editable ? TfmCopy::windowColour() : TfmCopy::inactiveCaptionColour();
+            return editable ? FieldColours::editable() : FieldColours::readOnly();
         };
         QCOMPARE(w.CopyText->palette().color(QPalette::Base), colourOf(look.editorEditable));
         QCOMPARE(w.ShortcutName->palette().color(QPalette::Base), colourOf(look.nameEditable));
@@ -127,7 +128,7 @@ class EditingTests : public WindowTest {
     }
 
     // Runs one command by its name, the way a user reaches it.
-    void run(TfmCopy& w, const QString& command) {
+    void run(MainWindowTestAccess& w, const QString& command) {
         if (command == "addText")
             w.ext1->trigger();
         else if (command == "addImage")
@@ -359,7 +360,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
 
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         for (const QString& command : setup)
             run(w, command);
         if (!name.isEmpty())
@@ -378,24 +379,25 @@ private Q_SLOTS:
             // A weekly reminder on screen has the box ticked already: ticking it anew takes two clicks.
             if (w.DailyCheck->isChecked())
                 clickBox(w.DailyCheck);
-            clickBox(w.DailyCheck,
-                     [&](TRecurrence* dialog) { tickAndPress(dialog, weekdays, dialogButton.toLatin1().constData()); });
+            clickBox(w.DailyCheck, [&](RecurrenceDialog* dialog) {
+                tickAndPress(dialog, weekdays, dialogButton.toLatin1().constData());
+            });
         } else if (box == "Monthly")
             clickBox(w.MonthlyCheck);
         else if (box == "Yearly")
             clickBox(w.YearlyCheck);
         // Delete Occurrence and snooze hand their values over this way just before their Save.
-        w.PendingDue = pendingDue;
+        w.selection().pendingDue = pendingDue;
         if (!recurDay.isEmpty()) {
-            w.SelRecurDay = recurDay;
-            w.SelRecurRest.clear();
+            w.selection().recurDay = recurDay;
+            w.selection().recurRest.clear();
         }
 
         w.SaveButton->click();
         QVERIFY(m_platform->dialogs.errors().isEmpty());
         QCOMPARE(store().readString(section, key), value);
-        QVERIFY(!w.EditMode);
-        QVERIFY(!w.AddPending);
+        QVERIFY(!w.editMode);
+        QVERIFY(!w.addPending);
         if (setup.first().startsWith("add")) {
             ListBox* list = section == "Reminder" ? w.Reminder : w.Shortcut;
             QCOMPARE(rows(list).constLast(), key);
@@ -405,7 +407,7 @@ private Q_SLOTS:
 
     void newReminderRowCarriesTheDueMarkAndTheFillValsFields() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addReminder");
         QTest::keyClicks(w.ShortcutName, "Far");
         EditorText::setText(w.CopyText, "Later");
@@ -413,18 +415,18 @@ private Q_SLOTS:
         w.SaveButton->click();
         QCOMPARE(rows(w.Reminder).constLast(), QStringLiteral("Far"));
         QVERIFY(w.reminderRowDue(w.Reminder->count() - 1));
-        QCOMPARE(w.SelReminderName, QStringLiteral("Far"));
-        QCOMPARE(w.SelReminderDue, QStringLiteral("1/1/2030 00:00"));
+        QCOMPARE(w.selection().reminderName, QStringLiteral("Far"));
+        QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }
 
     void imageShortcutTakesTheFileNameAndPath() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addImage");
         QVERIFY(!w.Panel15->isHidden());
         QVERIFY(w.Panel14->isHidden());
         m_platform->dialogs.files.enqueue(m_picture);
-        w.Image4DblClick(w.Image4);
+        w.choosePicture();
         QVERIFY(!w.Image4->pixmap().isNull());
         w.SaveButton->click();
         QCOMPARE(store().readString("ShortcutItems", "pic.png"), m_picture + "~~");
@@ -432,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(EditorText::text(w.CopyText), m_picture);
         QVERIFY(!w.Panel14->isHidden());
         QVERIFY(!w.Panel15->isHidden());
-        QVERIFY(w.OpenDialog2FileName.isEmpty());
+        QVERIFY(w.pictureChoice().isEmpty());
 
         // The picture belonged to that item: the next Add stores its own text.
         run(w, "addText");
@@ -444,29 +446,29 @@ private Q_SLOTS:
 
     void pictureChoiceIsForgottenOnCancelAndRefusedWhenUnreadable() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         // Read Only Mode: a double click asks nothing.
-        w.Image4DblClick(w.Image4);
+        w.choosePicture();
         QVERIFY(m_platform->dialogs.records.isEmpty());
 
         run(w, "addImage");
         m_platform->dialogs.files.enqueue(std::nullopt);
-        w.Image4DblClick(w.Image4);
+        w.choosePicture();
         QVERIFY(w.Image4->pixmap().isNull());
 
         m_platform->dialogs.files.enqueue(m_picture);
-        w.Image4DblClick(w.Image4);
+        w.choosePicture();
         const QImage shown = w.Image4->pixmap().toImage();
         const QString notAPicture = m_dir->filePath("notes.png");
         writeBytes(notAPicture, "plain words");
         m_platform->dialogs.files.enqueue(notAPicture);
-        w.Image4DblClick(w.Image4);
+        w.choosePicture();
         QCOMPARE(m_platform->dialogs.errors().size(), 1);
         QCOMPARE(w.Image4->pixmap().toImage(), shown);
-        QCOMPARE(w.OpenDialog2FileName, m_picture);
+        QCOMPARE(w.pictureChoice(), m_picture);
 
         run(w, "cancel");
-        QVERIFY(w.OpenDialog2FileName.isEmpty());
+        QVERIFY(w.pictureChoice().isEmpty());
         run(w, "select:Alpha");
         run(w, "edit");
         w.SaveButton->click();
@@ -476,7 +478,7 @@ private Q_SLOTS:
 
     void severalLinesComeBackWhole() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         const QString lines = QStringLiteral("Dear Sir,\n\n  indented line\nlast line\n");
         run(w, "addText");
         QTest::keyClicks(w.ShortcutName, "Letter");
@@ -520,7 +522,7 @@ private Q_SLOTS:
     void badNameIsRefusedAndNothingChanges() {
         QFETCH(QString, name);
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         const QByteArray before = readBytes(copyIni());
         run(w, "addText");
         w.ShortcutName->setText(name);
@@ -533,8 +535,8 @@ private Q_SLOTS:
         QVERIFY2(errors.first().startsWith("The name"), qPrintable(errors.first()));
         QCOMPARE(readBytes(copyIni()), before);
         QCOMPARE(rows(w.Shortcut), shortcutsBefore);
-        QVERIFY(w.EditMode);
-        QVERIFY(w.AddPending);
+        QVERIFY(w.editMode);
+        QVERIFY(w.addPending);
         QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
         QVERIFY(!w.CopyText->isReadOnly());
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("Keep me"));
@@ -548,7 +550,7 @@ private Q_SLOTS:
 
     void refusedWriteKeepsTheItemReadableInEditMode() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addText");
         QTest::keyClicks(w.ShortcutName, "Draft");
         EditorText::setText(w.CopyText, "two\nlines");
@@ -559,15 +561,15 @@ private Q_SLOTS:
         AppDir::setOverride(m_dir->path());
 
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unable to write to /proc/copy.ini"});
-        QVERIFY(w.EditMode);
-        QVERIFY(w.AddPending);
+        QVERIFY(w.editMode);
+        QVERIFY(w.addPending);
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("two\nlines"));
         QCOMPARE(rows(w.Shortcut), shortcutsBefore);
 
         w.SaveButton->click();
         QCOMPARE(store().readString("ShortcutItems", "Draft"), QStringLiteral("two^lines~~"));
         QCOMPARE(rows(w.Shortcut).count("Draft"), 1);
-        QVERIFY(!w.EditMode);
+        QVERIFY(!w.editMode);
     }
 
     // ---- States and commands -------------------------------------------------------------
@@ -630,16 +632,18 @@ private Q_SLOTS:
         const char* commands[] = {"addText", "addImage", "addReminder"};
         for (const char* command : commands) {
             auto window = openSample();
-            TfmCopy& w = *window;
+            MainWindowTestAccess& w = *window;
             run(w, "reminder:Weekly");
-            w.PendingDue = "kept";
+            w.selection().pendingDue = "kept";
             run(w, command);
             QCOMPARE(w.ShortcutName->text(), QString());
-            QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText);
-            for (const QString* field : {&w.SelShortcutName, &w.SelShortcutText, &w.SelReminderName, &w.SelReminderText,
-                                         &w.SelReminderDue, &w.SelRecurKind, &w.SelRecurDay, &w.SelRecurRest})
+            QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText);
+            for (const QString* field :
+                 {&w.selection().shortcutName, &w.selection().shortcutText, &w.selection().reminderName,
+                  &w.selection().reminderText, &w.selection().reminderDue, &w.selection().recurKind,
+                  &w.selection().recurDay, &w.selection().recurRest})
                 QVERIFY2(field->isEmpty(), command);
-            QCOMPARE(w.PendingDue, QStringLiteral("kept"));
+            QCOMPARE(w.selection().pendingDue, QStringLiteral("kept"));
             QVERIFY(!w.Expire->isChecked());
             QVERIFY(!w.ExpTime->isChecked());
             QCOMPARE(w.Expire->date(), QDate(2026, 3, 2));
@@ -650,7 +654,7 @@ private Q_SLOTS:
 
     void cancelShowsTheSelectedOrFirstShortcutAndWritesNothing() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         const QByteArray before = readBytes(copyIni());
         run(w, "addText");
         run(w, "cancel");
@@ -672,8 +676,8 @@ private Q_SLOTS:
         auto window = openWindow();
         run(*window, "addReminder");
         run(*window, "cancel");
-        QVERIFY(!window->EditMode);
-        QVERIFY(!window->AddPending);
+        QVERIFY(!window->editMode);
+        QVERIFY(!window->addPending);
         QCOMPARE(window->Label1->text(), QStringLiteral("Read Only Mode"));
     }
 
@@ -698,14 +702,14 @@ private Q_SLOTS:
     void fontNameBoxComesWithTheBar() {
         QFETCH(QStringList, commands);
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         QVERIFY(w.Panel18->isHidden());
         for (const QString& command : commands)
             run(w, command);
         QVERIFY(w.Panel18->isVisible());
         auto* box = w.Panel18->findChild<QFontComboBox*>(QStringLiteral("JvFontComboBox1"));
         QVERIFY(box != nullptr);
-        QCOMPARE(box, w.JvFontComboBox1);
+        QCOMPARE(box, w.fontNameBoxShown());
         QCOMPARE(box, w.fontNameBox());
         QVERIFY(box->isVisible());
         QCOMPARE(box->accessibleName(), QStringLiteral("Font"));
@@ -732,7 +736,7 @@ private Q_SLOTS:
 
     void editLoadsTheFormattingBarFromTheEditorFont() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "select:Alpha");
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(14);
@@ -740,7 +744,7 @@ private Q_SLOTS:
         w.CopyText->selectAll();
         const QString look = w.CopyText->document()->toHtml();
         run(w, "edit");
-        QCOMPARE(w.JvFontComboBox1->currentFont().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(w.fontNameBoxShown()->currentFont().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("14"));
         QCOMPARE(w.ColorBox1->currentText(), QStringLiteral("Black"));
         // Loading the boxes restyles nothing: the text keeps its look.
@@ -761,7 +765,7 @@ private Q_SLOTS:
 
     void menuClosingDoesNotCancelTheAdd() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "select:Alpha");
         w.Shortcut->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(w.Shortcut->hasFocus());
@@ -770,18 +774,18 @@ private Q_SLOTS:
         w.Reminder1->trigger();
         w.PopupMenu5->hide();
         QTRY_VERIFY(w.Shortcut->hasFocus());
-        QVERIFY(w.AddPending);
+        QVERIFY(w.addPending);
         QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
     }
 
     void placeholderClearsOnlyThroughTheHiddenMemoWhileAdding() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addText");
         w.CopyText->setFocus();
         QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(w.CopyText, "!");
-        QCOMPARE(EditorText::text(w.CopyText), TfmCopy::PlaceholderText + "!");
+        QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText + "!");
 
         // Tabbing from the name field passes through the hidden memo first, and on to the editor.
         w.ShortcutName->setFocus();
@@ -798,7 +802,7 @@ private Q_SLOTS:
 
     void undoRevertsTheNameOnceAndSaveDisablesIt() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addText");
         w.ShortcutName->setFocus();
         QTRY_VERIFY(w.ShortcutName->hasFocus());
@@ -833,7 +837,7 @@ private Q_SLOTS:
 
     void undoOfTheEditorEmptiesItsHistory() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "select:Alpha");
         run(w, "edit");
         w.CopyText->setFocus();
@@ -858,7 +862,7 @@ private Q_SLOTS:
                                      .toUtf8();
         writeBytes(copyIni(), bytes);
         auto window = openWindow();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "admin");
         QVERIFY(w.Memo1->toPlainText().startsWith("[User]\nUsername=someone"));
         const QByteArray loaded = readBytes(copyIni());
@@ -870,7 +874,7 @@ private Q_SLOTS:
 
     void adminEditSaveWritesTheMemoAsTheWholeFile() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "admin");
         run(w, "edit");
         QVERIFY(!w.Memo1->isReadOnly());
@@ -888,7 +892,7 @@ private Q_SLOTS:
 
     void refusedAdminWriteKeepsTheMemoEditable() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "admin");
         run(w, "edit");
         w.Memo1->setPlainText("[ShortcutItems]\nOnly=One~~");
@@ -898,21 +902,21 @@ private Q_SLOTS:
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unable to write to /proc/copy.ini"});
         QVERIFY(w.Panel3->isHidden());
         QVERIFY(!w.Memo1->isReadOnly());
-        QVERIFY(w.EditMode);
+        QVERIFY(w.editMode);
         w.SaveButton->click();
         QCOMPARE(rows(w.Shortcut), QStringList{"Only"});
     }
 
     void adminOnAnUnreadableFileReportsAndStillShowsTheAdminView() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         w.Memo1->setPlainText("as it was");
         QVERIFY(QFile::remove(copyIni()));
         QVERIFY(QDir(m_dir->path()).mkdir("copy.ini"));
         run(w, "admin");
         QCOMPARE(m_platform->dialogs.errors().size(), 1);
         QVERIFY(w.Panel3->isHidden());
-        QVERIFY(w.EditMode);
+        QVERIFY(w.editMode);
         QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("as it was"));
         QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder"));
     }
@@ -921,13 +925,13 @@ private Q_SLOTS:
 
     void dailyOpensAFreshPatternDialog() {
         auto window = openWindow();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addReminder");
         w.MonthlyCheck->setChecked(true);
         w.YearlyCheck->setChecked(true);
         QString caption;
         bool ownDaily = false;
-        clickBox(w.DailyCheck, [&](TRecurrence* dialog) {
+        clickBox(w.DailyCheck, [&](RecurrenceDialog* dialog) {
             caption = dialog->findChild<QGroupBox*>("GroupBox1")->title();
             ownDaily = dialog->findChild<QCheckBox*>("DailyCheck")->isChecked();
             QCOMPARE(dialog->weekdaysChecked(), (std::array<bool, 7>{}));
@@ -938,15 +942,16 @@ private Q_SLOTS:
         QVERIFY(w.DailyCheck->isChecked());
         QVERIFY(!w.MonthlyCheck->isChecked());
         QVERIFY(!w.YearlyCheck->isChecked());
-        QCOMPARE(w.Recurrence->findChild<QGroupBox*>("GroupBox1")->title(), QStringLiteral("Recurrence Pattern"));
-        QVERIFY(w.Recurrence->weekdaysChecked()[2]);
+        QCOMPARE(w.recurrenceDialog()->findChild<QGroupBox*>("GroupBox1")->title(),
+                 QStringLiteral("Recurrence Pattern"));
+        QVERIFY(w.recurrenceDialog()->weekdaysChecked()[2]);
 
         // Unchecking opens nothing; checking again gives a dialog with no weekday ticked.
         clickBox(w.DailyCheck);
         QVERIFY(!w.DailyCheck->isChecked());
         std::array<bool, 7> ticked{};
         ticked.fill(true);
-        clickBox(w.DailyCheck, [&](TRecurrence* dialog) {
+        clickBox(w.DailyCheck, [&](RecurrenceDialog* dialog) {
             ticked = dialog->weekdaysChecked();
             dialog->findChild<QPushButton*>("BitBtn1")->click();
         });
@@ -962,9 +967,9 @@ private Q_SLOTS:
     void yearlyAndMonthlyUncheckTheOthers() {
         QFETCH(QString, box);
         auto window = openWindow();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addReminder");
-        clickBox(w.DailyCheck, [](TRecurrence* dialog) { tickAndPress(dialog, {"Monday"}, "BitBtn1"); });
+        clickBox(w.DailyCheck, [](RecurrenceDialog* dialog) { tickAndPress(dialog, {"Monday"}, "BitBtn1"); });
         QCheckBox* clicked = box == "Yearly" ? w.YearlyCheck : w.MonthlyCheck;
         QCheckBox* other = box == "Yearly" ? w.MonthlyCheck : w.YearlyCheck;
         other->setChecked(true);
@@ -982,7 +987,7 @@ private Q_SLOTS:
     // ticks the box of its own recurrence, showing a shortcut none.
     void boxesFollowTheItemShown() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         run(w, "addReminder");
         clickBox(w.YearlyCheck);
         run(w, "cancel");

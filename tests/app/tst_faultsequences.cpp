@@ -1,10 +1,10 @@
 // Click sequences that once corrupted copy.ini or lost what the user typed, each run through the
 // real window and checked against the exact lines of the item sections afterwards.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Scripted.h"
 #include "spell/TSpellChecking.h"
 #include "spell/TfrSpellCheck.h"
@@ -53,7 +53,7 @@ QStringList withLine(QStringList lines, const QString& line) {
 class FaultSequenceTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TfmCopy> m_window;
+    std::unique_ptr<MainWindowTestAccess> m_window;
     bool m_closed = false;
 
     void openWith(const QString& shortcutSection) {
@@ -69,7 +69,7 @@ class FaultSequenceTests : public WindowTest {
 
     // Takes the first suggestion for every flagged word, then closes the checker.
     void spellCheck() {
-        TfmCopy& w = *m_window;
+        MainWindowTestAccess& w = *m_window;
         QTimer driver;
         connect(&driver, &QTimer::timeout, &w, [] {
             const QWidgetList windows = QApplication::topLevelWidgets();
@@ -98,7 +98,7 @@ class FaultSequenceTests : public WindowTest {
     }
 
     void run(const QString& step) {
-        TfmCopy& w = *m_window;
+        MainWindowTestAccess& w = *m_window;
         const QString arg = step.section(':', 1);
         if (step.startsWith("shortcut:"))
             clickRow(w.Shortcut, arg, Qt::LeftButton);
@@ -213,7 +213,8 @@ private Q_SLOTS:
             << QStringList{"An item named 'ALPHA' exists. Replace it?"} << none << true;
         QTest::newRow("7b Add with a stored name, answered Yes")
             << "" << QStringList{"addText", "name:ALPHA", "type: new", "answer:yes", "save"}
-            << QStringList{"Alpha=" + ItemValue::encodeText(TfmCopy::PlaceholderText + " new") + "~~", "beta=Second~~"}
+            << QStringList{"Alpha=" + ItemValue::encodeText(ItemEditor::PlaceholderText + " new") + "~~",
+                           "beta=Second~~"}
             << kReminders << QStringList{"An item named 'ALPHA' exists. Replace it?"} << none << false;
         QTest::newRow("8 closing with copy.ini not writable")
             << "" << QStringList{"shortcut:Alpha", "unwritable", "answer:yes", "close"} << kShortcuts << kReminders
@@ -245,9 +246,9 @@ private Q_SLOTS:
         QTEST(store.sectionLines("Reminder"), "reminders");
         QTEST(m_platform->dialogs.questions(), "questions");
         QTEST(m_platform->dialogs.errors(), "errors");
-        QTEST(bool(m_window->EditMode), "editMode");
+        QTEST(bool(m_window->editMode), "editMode");
         QCOMPARE(m_window->Label1->text(),
-                 m_window->EditMode ? QStringLiteral("Edit Mode") : QStringLiteral("Read Only Mode"));
+                 m_window->editMode ? QStringLiteral("Edit Mode") : QStringLiteral("Read Only Mode"));
         QCOMPARE(m_closed, steps.contains("close"));
         // Whatever is selected is the item on screen.
         for (const ListBox* list : {m_window->Shortcut, m_window->Reminder})

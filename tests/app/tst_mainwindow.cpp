@@ -1,13 +1,15 @@
 // The real main window against a temporary data directory, scripted dialogs and a fixed clock.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
+#include "app/FieldColours.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "editor/Placement.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
+#include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
 
@@ -114,23 +116,23 @@ private Q_SLOTS:
         QVERIFY(window->reminderRowDue(0));
         QVERIFY(window->reminderRowDue(1));  // due exactly now
         QVERIFY(!window->reminderRowDue(2)); // a second from now
-        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), -1);
-        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+        QCOMPARE(window->Shortcut->selectedRow(), -1);
+        QCOMPARE(window->Reminder->selectedRow(), -1);
 
         // Placement from the file: outer width 1000 is a client width of 985.
         QCOMPARE(window->pos(), QPoint(50, 100));
-        QCOMPARE(window->size(), QSize(1000 - TfmCopy::kFrameWidth, 700 - TfmCopy::kFrameHeight));
+        QCOMPARE(window->size(), QSize(1000 - Placement::kFrameWidth, 700 - Placement::kFrameHeight));
         QCOMPARE(window->Panel2->width(), 300);
         QCOMPARE(window->Panel12->height(), 250);
         QCOMPARE(window->Panel14->height(), 200);
-        QCOMPARE(window->ShortcutColumnWidth, 300);
+        QCOMPARE(window->shortcutColumnWidth(), 300);
     }
 
     void narrowWidthLoadsAs905() {
         writeText(copyIni(), "[Placement]\nWidth=600\n");
         auto window = openWindow();
-        QCOMPARE(window->width() + TfmCopy::kFrameWidth, 905);
-        guarded([&] { window->WriteIniFile(); });
+        QCOMPARE(window->width() + Placement::kFrameWidth, 905);
+        guarded([&] { window->writePlacement(); });
         QCOMPARE(IniFile(copyIni()).readString("Placement", "Width"), QStringLiteral("905"));
     }
 
@@ -154,7 +156,7 @@ private Q_SLOTS:
             QTRY_COMPARE(window->Panel2->width(), window->Splitter1->width());
 
         // Written back as it is on screen.
-        guarded([&] { window->WriteIniFile(); });
+        guarded([&] { window->writePlacement(); });
         QCOMPARE(IniFile(copyIni()).readString("Placement", "Memo_Visible"),
                  shown ? QStringLiteral("True") : QStringLiteral("False"));
     }
@@ -164,10 +166,10 @@ private Q_SLOTS:
         auto window = openWindow();
         window->Splitter1->setSizes({400, 400}); // dragged
         QCOMPARE(window->Panel2->width(), 400);
-        window->ViewButtonClick(window->ViewButton);
+        window->changeView();
         QVERIFY(window->Panel4->isHidden());
         QTRY_COMPARE(window->Panel2->width(), window->Splitter1->width());
-        window->ViewButtonClick(window->ViewButton);
+        window->changeView();
         QVERIFY(!window->Panel4->isHidden());
         QTRY_COMPARE(window->Panel2->width(), 280);
     }
@@ -209,19 +211,19 @@ private Q_SLOTS:
         writeText(copyIni(), "[ShortcutItems]\nGreeting=Hello~~\n[Reminder]\nItem=" + value + "\n");
         auto window = openWindow();
         select(window->Reminder, "Item");
-        QCOMPARE(window->SelReminderName, QStringLiteral("Item"));
-        QTEST(window->SelReminderText, "text");
-        QTEST(window->SelReminderDue, "due");
-        QTEST(window->SelRecurKind, "kind");
-        QTEST(window->SelRecurDay, "day");
-        QTEST(window->SelRecurRest, "rest");
+        QCOMPARE(window->selection().reminderName, QStringLiteral("Item"));
+        QTEST(window->selection().reminderText, "text");
+        QTEST(window->selection().reminderDue, "due");
+        QTEST(window->selection().recurKind, "kind");
+        QTEST(window->selection().recurDay, "day");
+        QTEST(window->selection().recurRest, "rest");
         QTEST(window->CopyText->toPlainText(), "text");
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Item"));
 
         select(window->Shortcut, "Greeting");
-        QCOMPARE(window->SelShortcutName, QStringLiteral("Greeting"));
-        QCOMPARE(window->SelShortcutText, QStringLiteral("Hello"));
-        QTEST(window->SelReminderText, "text"); // the other list's fields keep their values
+        QCOMPARE(window->selection().shortcutName, QStringLiteral("Greeting"));
+        QCOMPARE(window->selection().shortcutText, QStringLiteral("Hello"));
+        QTEST(window->selection().reminderText, "text"); // the other list's fields keep their values
         QVERIFY(m_platform->dialogs.errors().isEmpty());
     }
 
@@ -229,13 +231,13 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         select(window->Shortcut, "beta");
-        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), 1);
+        QCOMPARE(window->Shortcut->selectedRow(), 1);
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Second"));
 
         select(window->Reminder, "Weekly");
-        QCOMPARE(TfmCopy::selectedRow(window->Shortcut), -1);
-        QCOMPARE(TfmCopy::selectedRow(window->Reminder), 1);
-        QCOMPARE(window->SelShortcutName, QStringLiteral("beta"));
+        QCOMPARE(window->Shortcut->selectedRow(), -1);
+        QCOMPARE(window->Reminder->selectedRow(), 1);
+        QCOMPARE(window->selection().shortcutName, QStringLiteral("beta"));
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Note"));
         // The pickers show the due and are checked.
         QVERIFY(window->Expire->isChecked());
@@ -244,9 +246,9 @@ private Q_SLOTS:
         QCOMPARE(window->ExpTime->time(), QTime(9, 0));
 
         select(window->Shortcut, "gamma");
-        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+        QCOMPARE(window->Reminder->selectedRow(), -1);
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Line one\nLine two"));
-        QCOMPARE(window->SelReminderName, QStringLiteral("Weekly"));
+        QCOMPARE(window->selection().reminderName, QStringLiteral("Weekly"));
 
         // The keyboard chooses as well.
         window->Shortcut->setFocus();
@@ -294,20 +296,9 @@ private Q_SLOTS:
         select(window->Reminder, "R");
         select(window->Shortcut, "Notes");
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unknown picture file extension (.txt)"});
-        QCOMPARE(TfmCopy::selectedRow(window->Reminder), -1);
+        QCOMPARE(window->Reminder->selectedRow(), -1);
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Notes"));
         QVERIFY(window->Image4->pixmap().isNull());
-    }
-
-    void onlyAFullPathToAnExistingFileIsAnImageShortcut() {
-        const QString file = m_dir->filePath("pic.png");
-        writeText(file, "x");
-        QDir::setCurrent(m_dir->path());
-        QVERIFY(TfmCopy::namesExistingFile(file));
-        QVERIFY(!TfmCopy::namesExistingFile("pic.png")); // a typed word is no path
-        QVERIFY(!TfmCopy::namesExistingFile(m_dir->path()));
-        QVERIFY(!TfmCopy::namesExistingFile(file + "\n"));
-        QVERIFY(!TfmCopy::namesExistingFile(QString()));
     }
 
     void failedLoadsReportAndTheNextLoadWorks_data() {
@@ -327,16 +318,16 @@ private Q_SLOTS:
         auto window = openWindow();
         QCOMPARE(m_platform->dialogs.errors(), QStringList{message});
         QTEST(rows(window->Shortcut), "shortcutsAfterFailure");
-        QCOMPARE(window->HintHidePause, 0);
+        QCOMPARE(window->hintHidePause(), 0);
         QVERIFY(window->ListBox1->count() == 0);
 
         writeText(copyIni(), kSample);
         m_platform->dialogs.clear();
-        QVERIFY(guarded([&] { window->FormActivate(window.get()); }));
+        QVERIFY(guarded([&] { window->loadOrCreateStore(); }));
         QVERIFY(m_platform->dialogs.errors().isEmpty());
         QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "beta", "gamma"}));
         QCOMPARE(rows(window->Reminder), (QStringList{"Monthly", "Weekly", "Later"}));
-        QCOMPARE(window->HintHidePause, 10000);
+        QCOMPARE(window->hintHidePause(), 10000);
     }
 
     void activationReloadsOnlyWhenAnotherProgramWindowHandsOver() {
@@ -376,8 +367,8 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         const QByteArray before = readBytes(copyIni());
-        window->EditMode = true;
-        window->AddPending = true;
+        window->editMode = true;
+        window->addPending = true;
         window->CopyText->setPlainText("pending item");
 
         m_platform->dialogs.answers.enqueue(QMessageBox::No);
@@ -387,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("pending item"));
         QCOMPARE(readBytes(copyIni()), before);
 
-        QSignalSpy closed(window.get(), &TfmCopy::closed);
+        QSignalSpy closed(window.get(), &MainWindow::closed);
         m_platform->dialogs.answers.enqueue(QMessageBox::Yes);
         window->move(70, 90);
         QVERIFY(window->close());
@@ -419,7 +410,7 @@ private Q_SLOTS:
     void cancelledFontDialogStillSetsTheDialogFont() {
         auto window = openWindow();
         const QFont reminderFont = window->Reminder->font();
-        window->FontButtonClick(window->FontButton);
+        window->chooseFont();
         for (QWidget* control : {static_cast<QWidget*>(window->Shortcut), static_cast<QWidget*>(window->CopyText),
                                  static_cast<QWidget*>(window->ShortcutName)}) {
             QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
@@ -430,9 +421,9 @@ private Q_SLOTS:
         QFont chosen("DejaVu Serif", 12);
         chosen.setItalic(true);
         m_platform->dialogs.fonts.enqueue(chosen);
-        window->FontButtonClick(window->FontButton);
+        window->chooseFont();
         QCOMPARE(window->Shortcut->font().family(), QStringLiteral("DejaVu Serif"));
-        guarded([&] { window->WriteIniFile(); });
+        guarded([&] { window->writePlacement(); });
         const IniFile store(copyIni());
         QCOMPARE(store.readString("Placement", "Font"), QStringLiteral("DejaVu Serif"));
         QCOMPARE(store.readString("Placement", "FontSize"), QStringLiteral("12"));
@@ -470,7 +461,7 @@ private Q_SLOTS:
         // Inside the orange square of the due mark.
         QCOMPARE(shot.pixelColor(due.left() + 2 + 4, due.top() + 2 + 4), QColor(0xff, 0x9f, 0x1a));
         // The mark's pure red corner is drawn in the row's colour.
-        QCOMPARE(shot.pixelColor(due.left() + 2, due.top() + 2), TfmCopy::inactiveCaptionColour());
+        QCOMPARE(shot.pixelColor(due.left() + 2, due.top() + 2), FieldColours::readOnly());
         // The grey card of the not-yet-due mark.
         QCOMPARE(shot.pixelColor(later.left() + 2 + 5, later.top() + 2 + 8), QColor(0xc8, 0xc8, 0xc8));
     }
@@ -494,11 +485,11 @@ private Q_SLOTS:
 
     void trayBringsTheProgramBack() {
         auto window = openWindow();
-        QWidget spell;
+        TfrSpellCheck spell;
         spell.show();
-        window->frSpellCheck = &spell;
+        window->setSuggestionDialog(&spell);
         window->hide();
-        window->TrayIcon2DblClick(window->TrayIcon2);
+        window->bringProgramBack();
         QVERIFY(window->isVisible());
         QVERIFY(!window->isMinimized());
         QVERIFY(spell.isHidden());

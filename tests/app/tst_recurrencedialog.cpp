@@ -1,7 +1,7 @@
 // The recurrence pattern dialog: its layout and tab order, how each way of closing it leaves the
 // weekday ticks and the caption, and where it shows.
 
-#include "app/TRecurrence.h"
+#include "app/RecurrenceDialog.h"
 #include "platform/Scripted.h"
 
 #include <QCheckBox>
@@ -15,12 +15,12 @@
 
 namespace {
 
-// A stand-in for the main window: all the dialog looks at is its "DailyCheck" box.
+// A stand-in for the main window: the dialog is centred on it and repeats the tick of its
+// "Daily/Weekly" box.
 struct OwnerWindow {
     explicit OwnerWindow(bool dailyChecked) {
         window.setGeometry(200, 150, 905, 630);
         daily = new QCheckBox(QStringLiteral("Daily/Weekly"), &window);
-        daily->setObjectName(QStringLiteral("DailyCheck"));
         daily->setChecked(dailyChecked);
         window.show();
     }
@@ -37,7 +37,7 @@ struct Seen {
 
 // Runs the dialog as a real modal dialog; `act` runs inside its event loop. A dialog left open
 // is closed after a few seconds, so a broken step fails instead of hanging.
-int runModal(TRecurrence& dialog, Seen& seen, const std::function<void()>& act) {
+int runModal(RecurrenceDialog& dialog, Seen& seen, const std::function<void()>& act) {
     QTimer::singleShot(0, &dialog, [&] {
         seen.caption = dialog.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title();
         seen.dailyBox = dialog.findChild<QCheckBox*>(QStringLiteral("DailyCheck"))->isChecked();
@@ -52,12 +52,12 @@ int runModal(TRecurrence& dialog, Seen& seen, const std::function<void()>& act) 
     return dialog.exec();
 }
 
-void tick(TRecurrence& dialog, const char* name) {
+void tick(RecurrenceDialog& dialog, const char* name) {
     auto* box = dialog.findChild<QCheckBox*>(QString::fromLatin1(name));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
-QString title(const TRecurrence& dialog) {
+QString title(const RecurrenceDialog& dialog) {
     return dialog.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title();
 }
 
@@ -88,7 +88,7 @@ void RecurrenceDialogTests::initTestCase() {
 }
 
 void RecurrenceDialogTests::dialogLayout() {
-    TRecurrence dialog;
+    RecurrenceDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Recurrence Properties"));
     QCOMPARE(dialog.size(), QSize(573, 264));
     QCOMPARE(dialog.font().family(), QStringLiteral("Tahoma"));
@@ -132,13 +132,20 @@ void RecurrenceDialogTests::dialogLayout() {
             QVERIFY2(!box->isChecked(), c.name);
     }
     QVERIFY(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>(QStringLiteral("BitBtn1")))->isDefault());
-    for (int i = 0; i < 7; ++i)
-        QCOMPARE(dialog.weekdayBox(i)->objectName(),
-                 QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}).at(i));
+    // Each box stands for its day, Monday first.
+    const QStringList days = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    for (int i = 0; i < 7; ++i) {
+        auto* box = dialog.findChild<QCheckBox*>(days.at(i));
+        box->setChecked(true);
+        std::array<bool, 7> only{};
+        only.at(static_cast<std::size_t>(i)) = true;
+        QCOMPARE(dialog.weekdaysChecked(), only);
+        box->setChecked(false);
+    }
 }
 
 void RecurrenceDialogTests::dialogTabOrder() {
-    TRecurrence dialog;
+    RecurrenceDialog dialog;
     QWidget* start = dialog.findChild<QWidget*>(QStringLiteral("DailyCheck"));
     QStringList order;
     QWidget* w = start;
@@ -153,7 +160,7 @@ void RecurrenceDialogTests::dialogTabOrder() {
 
 void RecurrenceDialogTests::dialogOkKeepsTicksAndResetsCaption() {
     OwnerWindow main(true);
-    TRecurrence dialog(&main.window);
+    RecurrenceDialog dialog(&main.window, main.daily);
     Seen seen;
     const int result = runModal(dialog, seen, [&] {
         tick(dialog, "Monday");
@@ -178,7 +185,7 @@ void RecurrenceDialogTests::dialogOkKeepsTicksAndResetsCaption() {
 
 void RecurrenceDialogTests::dialogCancelClearsTicks() {
     OwnerWindow main(true);
-    TRecurrence dialog(&main.window);
+    RecurrenceDialog dialog(&main.window, main.daily);
     Seen seen;
     const int result = runModal(dialog, seen, [&] {
         tick(dialog, "Tuesday");
@@ -194,12 +201,12 @@ void RecurrenceDialogTests::dialogCancelClearsTicks() {
 void RecurrenceDialogTests::dialogClosedByTitleBarKeepsTicks() {
     OwnerWindow main(true);
     // The title bar's close button and Escape both close without clearing, as " OK" does.
-    const QList<std::pair<const char*, std::function<void(TRecurrence&)>>> ways = {
-        {"title bar", [](TRecurrence& d) { d.close(); }},
-        {"Escape", [](TRecurrence& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }},
+    const QList<std::pair<const char*, std::function<void(RecurrenceDialog&)>>> ways = {
+        {"title bar", [](RecurrenceDialog& d) { d.close(); }},
+        {"Escape", [](RecurrenceDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }},
     };
     for (const auto& [way, closeIt] : ways) {
-        TRecurrence dialog(&main.window);
+        RecurrenceDialog dialog(&main.window, main.daily);
         Seen seen;
         const int result = runModal(dialog, seen, [&] {
             tick(dialog, "Monday");
@@ -216,9 +223,9 @@ void RecurrenceDialogTests::dialogClosedByTitleBarKeepsTicks() {
 void RecurrenceDialogTests::dialogWithoutMainDailyCheckShowsNoSuffix() {
     OwnerWindow main(false);
     for (QWidget* owner : {&main.window, static_cast<QWidget*>(nullptr)}) {
-        TRecurrence dialog(owner);
+        RecurrenceDialog dialog(owner, owner != nullptr ? main.daily : nullptr);
         Seen seen;
-        runModal(dialog, seen, [&] { dialog.BitBtn1Click(); });
+        runModal(dialog, seen, [&] { dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
         QCOMPARE(seen.caption, QStringLiteral("Recurrence Pattern"));
         QVERIFY(!seen.dailyBox);
     }
@@ -226,9 +233,9 @@ void RecurrenceDialogTests::dialogWithoutMainDailyCheckShowsNoSuffix() {
 
 void RecurrenceDialogTests::dialogIsCentredOnTheMainWindow() {
     OwnerWindow main(true);
-    TRecurrence dialog(&main.window);
+    RecurrenceDialog dialog(&main.window, main.daily);
     Seen seen;
-    runModal(dialog, seen, [&] { dialog.BitBtn1Click(); });
+    runModal(dialog, seen, [&] { dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
     QCOMPARE(seen.geometry.size(), QSize(573, 264));
     const QPoint offset = seen.geometry.center() - main.window.geometry().center();
     QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));

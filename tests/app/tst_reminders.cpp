@@ -1,12 +1,12 @@
 // The due check, snooze and the delete commands, driven through the real window against a
 // temporary data directory, a fixed clock, scripted dialogs and the real alert presenter.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
@@ -48,8 +48,8 @@ class ReminderTests : public WindowTest {
     }
 
     // A copy.ini with these shortcut and reminder lines ("key=value"), then the window on it.
-    std::unique_ptr<TfmCopy> openWith(const QStringList& shortcuts, const QStringList& reminders,
-                                      const QString& shortcutSection = {}) {
+    std::unique_ptr<MainWindowTestAccess> openWith(const QStringList& shortcuts, const QStringList& reminders,
+                                                   const QString& shortcutSection = {}) {
         QString text = kHead;
         if (!shortcutSection.isEmpty())
             text += "[Shortcut]\r\n" + shortcutSection + "\r\n";
@@ -69,8 +69,8 @@ class ReminderTests : public WindowTest {
     static void setLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 
     // One tick of the due-check timer, as its timeout runs it.
-    static void tick(TfmCopy& w) {
-        guarded([&] { w.Timer1Timer(w.Timer1); });
+    static void tick(MainWindowTestAccess& w) {
+        guarded([&] { w.checkDue(); });
     }
 
 private Q_SLOTS:
@@ -170,8 +170,8 @@ private Q_SLOTS:
 
         QVERIFY(m_platform->dialogs.errors().isEmpty());
         QCOMPARE(stored("Reminder", "Tea"), after);
-        QVERIFY(!w->EditMode);
-        QVERIFY(w->PendingDue.isEmpty());
+        QVERIFY(!w->editMode);
+        QVERIFY(w->selection().pendingDue.isEmpty());
         QCOMPARE(w->Label1->text(), QStringLiteral("Read Only Mode"));
         QCOMPARE(rows(w->Reminder), before); // no reload
         QCOMPARE(QDateTime(w->Expire->date(), w->ExpTime->time()), until);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         for (QAction* entry : {w->N15Minutes1, w->N1Hour1, w->N1Day1})
             entry->trigger();
         QCOMPARE(readBytes(copyIni()), before);
-        QVERIFY(!w->EditMode);
+        QVERIFY(!w->editMode);
         QVERIFY(m_platform->dialogs.errors().isEmpty());
     }
 
@@ -292,8 +292,8 @@ private Q_SLOTS:
             QCOMPARE(stored("Reminder", name), expected);
             const QDateTime newDue = DateTimeText::parse(expected.section('~', 1, 1));
             QCOMPARE(QDateTime(w->Expire->date(), w->ExpTime->time()), newDue);
-            QVERIFY(!w->EditMode);
-            QVERIFY(w->PendingDue.isEmpty());
+            QVERIFY(!w->editMode);
+            QVERIFY(w->selection().pendingDue.isEmpty());
             QCOMPARE(selectedText(w->Reminder), QString()); // reloaded: nothing selected
             QCOMPARE(rows(w->Reminder).size(), 2);
         }
@@ -328,7 +328,7 @@ private Q_SLOTS:
         w->DeleteOccurrence1->trigger();
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"'soon' is not a valid date and time"});
         QCOMPARE(readBytes(copyIni()), before);
-        QVERIFY(!w->EditMode);
+        QVERIFY(!w->editMode);
     }
 
     // ---- Removing items ----------------------------------------------------------------------
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Reminder", "Alpha"), QStringLiteral("First~1/1/2030 9:00:00 AM~"));
         QCOMPARE(stored("Shortcut", "Deleted"), QStringLiteral("4"));
         QCOMPARE(rows(w->Reminder), QStringList{"Alpha"});
-        QVERIFY(!w->EditMode);
+        QVERIFY(!w->editMode);
     }
 
     void deleteButtonRemovesASelectedShortcutAtOnce_data() {
@@ -394,7 +394,7 @@ private Q_SLOTS:
         // The first remaining shortcut is shown.
         QCOMPARE(w->ShortcutName->text(), QStringLiteral("Alpha"));
         QCOMPARE(EditorText::text(w->CopyText), QStringLiteral("First"));
-        QVERIFY(!w->EditMode);
+        QVERIFY(!w->editMode);
     }
 
     void deleteButtonWithAReminderOpensTheDeleteMenu() {
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->dialogs.errors().isEmpty());
         QCOMPARE((shortcut ? w->Shortcut : w->Reminder)->count(), 0);
         QVERIFY(!IniFile(copyIni()).hasKey(shortcut ? "ShortcutItems" : "Reminder", "Only"));
-        QVERIFY(!w->EditMode);
+        QVERIFY(!w->editMode);
         QVERIFY(w->ShortcutName->text().isEmpty());
 
         // A Save or another Delete right after cannot bring the item back.

@@ -8,12 +8,12 @@
 // SNIPDOCK_SEQUENCE_STEPS (steps per run, default 80) size the run; a failure prints its seed and
 // every step up to it, so `SNIPDOCK_SEQUENCE_SEED=<seed> SNIPDOCK_SEQUENCE_RUNS=1` repeats it.
 
+#include "MainWindowTestAccess.h"
 #include "SequenceModel.h"
 #include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
-#include "app/TRecurrence.h"
-#include "app/TfmCopy.h"
+#include "app/RecurrenceDialog.h"
 #include "editor/Catalog.h"
 #include "platform/Scripted.h"
 #include "reminders/NextOccurrence.h"
@@ -62,13 +62,13 @@ class SequenceTests : public WindowTest {
     Q_OBJECT
 
     QString m_picture;
-    std::unique_ptr<TfmCopy> m_window;
+    std::unique_ptr<MainWindowTestAccess> m_window;
     Model m_model;
     QRandomGenerator m_random;
     QStringList m_log;
     QString m_failure;
 
-    TfmCopy& w() { return *m_window; }
+    MainWindowTestAccess& w() { return *m_window; }
     int pick(int count) { return static_cast<int>(m_random.bounded(static_cast<quint32>(count))); }
     bool coin() { return pick(2) == 0; }
 
@@ -217,7 +217,7 @@ class SequenceTests : public WindowTest {
         m.dueRows = kind == 2;
         m.textPane = kind != 1;
         m.name = name;
-        m.text = TfmCopy::PlaceholderText;
+        m.text = ItemEditor::PlaceholderText;
         m.date = now.date();
         m.time = now.time();
         m.dateChecked = false;
@@ -294,9 +294,10 @@ class SequenceTests : public WindowTest {
                 m.boxes.daily = false;
             }
             QTimer::singleShot(0, w().DailyCheck, [ticked, ok] {
-                if (auto* dialog = qobject_cast<TRecurrence*>(QApplication::activeModalWidget())) {
+                if (auto* dialog = qobject_cast<RecurrenceDialog*>(QApplication::activeModalWidget())) {
                     for (int i = 0; i < 7; ++i)
-                        dialog->weekdayBox(i)->setChecked(ticked[static_cast<size_t>(i)]);
+                        dialog->findChild<QCheckBox*>(DateTimeText::englishWeekdayName(i + 1))
+                            ->setChecked(ticked[static_cast<size_t>(i)]);
                     dialog->findChild<QPushButton*>(ok ? "BitBtn1" : "BitBtn2")->click();
                 }
             });
@@ -578,8 +579,8 @@ class SequenceTests : public WindowTest {
                                                                           " is not on screen ('" +
                                                                           w().ShortcutName->text() + "' is)");
 
-        expect(w().EditMode == m_model.editMode(), QString("EditMode is %1").arg(bool(w().EditMode)));
-        expect(w().AddPending == m_model.adding(), QString("AddPending is %1").arg(bool(w().AddPending)));
+        expect(w().editMode == m_model.editMode(), QString("EditMode is %1").arg(bool(w().editMode)));
+        expect(w().addPending == m_model.adding(), QString("AddPending is %1").arg(bool(w().addPending)));
         if (!m_model.admin) {
             expect(!w().Panel3->isHidden(), "the admin view is still shown");
             const QString label = m_model.mode == Mode::ReadOnly ? "Read Only Mode" : "Edit Mode";

@@ -1,7 +1,7 @@
 // The Spell Check button of the main window, with the real dictionary.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
-#include "app/TfmCopy.h"
 #include "platform/Scripted.h"
 #include "spell/TSpellChecking.h"
 #include "spell/TfrSpellCheck.h"
@@ -50,8 +50,8 @@ private Q_SLOTS:
 
     void correctionReachesTheEditor() {
         auto window = openWindow();
-        window->ext1Click(nullptr);
-        QVERIFY(window->EditMode);
+        window->addTextShortcut();
+        QVERIFY(window->editMode);
         EditorText::setText(window->CopyText, QStringLiteral("I recieve mail"));
         // Take the first suggestion for every flagged word, then close the completion panel.
         QStringList flagged;

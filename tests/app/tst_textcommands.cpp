@@ -1,9 +1,9 @@
 // The editor's clipboard, formatting, link and scrambling commands, driven through the real window
 // against a temporary data directory, the real (offscreen) clipboard and the scripted dialogs.
 
+#include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
@@ -77,7 +77,7 @@ class TextCommandTests : public WindowTest {
     QString m_picture;
     QString m_broken;
 
-    std::unique_ptr<TfmCopy> openSample() {
+    std::unique_ptr<MainWindowTestAccess> openSample() {
         writeBytes(copyIni(), kSample.arg(m_picture, m_broken, EnDeCrypt(kSecret)).toUtf8());
         return openWindow();
     }
@@ -88,7 +88,7 @@ class TextCommandTests : public WindowTest {
     }
 
     // Puts text into the editor as an Add does, in edit mode.
-    void addText(TfmCopy& w, const QString& name, const QString& text) {
+    void addText(MainWindowTestAccess& w, const QString& name, const QString& text) {
         w.ext1->trigger();
         QTest::keyClicks(w.ShortcutName, name);
         EditorText::setText(w.CopyText, text);
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(bool, error);
 
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, row);
         if (admin) {
             w.AdminButton->click();
@@ -167,7 +167,7 @@ private Q_SLOTS:
 
     void shortcutMenuCopiesWhatIsOnScreenWhicheverRowWasRightClicked() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
         QCOMPARE(w.PopupMenu2->actions().first()->text(), QStringLiteral("&Copy To Clipboard"));
@@ -191,10 +191,10 @@ private Q_SLOTS:
     void decryptAndCopyFromEitherMenuCopiesTheReadableText() {
         QFETCH(QString, action);
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Hidden");
         QCOMPARE(EditorText::text(w.CopyText), EnDeCrypt(kSecret));
-        QVERIFY(!w.EditMode);
+        QVERIFY(!w.editMode);
         m_platform->dialogs.clear();
 
         auto* entry = w.findChild<QAction*>(action);
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void encryptDecryptOnlyInEditMode() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         m_platform->dialogs.clear();
         w.SecurityButton->click();
@@ -247,7 +247,7 @@ private Q_SLOTS:
         const QString scrambled = EnDeCrypt(plain);
         {
             auto window = openSample();
-            TfmCopy& w = *window;
+            MainWindowTestAccess& w = *window;
             addText(w, "Vault", plain);
             w.SecurityButton->click();
             QCOMPARE(EditorText::text(w.CopyText), scrambled);
@@ -258,7 +258,7 @@ private Q_SLOTS:
             QVERIFY(scrambled.contains(QChar(0)));
 
         auto window = openWindow();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Vault");
         QCOMPARE(EditorText::text(w.CopyText), scrambled);
         w.DecryptandCopy2->trigger();
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     void editorMenuCommands() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         m_platform->dialogs.clear();
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
     void boldTwiceRestoresTheStyleSet() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         w.EditButton->click();
         selectRange(w.CopyText, 0, 5);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(int, bit);
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         w.EditButton->click();
         EditorText::setText(w.CopyText, "abcdef");
@@ -350,7 +350,7 @@ private Q_SLOTS:
 
     void colourBoxColoursTheSelection() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         w.EditButton->click();
         selectRange(w.CopyText, 0, 2);
@@ -369,7 +369,7 @@ private Q_SLOTS:
 
     void sizeBoxAppliesEachKeystrokeAndRefusesANonNumber() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         w.EditButton->click();
         selectRange(w.CopyText, 0, 5);
@@ -395,19 +395,19 @@ private Q_SLOTS:
 
     void fontBoxNamesTheSelectionsFont() {
         auto window = openSample();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Alpha");
         w.EditButton->click();
         selectRange(w.CopyText, 0, 3);
         // Any installed family other than the current one.
         QString family;
-        for (int i = 0; i < w.JvFontComboBox1->count() && family.isEmpty(); ++i)
-            if (w.JvFontComboBox1->itemText(i) != w.JvFontComboBox1->currentText())
-                family = w.JvFontComboBox1->itemText(i);
+        for (int i = 0; i < w.fontNameBoxShown()->count() && family.isEmpty(); ++i)
+            if (w.fontNameBoxShown()->itemText(i) != w.fontNameBoxShown()->currentText())
+                family = w.fontNameBoxShown()->itemText(i);
         if (family.isEmpty())
             QSKIP("only one font family installed");
-        w.JvFontComboBox1->setCurrentFont(QFont(family));
-        const QString chosen = w.JvFontComboBox1->currentFont().family();
+        w.fontNameBoxShown()->setCurrentFont(QFont(family));
+        const QString chosen = w.fontNameBoxShown()->currentFont().family();
         QCOMPARE(formatAt(w.CopyText, 0).fontFamilies().toStringList(), QStringList{chosen});
         QVERIFY(!formatAt(w.CopyText, 3).fontFamilies().toStringList().contains(chosen));
         QVERIFY(w.CopyText->hasFocus());
@@ -419,7 +419,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("see https://example.org/a?b=1&c=2, or www.example.com.");
         writeBytes(copyIni(), QStringLiteral("[ShortcutItems]\r\nLinks=%1~~\r\n").arg(text).toUtf8());
         auto window = openWindow();
-        TfmCopy& w = *window;
+        MainWindowTestAccess& w = *window;
         select(w.Shortcut, "Links");
         QCOMPARE(EditorText::text(w.CopyText), text);
 

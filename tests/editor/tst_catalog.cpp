@@ -1,9 +1,13 @@
-// Loading and ordering the two lists without widgets: list order, due marks, bad due texts.
+// Loading and ordering the two lists without widgets: list order, due marks, bad due texts, and
+// which shortcut is a picture.
 
 #include "editor/Catalog.h"
 #include "platform/Errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -108,6 +112,23 @@ private Q_SLOTS:
         } catch (const InvalidDateTimeError& error) {
             QCOMPARE(error.message(), QStringLiteral("'garbage' is not a valid date and time"));
         }
+    }
+
+    void onlyAFullPathToAnExistingFileIsAnImageShortcut() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("pic.png");
+        QFile picture(file);
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("x");
+        picture.close();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QVERIFY(Catalog::namesExistingFile(file));
+        QVERIFY(!Catalog::namesExistingFile("pic.png")); // a typed word is no path
+        QVERIFY(!Catalog::namesExistingFile(dir.path()));
+        QVERIFY(!Catalog::namesExistingFile(file + "\n"));
+        QVERIFY(!Catalog::namesExistingFile(QString()));
+        QDir::setCurrent(before);
     }
 };
 

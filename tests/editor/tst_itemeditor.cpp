@@ -346,7 +346,7 @@ private Q_SLOTS:
         // The store holds the shortcuts "Alpha" and "Solo" and the reminder "alpha".
         const Editor::StoredKey stored = [](const QString& section, const QString& key) -> std::optional<QString> {
             const QStringList held =
-                section == Editor::ShortcutSection ? QStringList{"Alpha", "Solo"} : QStringList{"alpha"};
+                section == CopyIni::ShortcutItemsSection ? QStringList{"Alpha", "Solo"} : QStringList{"alpha"};
             for (const QString& heldName : held)
                 if (heldName.compare(key, Qt::CaseInsensitive) == 0)
                     return heldName;
@@ -449,7 +449,7 @@ private Q_SLOTS:
         const Editor::Outcome outcome =
             editor.snooze(typed(false, {false, true, true}), QStringLiteral("3/2/2026 9:15:00 AM"), until);
         const Editor::ItemWrite& item = outcome.writes.first().item;
-        QCOMPARE(item.section, Editor::ReminderSection);
+        QCOMPARE(item.section, CopyIni::ReminderSection);
         QCOMPARE(item.text, QStringLiteral("ring"));
         QCOMPARE(item.pendingDue, QStringLiteral("3/2/2026 9:15:00 AM"));
         QCOMPARE(item.boxes, Editor::Boxes{});

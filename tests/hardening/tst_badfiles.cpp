@@ -5,9 +5,9 @@
 #include "../app/WindowTestSupport.h"
 #include "HardeningSupport.h"
 
+#include "../app/MainWindowTestAccess.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
@@ -63,9 +63,9 @@ const auto kPlacementMayChange = [](const QString& section, const QString& line)
 // The main window on a data directory, loaded the way the program loads it: shown, then its
 // first activation reads copy.ini.
 struct LoadedWindow {
-    std::unique_ptr<TfmCopy> window = std::make_unique<TfmCopy>();
+    std::unique_ptr<MainWindowTestAccess> window = std::make_unique<MainWindowTestAccess>();
     bool load(ScriptedDialogs& dialogs) {
-        QSignalSpy loaded(window.get(), &TfmCopy::loaded);
+        QSignalSpy loaded(window.get(), &MainWindow::loaded);
         const qsizetype errorsBefore = dialogs.errors().size();
         window->show();
         // Either the load went through or it stopped with an error box.
@@ -164,16 +164,16 @@ private Q_SLOTS:
                 if (loaded.window->Shortcut->item(row)->text() == QLatin1String("Huge"))
                     continue;
                 loaded.window->Shortcut->setCurrentRow(row);
-                guarded([&] { loaded.window->ShortcutClick(loaded.window->Shortcut); });
+                guarded([&] { loaded.window->chooseSelectedRow(loaded.window->Shortcut); });
             }
             for (int row = 0; row < loaded.window->Reminder->count(); ++row) {
                 loaded.window->Reminder->setCurrentRow(row);
-                guarded([&] { loaded.window->ReminderClick(loaded.window->Reminder); });
+                guarded([&] { loaded.window->chooseSelectedRow(loaded.window->Reminder); });
             }
             QCOMPARE(dialogs.errors(), errors);
 
             // Closing writes the placement and ends the program.
-            QSignalSpy closed(loaded.window.get(), &TfmCopy::closed);
+            QSignalSpy closed(loaded.window.get(), &MainWindow::closed);
             QVERIFY(loaded.window->close());
             QCOMPARE(closed.size(), 1);
             QCOMPARE(dialogs.errors(), errors);

@@ -4,9 +4,9 @@
 
 #include "HardeningSupport.h"
 
+#include "../app/MainWindowTestAccess.h"
 #include "alerts/TDesktopAlert.h"
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
@@ -159,14 +159,14 @@ private Q_SLOTS:
         ScopedPlatform platform;
         platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         {
-            TfmCopy window;
-            QSignalSpy loaded(&window, &TfmCopy::loaded);
+            MainWindowTestAccess window;
+            QSignalSpy loaded(&window, &MainWindow::loaded);
             window.show();
             QVERIFY(loaded.wait(20000) || loaded.size() == 1);
             QCOMPARE(window.Shortcut->count(), 40);
 
             QVERIFY(disk->fill());
-            QSignalSpy closed(&window, &TfmCopy::closed);
+            QSignalSpy closed(&window, &MainWindow::closed);
             QVERIFY(!window.close());
             QCOMPARE(platform.dialogs.errors(), QStringList{QStringLiteral("Unable to write to ") + path});
             QCOMPARE(closed.size(), 0);
@@ -213,32 +213,31 @@ private Q_SLOTS:
         platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         const bool admin = operation == QLatin1String("admin view");
         {
-            TfmCopy window;
-            QSignalSpy loaded(&window, &TfmCopy::loaded);
+            MainWindowTestAccess window;
+            QSignalSpy loaded(&window, &MainWindow::loaded);
             window.show();
             QVERIFY(loaded.wait(20000) || loaded.size() == 1);
             if (admin) {
-                QVERIFY(guarded([&] { window.AdminButtonClick(&window); }));
+                QVERIFY(guarded([&] { window.showAdminView(); }));
                 QString text = window.Memo1->toPlainText();
                 text.replace(QStringLiteral("[ShortcutItems]\n"), QStringLiteral("[ShortcutItems]\nAdded=by hand~~\n"));
                 window.Memo1->setPlainText(text);
             } else {
-                QVERIFY(guarded([&] { window.ext1Click(&window); }));
+                QVERIFY(guarded([&] { window.addTextShortcut(); }));
                 window.ShortcutName->setText(QStringLiteral("Greeting"));
                 window.CopyText->setPlainText(QStringLiteral("Hello"));
             }
 
             QVERIFY(disk->fill());
-            QVERIFY(!guarded([&] { window.SaveButtonClick(&window); }));
+            QVERIFY(!guarded([&] { window.save(); }));
             QCOMPARE(platform.dialogs.errors(), QStringList{QStringLiteral("Unable to write to ") + path});
             QCOMPARE(readBytes(path), before);
             QCOMPARE(filesIn(disk->path()), QStringList{QStringLiteral("copy.ini")});
-            QVERIFY(window.EditMode);
+            QVERIFY(window.editMode);
 
             disk->release();
-            QVERIFY2(guarded([&] { window.SaveButtonClick(&window); }),
-                     qPrintable(platform.dialogs.errors().join(u'|')));
-            QVERIFY(!window.EditMode);
+            QVERIFY2(guarded([&] { window.save(); }), qPrintable(platform.dialogs.errors().join(u'|')));
+            QVERIFY(!window.editMode);
             QCOMPARE(platform.dialogs.errors().size(), 1);
             window.hide();
         }

@@ -4,6 +4,7 @@
 //   start <pid> <version> / shown <pid> <version> / raised <pid> / ended <pid> / box <pid> <text>
 // SNIPDOCK_TEST_STAY_MS keeps a shown window for that long; SNIPDOCK_TEST_ANSWER ("yes"/"no")
 // answers the update question.
+#include "app/UpdaterSetup.h"
 #include "platform/Platform.h"
 #include "updater/TAutoUpdater.h"
 #include "updater/TOwnerForm.h"
@@ -60,7 +61,7 @@ int main(int argc, char* argv[]) {
     Owner owner;
     owner.setObjectName(QStringLiteral("fmCopy"));
     TAutoUpdater updater(owner);
-    ConfigureAutoUpdater1(updater, ReadInstalledUpdateDeployment());
+    configureUpdater(updater, ReadInstalledUpdateDeployment());
     QObject::connect(&updater, &TAutoUpdater::RaiseRequested, &owner,
                      [] { logLine(QStringLiteral("raised ") + pid()); });
     owner.DoCreate(&owner);

@@ -1,4 +1,5 @@
 #include "UpdaterTestSupport.h"
+#include "app/UpdaterSetup.h"
 #include "platform/Scripted.h"
 #include "updater/TAutoUpdater.h"
 #include "updater/UpdateDeployment.h"
@@ -279,7 +280,7 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
                             "PublicKey=RWT5zu0RIg+XjAVGaVRPv7vMWtPxf8LUfPHiA5KBEaKQ2JaWAJL6KQNl\n"));
     TestForm form;
     TAutoUpdater updater(form);
-    ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
+    configureUpdater(updater, ReadUpdateDeployment(path));
 
     QCOMPARE(updater.UpdateType, tUpdateType::UseWeb);
     // https unless the deployment says otherwise.
@@ -307,7 +308,7 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
 
     // A deployment may install signed builds without asking, and may use plain http.
     QVERIFY(writeFile(path, "[Update]\nHost=updates.example.test\nScheme=http\nDontAskToUpdate=true\n"));
-    ConfigureAutoUpdater1(updater, ReadUpdateDeployment(path));
+    configureUpdater(updater, ReadUpdateDeployment(path));
     QVERIFY(updater.DontAskToUpdate);
     QCOMPARE(updater.WebProperties().HttpFile,
              QStringLiteral("http://updates.example.test/downloads/SnipdockUpdate.txt"));
@@ -387,7 +388,7 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource() {
     QCOMPARE(deployment.problem, QString());
     TestForm form;
     TAutoUpdater updater(form);
-    ConfigureAutoUpdater1(updater, deployment);
+    configureUpdater(updater, deployment);
     QCOMPARE(int(updater.UpdateType), type);
     QVERIFY(updater.HasUpdateSource());
     const tFTPProps& ftp = updater.FTPProperties();
@@ -487,7 +488,7 @@ void UpdaterComponentTest::unusableDeploymentSaysWhyOnce() {
     ScopedPlatform platform;
     TestForm form;
     TAutoUpdater updater(form);
-    ConfigureAutoUpdater1(updater, deployment);
+    configureUpdater(updater, deployment);
     QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
     // One box and one log line at the start, then the program goes on as usual.
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Snipdock: ") + problem));
@@ -554,7 +555,7 @@ void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {
         TAutoUpdater updater(form);
         const UpdateDeployment deployment = ReadUpdateDeployment(path);
         QVERIFY2(deployment.host.isEmpty(), c.name);
-        ConfigureAutoUpdater1(updater, deployment);
+        configureUpdater(updater, deployment);
         QVERIFY2(!updater.HasUpdateSource(), c.name);
         QVERIFY2(updater.WebProperties().HttpFile.isEmpty(), c.name);
         QVERIFY2(!updater.HasTrustAnchor(), c.name);

@@ -1,7 +1,7 @@
-// The due check, snooze and the delete commands (the recurrence boxes are in TfmCopyEditing.cpp).
+// The due check, snooze and the delete commands (the recurrence boxes are in MainWindowEditing.cpp).
 
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
+#include "app/MainWindow.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
 #include "store/AppDir.h"
@@ -10,55 +10,39 @@
 #include <QMenu>
 #include <QToolButton>
 
-void TfmCopy::Timer1Timer(QObject*) {
+void MainWindow::checkDue() {
     if (!m_dueCheck)
         return;
     QStringList names;
-    names.reserve(Reminder->count());
-    for (int i = 0; i < Reminder->count(); ++i)
-        names << Reminder->item(i)->text();
+    names.reserve(m_reminderList->count());
+    for (int i = 0; i < m_reminderList->count(); ++i)
+        names << m_reminderList->item(i)->text();
     m_dueCheck->tick(names, AppDir::copyIni());
 }
 
-void TfmCopy::snoozeFor(NextOccurrence::Snooze period) {
+void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
     const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
     // Only a stored reminder on screen is put off; anything else is left alone.
     run(m_editor.snooze(editorInputs(), DateTimeText::defaultForm(until), until));
 }
 
-void TfmCopy::N15Minutes1Click(QObject*) {
-    snoozeFor(NextOccurrence::Snooze::Minutes15);
-}
-
-void TfmCopy::N1Hour1Click(QObject*) {
-    snoozeFor(NextOccurrence::Snooze::Hour1);
-}
-
-void TfmCopy::N1Day1Click(QObject*) {
-    snoozeFor(NextOccurrence::Snooze::Day1);
-}
-
-void TfmCopy::Snoozefor1Hour1Click(QObject* sender) {
-    DeleteButtonClick(sender);
-}
-
-void TfmCopy::DeleteButtonClick(QObject* sender) {
+void MainWindow::deleteItem() {
     // The admin view shows no item, so there is nothing to delete.
     if (m_editor.state().adminView)
         return;
     if (m_editor.deletesAtOnce()) {
-        Delete1Click(sender);
+        deleteSeries();
         return;
     }
-    const QRect button = DeleteButton->geometry();
-    PopupMenu6->popup(Panel1->mapToGlobal(QPoint(button.left() + 35, button.bottom())));
+    const QRect button = m_deleteButton->geometry();
+    m_deleteMenu->popup(m_toolbar->mapToGlobal(QPoint(button.left() + 35, button.bottom())));
 }
 
-void TfmCopy::Delete1Click(QObject*) {
+void MainWindow::deleteSeries() {
     run(m_editor.deleteSeries(lists()));
 }
 
-void TfmCopy::DeleteOccurrence1Click(QObject*) {
+void MainWindow::deleteOccurrence() {
     ItemEditor::Occurrence step;
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
     if (row && row->list == ItemEditor::List::Reminder) {

@@ -2,14 +2,16 @@
 // The handlers read the widgets a command needs, call the editor and hand its outcome to run().
 
 #include "app/DateTimePicker.h"
+#include "app/FieldColours.h"
 #include "app/ListBox.h"
-#include "app/TRecurrence.h"
-#include "app/TfmCopy.h"
+#include "app/MainWindow.h"
+#include "app/RecurrenceDialog.h"
 #include "editor/Catalog.h"
 #include "editor/SaveValue.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
+#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "texttools/EditorText.h"
@@ -31,9 +33,6 @@ namespace {
 
 using Editor = ItemEditor;
 
-const QString kShortcutSection = QStringLiteral("Shortcut");
-const QString kDeletedKey = QStringLiteral("Deleted");
-
 void setEditable(QWidget* field, bool editable) {
     if (auto* edit = qobject_cast<QTextEdit*>(field))
         edit->setReadOnly(!editable);
@@ -41,7 +40,7 @@ void setEditable(QWidget* field, bool editable) {
         line->setReadOnly(!editable);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
         plain->setReadOnly(!editable);
-    TfmCopy::setFieldColour(field, editable ? TfmCopy::windowColour() : TfmCopy::inactiveCaptionColour());
+    FieldColours::apply(field, editable ? FieldColours::editable() : FieldColours::readOnly());
 }
 
 // The memo's lines exactly: toPlainText() would turn every no-break space (the scrambled "_")
@@ -80,7 +79,7 @@ SaveValue::Inputs saveInputs(const Editor::ItemWrite& item) {
 // mode label never disagrees with the mode.
 class LookAtExit {
 public:
-    explicit LookAtExit(TfmCopy& window, void (TfmCopy::*apply)())
+    explicit LookAtExit(MainWindow& window, void (MainWindow::*apply)())
         : m_window(window)
         , m_apply(apply) {}
     ~LookAtExit() { (m_window.*m_apply)(); }
@@ -88,47 +87,47 @@ public:
     LookAtExit& operator=(const LookAtExit&) = delete;
 
 private:
-    TfmCopy& m_window;
-    void (TfmCopy::*m_apply)();
+    MainWindow& m_window;
+    void (MainWindow::*m_apply)();
 };
 
 } // namespace
 
-ItemEditor::Inputs TfmCopy::editorInputs() const {
+ItemEditor::Inputs MainWindow::editorInputs() const {
     Editor::Inputs in;
-    in.name = ShortcutName->text();
-    in.text = EditorText::text(CopyText);
-    in.dateChecked = Expire->isChecked();
-    in.date = Expire->date();
-    in.timeChecked = ExpTime->isChecked();
-    in.time = ExpTime->time();
-    in.boxes = {DailyCheck->isChecked(), MonthlyCheck->isChecked(), YearlyCheck->isChecked()};
-    if (in.boxes.daily && Recurrence)
-        in.weekdays = Recurrence->weekdaysChecked();
+    in.name = m_nameField->text();
+    in.text = EditorText::text(m_textEdit);
+    in.dateChecked = m_dueDate->isChecked();
+    in.date = m_dueDate->date();
+    in.timeChecked = m_dueTime->isChecked();
+    in.time = m_dueTime->time();
+    in.boxes = {m_dailyBox->isChecked(), m_monthlyBox->isChecked(), m_yearlyBox->isChecked()};
+    if (in.boxes.daily && m_recurrenceDialog)
+        in.weekdays = m_recurrenceDialog->weekdaysChecked();
     return in;
 }
 
-ItemEditor::Lists TfmCopy::lists() const {
+ItemEditor::Lists MainWindow::lists() const {
     Editor::Lists result;
-    for (int i = 0; i < Shortcut->count(); ++i)
-        result.shortcuts << Shortcut->item(i)->text();
-    for (int i = 0; i < Reminder->count(); ++i)
-        result.reminders << Reminder->item(i)->text();
+    for (int i = 0; i < m_shortcutList->count(); ++i)
+        result.shortcuts << m_shortcutList->item(i)->text();
+    for (int i = 0; i < m_reminderList->count(); ++i)
+        result.reminders << m_reminderList->item(i)->text();
     return result;
 }
 
-ListBox* TfmCopy::listOf(ItemEditor::List list) const {
-    return list == Editor::List::Reminder ? Reminder : Shortcut;
+ListBox* MainWindow::listOf(ItemEditor::List list) const {
+    return list == Editor::List::Reminder ? m_reminderList : m_shortcutList;
 }
 
-ItemEditor::StoredItem TfmCopy::storedItem(const ItemEditor::Row& row, bool parseDue) const {
+ItemEditor::StoredItem MainWindow::storedItem(const ItemEditor::Row& row, bool parseDue) const {
     const IniFile store(AppDir::copyIni());
     Editor::StoredItem item;
     item.row = row;
     if (row.list == Editor::List::Shortcut) {
         const Catalog::ShortcutFields fields = Catalog::shortcutFields(store, row.name);
         item.text = fields.text;
-        item.image = namesExistingFile(fields.text);
+        item.image = Catalog::namesExistingFile(fields.text);
         return item;
     }
     const Catalog::ReminderFields fields = Catalog::reminderFields(store, row.name);
@@ -142,7 +141,7 @@ ItemEditor::StoredItem TfmCopy::storedItem(const ItemEditor::Row& row, bool pars
     return item;
 }
 
-bool TfmCopy::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace) {
+bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace) {
     using Kind = Editor::StoreOp::Kind;
     // Everything is worked out before the first write: a name that cannot be stored or a count
     // of deletions that is no number stops the command with copy.ini as it was, and nothing is
@@ -158,11 +157,12 @@ bool TfmCopy::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optio
             break;
         case Kind::CountDeletion: {
             const IniFile store(AppDir::copyIni());
-            deleted = IniFile::toIntegerStrict(store.readString(kShortcutSection, kDeletedKey, QStringLiteral("0")));
+            deleted = IniFile::toIntegerStrict(
+                store.readString(CopyIni::CountersSection, CopyIni::DeletedKey, QStringLiteral("0")));
             break;
         }
         case Kind::WriteAdmin:
-            adminLines = memoLines(Memo1);
+            adminLines = memoLines(m_adminMemo);
             break;
         case Kind::RemoveItem:
             break;
@@ -197,7 +197,7 @@ bool TfmCopy::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optio
             store->deleteKey(op.section, op.key);
             break;
         case Kind::CountDeletion:
-            store->writeString(kShortcutSection, kDeletedKey, QString::number(deleted.value_or(0) + 1));
+            store->writeString(CopyIni::CountersSection, CopyIni::DeletedKey, QString::number(deleted.value_or(0) + 1));
             break;
         case Kind::WriteAdmin:
             break;
@@ -206,9 +206,9 @@ bool TfmCopy::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optio
     return true;
 }
 
-bool TfmCopy::run(const ItemEditor::Outcome& outcome) {
+bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (outcome.disableUndo)
-        UndoButton->setEnabled(false);
+        m_undoButton->setEnabled(false);
     if (!outcome.changed)
         return false;
     // Declined, the edit stays on screen as it is.
@@ -221,7 +221,7 @@ bool TfmCopy::run(const ItemEditor::Outcome& outcome) {
     // The look first, so no control that it hides hands the focus on after the fields are set;
     // and again at the end, whatever fails in between.
     applyLook();
-    const LookAtExit look(*this, &TfmCopy::applyLook);
+    const LookAtExit look(*this, &MainWindow::applyLook);
     for (const Editor::Row& row : outcome.removeRows) {
         ListBox* list = listOf(row.list);
         const QList<QListWidgetItem*> found = list->findItems(row.name, Qt::MatchExactly);
@@ -241,13 +241,13 @@ bool TfmCopy::run(const ItemEditor::Outcome& outcome) {
     if (outcome.show)
         applyFields(*outcome.show);
     if (outcome.disableUndo)
-        UndoButton->setEnabled(false);
+        m_undoButton->setEnabled(false);
     if (outcome.writePlacement)
-        WriteIniFile();
+        writePlacement();
     if (outcome.reload) {
-        Shortcut->clear();
-        ReadIniFile();
-        Shortcut->update();
+        m_shortcutList->clear();
+        loadStore();
+        m_shortcutList->update();
     }
     switch (outcome.then) {
     case Editor::Then::Nothing:
@@ -266,41 +266,41 @@ bool TfmCopy::run(const ItemEditor::Outcome& outcome) {
     return true;
 }
 
-void TfmCopy::showRow(const ItemEditor::Row& row) {
+void MainWindow::showRow(const ItemEditor::Row& row) {
     run(m_editor.show(storedItem(row, row.list == Editor::List::Reminder), Platform::clock().now()));
 }
 
-void TfmCopy::chooseRow(ItemEditor::List list) {
+void MainWindow::chooseRow(ItemEditor::List list) {
     // Whatever happens, the lists end up selecting the item on screen, never another row.
-    const LookAtExit look(*this, &TfmCopy::applyLook);
+    const LookAtExit look(*this, &MainWindow::applyLook);
     ListBox* box = listOf(list);
-    const int row = selectedRow(box);
+    const int row = box->selectedRow();
     if (row >= 0)
         showRow({list, box->item(row)->text()});
 }
 
-void TfmCopy::applyFields(const ItemEditor::Show& show) {
+void MainWindow::applyFields(const ItemEditor::Show& show) {
     if (show.name)
-        ShortcutName->setText(*show.name);
+        m_nameField->setText(*show.name);
     if (show.text)
-        EditorText::setText(CopyText, *show.text);
+        EditorText::setText(m_textEdit, *show.text);
     // Setting a picker's value checks it; its check box is set after.
     if (show.date)
-        Expire->setDate(*show.date);
+        m_dueDate->setDate(*show.date);
     if (show.time)
-        ExpTime->setTime(*show.time);
+        m_dueTime->setTime(*show.time);
     if (show.dateChecked)
-        Expire->setChecked(*show.dateChecked);
+        m_dueDate->setChecked(*show.dateChecked);
     if (show.timeChecked)
-        ExpTime->setChecked(*show.timeChecked);
+        m_dueTime->setChecked(*show.timeChecked);
     if (show.boxes) {
         // Set by program, these run no handler: no pattern dialog opens.
-        DailyCheck->setChecked(show.boxes->daily);
-        MonthlyCheck->setChecked(show.boxes->monthly);
-        YearlyCheck->setChecked(show.boxes->yearly);
+        m_dailyBox->setChecked(show.boxes->daily);
+        m_monthlyBox->setChecked(show.boxes->monthly);
+        m_yearlyBox->setChecked(show.boxes->yearly);
     }
     if (show.forgetWeekdays)
-        Recurrence.reset();
+        m_recurrenceDialog.reset();
     // Last: a picture that cannot be read is reported with everything else of the item shown.
     if (show.picture) {
         showPicture({});
@@ -311,66 +311,66 @@ void TfmCopy::applyFields(const ItemEditor::Show& show) {
 
 // The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
 // first (that is what clears the placeholder of an Add), then the editor, then the bar.
-void TfmCopy::showFormattingBar() {
+void MainWindow::showFormattingBar() {
     fontNameBox();
-    QWidget* previous = CopyText;
-    for (QWidget* control : Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QWidget* previous = m_textEdit;
+    for (QWidget* control : m_formatBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->focusPolicy() == Qt::NoFocus)
             continue;
         QWidget::setTabOrder(previous, control);
         previous = control;
     }
-    Panel18->show();
+    m_formatBar->show();
 }
 
-void TfmCopy::applyLook() {
+void MainWindow::applyLook() {
     const Editor::Look look = m_editor.look();
     if (look.itemView) {
-        if (Panel3->isHidden()) {
-            Panel3->show();
-            Panel3->raise();
+        if (m_itemView->isHidden()) {
+            m_itemView->show();
+            m_itemView->raise();
         }
     } else {
-        Panel3->hide();
+        m_itemView->hide();
     }
-    Panel5->show();
-    Label1->setText(look.modeLabel);
-    Label2->setText(look.nameLabel);
-    Panel6->setVisible(look.nameRow);
-    Panel8->setVisible(look.dueRows);
-    Panel11->setVisible(look.dueRows);
+    m_modeRow->show();
+    m_modeLabel->setText(look.modeLabel);
+    m_nameLabel->setText(look.nameLabel);
+    m_nameRow->setVisible(look.nameRow);
+    m_dueRow->setVisible(look.dueRows);
+    m_recurrenceRow->setVisible(look.dueRows);
     if (!look.formattingBar)
-        Panel18->hide();
-    else if (Panel18->isHidden())
+        m_formatBar->hide();
+    else if (m_formatBar->isHidden())
         showFormattingBar();
-    setEditable(CopyText, look.editorEditable);
-    setEditable(ShortcutName, look.nameEditable);
-    setEditable(Memo1, look.memoEditable);
-    EditButton->setToolTip(look.adminHints ? QStringLiteral("Edit Admin File")
-                                           : QStringLiteral("Edit Selected Shortcut or Reminder"));
-    SaveButton->setToolTip(look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
+    setEditable(m_textEdit, look.editorEditable);
+    setEditable(m_nameField, look.nameEditable);
+    setEditable(m_adminMemo, look.memoEditable);
+    m_editButton->setToolTip(look.adminHints ? QStringLiteral("Edit Admin File")
+                                             : QStringLiteral("Edit Selected Shortcut or Reminder"));
+    m_saveButton->setToolTip(look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
 
     if (look.pane != m_pane || !m_paneLaidOut) {
         m_pane = look.pane;
         m_paneLaidOut = true;
         switch (look.pane) {
         case Editor::Pane::TextWithImageBelow:
-            Splitter3->show();
+            m_paneSplitter->show();
             dockImagePaneAtBottom();
             break;
         case Editor::Pane::TextOnly:
-            Panel14->show();
-            Panel15->hide();
+            m_textPane->show();
+            m_imagePane->hide();
             break;
         case Editor::Pane::ImageFills:
-            Panel14->hide();
+            m_textPane->hide();
             imagePaneFillsRightPane();
             break;
         }
     }
 
     // Exactly the row of the item on screen is selected, or none.
-    for (ListBox* list : {Shortcut, Reminder}) {
+    for (ListBox* list : {m_shortcutList, m_reminderList}) {
         QListWidgetItem* wanted = nullptr;
         if (look.selectedRow.list != Editor::List::None && list == listOf(look.selectedRow.list)) {
             const QList<QListWidgetItem*> found = list->findItems(look.selectedRow.name, Qt::MatchExactly);

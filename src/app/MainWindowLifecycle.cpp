@@ -1,10 +1,11 @@
 // Start, activation, closing, the tray, the mode label's hint, Change View and Font.
 
 #include "app/ListBox.h"
-#include "app/TfmCopy.h"
+#include "app/MainWindow.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
+#include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
 
 #include <QApplication>
@@ -62,11 +63,7 @@ bool isProgramWindow(QWindow* window) {
 
 } // namespace
 
-void TfmCopy::FormCreate(QObject*) {
-    // Nothing of its own: the updater chains to this event.
-}
-
-void TfmCopy::onFocusWindowChanged(QWindow* focusWindow) {
+void MainWindow::onFocusWindowChanged(QWindow* focusWindow) {
     QWindow* previous = m_previousFocusWindow;
     m_previousFocusWindow = focusWindow;
     if (focusWindow == nullptr || focusWindow != windowHandle())
@@ -74,27 +71,27 @@ void TfmCopy::onFocusWindowChanged(QWindow* focusWindow) {
     // The first load comes with the first showing; later activations load only when another
     // window of the program hands over, not when the user comes back from another application.
     if (m_activatedOnce && previous != nullptr && previous != focusWindow && isProgramWindow(previous))
-        guarded([&] { FormActivate(this); });
+        guarded([&] { loadOrCreateStore(); });
 }
 
-void TfmCopy::FormActivate(QObject*) {
+void MainWindow::loadOrCreateStore() {
     if (!QFile::exists(AppDir::copyIni()))
-        WriteIniFile();
+        writePlacement();
     else
-        ReadIniFile();
-    HintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
+        loadStore();
+    m_hintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
     Q_EMIT loaded();
 }
 
-bool TfmCopy::FormClose(QObject*) {
-    if (EditMode || AddPending) {
+bool MainWindow::mayClose() {
+    if (m_editor.editMode() || m_editor.addPending()) {
         const auto answer = Platform::dialogs().ask(QStringLiteral("Exit without Saving?"),
                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
     }
     try {
-        WriteIniFile();
+        writePlacement();
     } catch (const SnipdockError& error) {
         // A placement that cannot be written must not keep the window open for good: the user is
         // told, then may close all the same. Items were written when they were saved.
@@ -106,10 +103,10 @@ bool TfmCopy::FormClose(QObject*) {
     return true;
 }
 
-void TfmCopy::closeEvent(QCloseEvent* event) {
-    bool mayClose = false;
-    guarded([&] { mayClose = FormClose(this); });
-    if (!mayClose) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool closing = false;
+    guarded([&] { closing = mayClose(); });
+    if (!closing) {
         event->ignore();
         return;
     }
@@ -117,27 +114,27 @@ void TfmCopy::closeEvent(QCloseEvent* event) {
     Q_EMIT closed();
 }
 
-void TfmCopy::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
     // Into the tray when there is one; otherwise the window stays in the task bar.
-    if (TrayIcon2 != nullptr && TrayIcon2->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_trayIcon != nullptr && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
-void TfmCopy::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_splits.pending)
         applySplits();
     // The first activation, also on a desktop that does not hand the focus to a new window.
     if (!m_activatedOnce) {
         m_activatedOnce = true;
-        QTimer::singleShot(0, this, [this] { guarded([&] { FormActivate(this); }); });
+        QTimer::singleShot(0, this, [this] { guarded([&] { loadOrCreateStore(); }); });
     }
 }
 
-void TfmCopy::bringProgramBack() {
+void MainWindow::bringProgramBack() {
     // Every window of the program comes back, the last made first. Dialogs stay as they are: a
     // recurrence dialog closed long ago must not pop up again. Menus, tooltips and pop-ups are
     // not windows of that kind either.
@@ -152,37 +149,29 @@ void TfmCopy::bringProgramBack() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    if (frSpellCheck)
-        frSpellCheck->hide();
+    if (m_suggestionDialog)
+        m_suggestionDialog->hide();
 }
 
-void TfmCopy::TrayIcon2DblClick(QObject*) {
-    bringProgramBack();
+void MainWindow::showModeHint() {
+    m_modeLabel->setToolTip(QStringLiteral("You are currently viewing in ") + m_modeLabel->text());
 }
 
-void TfmCopy::JvTrayIcon1DblClick(QObject*) {
-    bringProgramBack();
-}
-
-void TfmCopy::Label1MouseEnter(QObject*) {
-    Label1->setToolTip(QStringLiteral("You are currently viewing in ") + Label1->text());
-}
-
-void TfmCopy::ViewButtonClick(QObject*) {
-    if (!Panel4->isHidden()) {
+void MainWindow::changeView() {
+    if (!m_rightPane->isHidden()) {
         // The splitter's handle goes with the pane; the left column fills the item view.
-        Panel4->hide();
+        m_rightPane->hide();
         return;
     }
-    Panel4->show();
+    m_rightPane->show();
     layoutLeftColumn();
 }
 
-void TfmCopy::FontButtonClick(QObject*) {
-    if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(FontDialog1))
-        FontDialog1 = *chosen;
+void MainWindow::chooseFont() {
+    if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(m_dialogFont))
+        m_dialogFont = *chosen;
     // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
-    Shortcut->setFont(FontDialog1);
-    CopyText->setFont(FontDialog1);
-    ShortcutName->setFont(FontDialog1);
+    m_shortcutList->setFont(m_dialogFont);
+    m_textEdit->setFont(m_dialogFont);
+    m_nameField->setFont(m_dialogFont);
 }
