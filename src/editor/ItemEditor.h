@@ -272,8 +272,8 @@ private:
     State m_state;
 };
 
-// EditMode and AddPending as the window's handlers (and its tests) read and set them; the
-// editor's mode is what they stand for.
+// EditMode and AddPending as the window's tests read and set them; the editor's mode is what
+// they stand for.
 class EditorFlag {
 public:
     enum class Which { EditMode, AddPending };

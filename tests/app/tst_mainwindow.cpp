@@ -12,6 +12,8 @@
 #include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
+#include "updater/SingleInstance.h"
+#include "updater/TAutoUpdater.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -105,6 +107,24 @@ private Q_SLOTS:
         QVERIFY(window->Timer1->isActive());
         QCOMPARE(window->Timer1->interval(), 10000);
         QVERIFY(m_platform->dialogs.errors().isEmpty());
+    }
+
+    // Building and showing the window has no effect outside it: no single-instance guard is
+    // taken and no updater is made. The entry point wires both.
+    void theWindowAloneTakesNoGuardAndMakesNoUpdater() {
+        QTemporaryDir instance;
+        const bool wasSet = qEnvironmentVariableIsSet("SNIPDOCK_INSTANCE_DIR");
+        const QByteArray before = qgetenv("SNIPDOCK_INSTANCE_DIR");
+        qputenv("SNIPDOCK_INSTANCE_DIR", QFile::encodeName(instance.path()));
+        auto window = openWindow();
+        QVERIFY(SingleInstanceGuard::current() == nullptr);
+        QVERIFY(QDir(instance.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(window->findChildren<TAutoUpdater*>().isEmpty());
+        QVERIFY(window->isVisible());
+        if (wasSet)
+            qputenv("SNIPDOCK_INSTANCE_DIR", before);
+        else
+            qunsetenv("SNIPDOCK_INSTANCE_DIR");
     }
 
     void loadingOrdersAndMarksBothLists() {
