@@ -15,18 +15,6 @@ Q_DECLARE_METATYPE(SaveValue::Inputs)
 
 namespace {
 
-// Pins the regional setting for one test and puts the earlier one back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_previous); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-private:
-    QLocale m_previous;
-};
-
 using SaveValue::Inputs;
 
 // A reminder on screen as Edit shows it: name, text, both pickers checked.
@@ -61,6 +49,8 @@ class SaveValueTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // A test that pins another regional setting leaves the default one behind.
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void saveValueTable_data();
     void saveValueTable();
     void saveRefusesNamesThatCannotBeReadBack_data();
@@ -194,7 +184,7 @@ void SaveValueTests::saveValueTable() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    LocaleScope pinned{QLocale(locale)};
+    QLocale::setDefault(QLocale(locale));
 
     const SaveValue::Result result = SaveValue::compose(inputs);
     QCOMPARE(result.section, section);
