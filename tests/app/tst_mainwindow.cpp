@@ -127,6 +127,62 @@ private Q_SLOTS:
             qunsetenv("SNIPDOCK_INSTANCE_DIR");
     }
 
+    // What a screen reader announces for each control, found by its object name: buttons and boxes
+    // by their caption, the other controls by the label that stands for them.
+    void everyControlHasItsAccessibleName() {
+        auto window = openWindow();
+        window->EditButton->click(); // the formatting bar, with its font name box, shows
+        const std::pair<const char*, const char*> expected[] = {
+            {"SaveButton", "Save"},
+            {"NewButton", "Add"},
+            {"EditButton", "Edit"},
+            {"DeleteButton", "Delete"},
+            {"UndoButton", "Undo"},
+            {"CopyButton", "Copy All"},
+            {"SpellCheck", "Spell Check"},
+            {"CancelButton", "Cancel"},
+            {"AdminButton", "Admin"},
+            {"FontButton", "Font"},
+            {"SecurityButton", "Encrypt/Decrypt"},
+            {"ViewButton", "Change View"},
+            {"Shortcut", "Shortcuts"},
+            {"Reminder", "Reminders"},
+            {"ShortcutName", "Name"},
+            {"Expire", "Expiration Date"},
+            {"ExpTime", "Expiration Time"},
+            {"DailyCheck", "Daily/Weekly"},
+            {"MonthlyCheck", "Monthly"},
+            {"YearlyCheck", "Yearly"},
+            {"JvFontComboBox1", "Font"},
+            {"ComboBox1", "Size"},
+            {"BitBtn1", "B"},
+            {"BitBtn2", "I"},
+            {"BitBtn3", "U"},
+            {"BitBtn4", "abc"},
+            {"ColorBox1", "Colour"},
+            {"CopyText", "Item Text"},
+            {"CopyText2", "Item Text"},
+            {"Image4", "Image"},
+            {"Memo1", "Admin File"},
+            {"Label1", "Read Only Mode"},
+            {"Label2", "Shortcut Name:"},
+            {"Label3", "Expiration Date/Time:"},
+            {"Label4", "Shortcuts"},
+            {"Label5", "Reminders"},
+            {"Label6", "Images"},
+            {"Label7", "Recurrence"},
+            {"Label8", "CAUTION - CHANGES MADE HERE SHOULD BE DONE BY AN ADMINISTRATOR!"},
+            {"Label9", "********** CAUTION **********"},
+        };
+        for (const auto& [name, spoken] : expected)
+            QCOMPARE(window->control<QWidget>(name)->accessibleName(), QString::fromLatin1(spoken));
+        // The pickers' parts are announced as the picker is.
+        for (const DateTimePicker* picker : {window->Expire, window->ExpTime}) {
+            QCOMPARE(picker->editor()->accessibleName(), picker->accessibleName());
+            QCOMPARE(picker->checkBox()->accessibleName(), picker->accessibleName());
+        }
+    }
+
     void loadingOrdersAndMarksBothLists() {
         writeText(copyIni(), kSample);
         auto window = openWindow();
