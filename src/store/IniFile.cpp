@@ -241,7 +241,7 @@ template <typename Change> void IniFile::apply(Change&& change) {
     bool linesMoved = false;
     change(linesMoved);
     try {
-        save();
+        saveUnlessBatched();
     } catch (...) {
         m_lines = oldLines;
         changed(linesMoved);
@@ -296,7 +296,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         const QByteArrayView old = bytes(existing);
         setBytes(existing, old.first(old.indexOf('=') + 1).toByteArray() + safeValue);
         try {
-            save();
+            saveUnlessBatched();
         } catch (...) {
             m_lines[existing] = before;
             throw;
@@ -389,6 +389,53 @@ QStringList IniFile::lines() const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)
         result.append(decoded(bytes(i)));
     return result;
+}
+
+void IniFile::saveUnlessBatched() {
+    if (m_openBatches > 0)
+        m_unsaved = true;
+    else
+        save();
+}
+
+IniFile::Batch::Batch(IniFile& file)
+    : m_file(file)
+    , m_lines(file.m_lines)
+    , m_unsavedBefore(file.m_unsaved) {
+    ++m_file.m_openBatches;
+}
+
+IniFile::Batch::~Batch() {
+    if (m_open)
+        restore();
+}
+
+void IniFile::Batch::restore() {
+    m_open = false;
+    --m_file.m_openBatches;
+    m_file.m_lines = m_lines;
+    m_file.m_unsaved = m_unsavedBefore;
+    m_file.changed(true);
+}
+
+void IniFile::Batch::commit() {
+    if (!m_open)
+        return;
+    if (m_file.m_openBatches > 1 || !m_file.m_unsaved) {
+        // Joined to an outer batch, which saves; or nothing to save.
+        m_open = false;
+        --m_file.m_openBatches;
+        return;
+    }
+    try {
+        m_file.save();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    m_open = false;
+    --m_file.m_openBatches;
+    m_file.m_unsaved = false;
 }
 
 void IniFile::save() const {

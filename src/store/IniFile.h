@@ -14,14 +14,25 @@
 //
 // The file is read whole when the object is made and kept as its lines; every write changes the
 // one line it concerns and saves the whole file atomically at once, so every other line stays as
-// it was. Writing an existing key replaces its value in place, a new key goes at the end of its
-// section, a new section at the end of the file. A line that is not valid UTF-8 is read in the
-// Windows program's code page (LegacyCodePage); files are written as UTF-8.
+// it was. Several writes that belong together go into one Batch and are saved once. Writing an existing key replaces
+// its value in place, a new key goes at the end of its section, a new section at the end of the file. A line that is
+// not valid UTF-8 is read in the Windows program's code page (LegacyCodePage); files are written as UTF-8.
 class IniFile {
 public:
     // Reads the file at path; a missing file is an empty file (created by the first write). A file
     // that exists but cannot be read throws SnipdockError, so it is never overwritten blindly.
     explicit IniFile(QString path);
+
+    // Several writes saved as one. While a batch is open, writes and deletes change only the lines
+    // held in memory (reads see them); commit() saves the file once, atomically. A batch left
+    // without commit(), or whose commit() fails, puts the lines back as they were when it began;
+    // a failed commit() throws WriteError as a single write does, and leaves the file as it was.
+    //     IniFile::Batch batch(ini);
+    //     ini.writeString(...); ini.deleteKey(...);
+    //     batch.commit();
+    // A batch opened inside another joins it: only the outermost one saves. The IniFile must
+    // outlive its batches.
+    class Batch;
 
     const QString& path() const { return m_path; }
     bool existed() const { return m_existed; }
@@ -38,9 +49,9 @@ public:
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
 
-    // Each write saves the file; a refused write throws WriteError and leaves the file (and this
-    // object) as it was. A value is one line: a CR or LF in it is stored as "~" or "^".
-    // Duplicate keys: the first one is read and replaced; deleteKey removes them all.
+    // Each write saves the file (or, inside a Batch, leaves that to the batch's commit); a refused
+    // write throws WriteError and leaves the file (and this object) as it was. A value is one line: a CR or LF in it is
+    // stored as "~" or "^". Duplicate keys: the first one is read and replaced; deleteKey removes them all.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // The date in the user's short date format.
@@ -100,6 +111,8 @@ private:
     // Applies change to the lines and saves; if the save fails the lines are restored.
     template <typename Change> void apply(Change&& change);
     void save() const;
+    // Saves, or inside a batch notes that the batch has something to save.
+    void saveUnlessBatched();
 
     QString m_path;
     bool m_existed = false;
@@ -108,6 +121,8 @@ private:
     QList<Line> m_lines;
     LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;
+    int m_openBatches = 0;
+    bool m_unsaved = false; // a batch changed lines that are not saved yet
 
     QList<qsizetype> m_headerLines;  // the lines as read that start with "["
     bool m_headerLinesValid = false; // until lines are added or removed
@@ -117,4 +132,21 @@ private:
     mutable QString m_lastSection;
     mutable std::shared_ptr<Index> m_lastIndex;
     mutable QString m_scannedSection; // a first lookup scans; the next ones build the index
+};
+
+class IniFile::Batch {
+public:
+    explicit Batch(IniFile& file);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void commit();
+
+private:
+    void restore();
+
+    IniFile& m_file;
+    QList<Line> m_lines; // as they were when the batch began
+    bool m_unsavedBefore = false;
+    bool m_open = true;
 };
