@@ -1,5 +1,5 @@
+#include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
-#include "alerts/TDesktopAlert.h"
 #include "app/Pictures.h"
 #include "app/TfmCopy.h"
 #include "packaging/AppIcon.h"
@@ -41,13 +41,13 @@ int main(int argc, char* argv[]) {
     // ten seconds away).
     TfrSpellCheck frSpellCheck;
     fmCopy.frSpellCheck = &frSpellCheck;
-    std::unique_ptr<TDesktopAlert> desktopAlert;
+    std::unique_ptr<AlertPresenter> desktopAlert;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
-            desktopAlert = std::make_unique<TDesktopAlert>(AppDir::path());
+            desktopAlert = std::make_unique<AlertPresenter>(AppDir::path());
             desktopAlert->setMainWindow(&fmCopy);
             desktopAlert->setSuggestionDialog(&frSpellCheck);
-            desktopAlert->setDueCheckTimer(fmCopy.Timer1);
+            slowDueCheckOnceActive(*desktopAlert, *fmCopy.Timer1);
             fmCopy.setAlertPresenter(desktopAlert.get());
         });
     };

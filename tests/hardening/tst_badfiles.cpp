@@ -5,7 +5,7 @@
 #include "../app/WindowTestSupport.h"
 #include "HardeningSupport.h"
 
-#include "alerts/TDesktopAlert.h"
+#include "alerts/AlertPresenter.h"
 #include "app/ListBox.h"
 #include "app/TfmCopy.h"
 #include "platform/Errors.h"
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(!original.isEmpty());
         QVERIFY(hardening::writeBytes(path, original));
         {
-            TDesktopAlert presenter(m_dir->path());
+            AlertPresenter presenter(m_dir->path());
             presenter.show();
             for (const QString& entry : expected) {
                 const QString name = entry.section(u'=', 0, 0);

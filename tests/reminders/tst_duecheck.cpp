@@ -1,6 +1,6 @@
 // The due check run against the real alert presenter (offscreen), with a fixed clock.
+#include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
-#include "alerts/TDesktopAlert.h"
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 
@@ -44,7 +44,7 @@ struct Fixture {
 
     ScopedPlatform platform;
     QTemporaryDir dir;
-    TDesktopAlert presenter;
+    AlertPresenter presenter;
     DueCheck check;
 };
 
@@ -278,7 +278,7 @@ private slots:
         QTimer timer;
         timer.setInterval(DueTimer::StartInterval);
         timer.start();
-        f.presenter.setDueCheckTimer(&timer);
+        slowDueCheckOnceActive(f.presenter, timer);
         QCOMPARE(timer.interval(), 10000);
 
         f.presenter.show();
