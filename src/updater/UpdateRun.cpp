@@ -24,14 +24,6 @@
 
 namespace {
 
-const QString ErrorPrefix = QStringLiteral("The following error occured: ");
-
-QString errorText(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 // t less h hours.
 QDateTime lessHours(const QDateTime& t, qint32 hours) {
     return t.addSecs(-qint64(hours) * 3600);
@@ -206,7 +198,7 @@ bool TAutoUpdater::RunUpdate() {
                 takeSingleInstanceGuard();
         }
     } catch (const std::exception& error) {
-        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        UpdaterDialogs::showFailure(error);
         // Once the program has been started again this process must end all the same, or two
         // would run.
         result = restarted;
