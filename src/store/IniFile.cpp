@@ -13,11 +13,11 @@ using namespace IniText;
 
 // The first line of each key of one section, by the key's folded hash: a small entry per key,
 // which keeps building the index and looking keys up cheap (list_sections and read_reminders in
-// store_bench). Two different keys with the same hash are told apart by a scan.
+// store_bench). Of two different keys with the same hash the first is indexed; the other is
+// found by a scan.
 struct IniFile::KeyIndex {
     QHash<size_t, qsizetype> firstLine;
     bool duplicates = false; // some key has more than one line
-    bool collisions = false; // two different keys have the same hash
 };
 
 IniFile::IniFile(QString path)
@@ -117,8 +117,6 @@ const IniFile::KeyIndex& IniFile::index(const QString& section) const {
                 first = line;
             else if (keysEqual(*keyOf(text(first)), key))
                 index.duplicates = true; // the first one stays
-            else
-                index.collisions = true;
             return true;
         });
         found = m_indexes.insert(folded, std::move(index));
@@ -140,9 +138,11 @@ qsizetype IniFile::scanForKey(const QString& section, QByteArrayView key) const 
 
 qsizetype IniFile::lookUp(const QString& section, const KeyIndex& index, QByteArrayView key) const {
     const auto found = index.firstLine.constFind(foldedHash(key));
-    if (found != index.firstLine.cend() && keysEqual(*keyOf(text(*found)), key))
+    if (found == index.firstLine.cend())
+        return -1;
+    if (keysEqual(*keyOf(text(*found)), key))
         return *found;
-    return index.collisions ? scanForKey(section, key) : -1;
+    return scanForKey(section, key); // another key has the same hash
 }
 
 qsizetype IniFile::findKey(const QString& section, const QString& key) const {

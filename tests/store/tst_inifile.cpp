@@ -455,6 +455,10 @@ private slots:
                                          << "<default>";
         QTest::newRow("non-ASCII key, other case")
             << "ShortcutItems" << QString::fromUtf16(u"\u00c9T\u00c9") << "summer~~";
+        // The Kelvin sign folds to an ASCII k: both spellings name the same key.
+        QTest::newRow("non-ASCII key asked for in ASCII") << "ShortcutItems"
+                                                          << "KELVIN"
+                                                          << "degrees~~";
     }
     void reads() {
         writeBytes(path(), "Orphan=1\n[Placement]\nFont=Arial\nMemo_Visible=\n\n[ShortcutItems]\nEq= a=b~~ \n"
@@ -463,13 +467,14 @@ private slots:
         const IniFile ini(path());
         QFETCH(QString, section);
         QFETCH(QString, key);
-        QTEST(ini.readString(section, key, QStringLiteral("<default>")), "expected");
-        QCOMPARE(ini.hasKey(section, key), ini.readString(section, key, QStringLiteral("<default>")) != u"<default>");
+        QFETCH(QString, expected);
+        // The first lookup in a section scans it, the next ones go through its index: both agree.
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), expected);
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), expected);
+        QCOMPARE(ini.hasKey(section, key), expected != u"<default>");
         // The undecoded read finds the same line.
         const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
-        QCOMPARE(bytes.has_value(), ini.hasKey(section, key));
-        if (bytes)
-            QTEST(QString::fromUtf8(*bytes), "expected");
+        QCOMPARE(bytes ? QString::fromUtf8(*bytes) : QStringLiteral("<default>"), expected);
     }
 
     void integers_data() {
