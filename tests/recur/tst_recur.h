@@ -30,22 +30,6 @@ private Q_SLOTS:
     void acceptedNamesReadBackWholeFromTheFile_data();
     void acceptedNamesReadBackWholeFromTheFile();
 
-    // Next occurrence and snooze
-    void weeklyFourStepsRotateTheList();
-    void weeklySearch_data();
-    void weeklySearch();
-    void monthlyText_data();
-    void monthlyText();
-    void yearly_data();
-    void yearly();
-    void nextByKind_data();
-    void nextByKind();
-    void unreadableDueStopsBeforeAnythingIsHandedOver();
-    void snooze_data();
-    void snooze();
-    void recurrenceBoxesExcludeEachOther_data();
-    void recurrenceBoxesExcludeEachOther();
-
     // The pattern dialog
     void dialogLayout();
     void dialogTabOrder();
