@@ -146,7 +146,7 @@ bool TAutoUpdater::RunUpdate() {
         m_offeredVersion.clear();
         m_deadline = QDeadlineTimer(qint64(UpdateTimeoutSeconds) * 1000);
         progress = std::make_unique<TFrmAnimate>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
-        connect(progress.get(), &TFrmAnimate::CancelClicked, this, &TAutoUpdater::CancelRun);
+        connect(progress.get(), &TFrmAnimate::cancelClicked, this, &TAutoUpdater::CancelRun);
         progress->show();
         Q_EMIT ProgressShown();
         {
@@ -164,7 +164,7 @@ bool TAutoUpdater::RunUpdate() {
         }
 
         BusyCursor busy;
-        progress->ShowUpdaing();
+        progress->showUpdating();
         Q_EMIT InstallStarted();
         // The running program stays where it is while the new one is fetched and checked; it is
         // replaced in one step at the end, and only by a build that passed every check.
