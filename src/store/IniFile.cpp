@@ -245,13 +245,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     for (qsizetype i = 0; i < added.size(); ++i)
         m_lines.insert(insertAt + i, keep(added.at(i) + m_newLineEnd));
     linesMoved();
-    try {
-        saveUnlessBatched();
-    } catch (...) {
-        m_lines = before;
-        linesMoved();
-        throw;
-    }
+    saveOrPutBack(before);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -277,13 +271,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     for (qsizetype i = doomed.size() - 1; i >= 0; --i)
         m_lines.removeAt(doomed.at(i));
     linesMoved();
-    try {
-        saveUnlessBatched();
-    } catch (...) {
-        m_lines = before;
-        linesMoved();
-        throw;
-    }
+    saveOrPutBack(before);
 }
 
 template <typename OnEntry> void IniFile::forEachEntry(const QString& section, OnEntry&& onEntry) const {
@@ -315,6 +303,16 @@ QStringList IniFile::lines() const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)
         result.append(decoded(text(i)));
     return result;
+}
+
+void IniFile::saveOrPutBack(const QList<QByteArrayView>& before) {
+    try {
+        saveUnlessBatched();
+    } catch (...) {
+        m_lines = before;
+        linesMoved();
+        throw;
+    }
 }
 
 void IniFile::saveUnlessBatched() {

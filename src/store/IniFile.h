@@ -109,6 +109,8 @@ private:
     void linesMoved();
     // Saves, or inside a batch notes that the batch has something to save.
     void saveUnlessBatched();
+    // The same after lines were added or removed; a refused save puts back the lines before.
+    void saveOrPutBack(const QList<QByteArrayView>& before);
     void save() const;
 
     QString m_path;
