@@ -58,7 +58,7 @@ void IniFile::parse(QByteArray data) {
     }
 }
 
-QByteArrayView IniFile::text(qsizetype line) const {
+inline QByteArrayView IniFile::text(qsizetype line) const {
     return withoutLineEnd(m_lines.at(line));
 }
 

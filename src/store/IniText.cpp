@@ -23,20 +23,26 @@ char asciiLower(char c) {
 } // namespace
 
 bool keysEqual(QByteArrayView a, QByteArrayView b) {
+    // The usual case, a key asked for as it is written, needs no folding.
+    if (a == b)
+        return true;
     if (isAscii(a) && isAscii(b)) {
         // From the end: the names in one section differ mostly in their last characters.
         return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin(),
                                                   [](char x, char y) { return asciiLower(x) == asciiLower(y); });
     }
-    return a == b || QAnyStringView::compare(QUtf8StringView(a), QUtf8StringView(b), Qt::CaseInsensitive) == 0;
+    return QAnyStringView::compare(QUtf8StringView(a), QUtf8StringView(b), Qt::CaseInsensitive) == 0;
 }
 
 size_t foldedHash(QByteArrayView key) {
     // The hash of the folded text's UTF-8: for an ASCII key, of its lower case.
-    if (key.size() <= 128 && isAscii(key)) {
+    if (key.size() <= 128) {
         char folded[128];
-        std::transform(key.begin(), key.end(), folded, asciiLower);
-        return qHashBits(folded, size_t(key.size()));
+        qsizetype i = 0;
+        for (; i < key.size() && static_cast<unsigned char>(key[i]) < 0x80; ++i)
+            folded[i] = asciiLower(key[i]);
+        if (i == key.size())
+            return qHashBits(folded, size_t(key.size()));
     }
     const QByteArray folded = QString::fromUtf8(key).toCaseFolded().toUtf8();
     return qHashBits(folded.constData(), size_t(folded.size()));
@@ -46,20 +52,6 @@ bool sameName(QStringView a, QStringView b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-QByteArrayView trimmedBytes(QByteArrayView text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 bool isSectionHeader(QByteArrayView line, QString* name) {
     const QByteArrayView trimmed = trimmedBytes(line);
     if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']' || trimmed.contains('='))
@@ -67,23 +59,6 @@ bool isSectionHeader(QByteArrayView line, QString* name) {
     if (name)
         *name = decoded(trimmedBytes(trimmed.sliced(1, trimmed.size() - 2)));
     return true;
-}
-
-std::optional<QByteArrayView> keyOf(QByteArrayView line) {
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return std::nullopt;
-    return trimmedBytes(line.first(eq));
-}
-
-QByteArrayView valueOf(QByteArrayView line) {
-    return line.sliced(line.indexOf('=') + 1);
-}
-
-QByteArrayView withoutLineEnd(QByteArrayView line) {
-    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
-        line.chop(1);
-    return line;
 }
 
 QString oneLine(const QString& text) {

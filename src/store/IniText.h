@@ -34,20 +34,41 @@ size_t foldedHash(QByteArrayView key);
 // Two section names without regard to case or surrounding blanks.
 bool sameName(QStringView a, QStringView b);
 
-bool isBlank(char c);
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
-QByteArrayView trimmedBytes(QByteArrayView text);
+inline QByteArrayView trimmedBytes(QByteArrayView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
 
 // A "[Name]" line (no "=" in it, so a key such as "[x]=1" stays a key); name gets the name.
 bool isSectionHeader(QByteArrayView line, QString* name);
 
 // The key of a "key=value" line; nullopt for any other line.
-std::optional<QByteArrayView> keyOf(QByteArrayView line);
+inline std::optional<QByteArrayView> keyOf(QByteArrayView line) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    return trimmedBytes(line.first(eq));
+}
 
-QByteArrayView valueOf(QByteArrayView line);
+inline QByteArrayView valueOf(QByteArrayView line) {
+    return line.sliced(line.indexOf('=') + 1);
+}
 
 // A line without its line end (LF, CR LF or CR).
-QByteArrayView withoutLineEnd(QByteArrayView line);
+inline QByteArrayView withoutLineEnd(QByteArrayView line) {
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    return line;
+}
 
 // A line cannot hold a line break: LF becomes "^" and CR "~", as item texts store them.
 QString oneLine(const QString& text);
