@@ -12,10 +12,6 @@ namespace IniText {
 
 namespace {
 
-bool isAscii(QByteArrayView text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
@@ -23,15 +19,19 @@ char asciiLower(char c) {
 } // namespace
 
 bool keysEqual(QByteArrayView a, QByteArrayView b) {
-    // The usual case, a key asked for as it is written, needs no folding.
-    if (a == b)
-        return true;
-    if (isAscii(a) && isAscii(b)) {
-        // From the end: the names in one section differ mostly in their last characters.
-        return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin(),
-                                                  [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    // From the end, where the names in one section mostly differ. While both are ASCII there, a
+    // letter that differs in more than case decides: folding changes no character after it.
+    qsizetype i = a.size();
+    qsizetype j = b.size();
+    for (; i > 0 && j > 0; --i, --j) {
+        const char x = a[i - 1];
+        const char y = b[j - 1];
+        if (static_cast<unsigned char>(x | y) >= 0x80)
+            return QAnyStringView::compare(QUtf8StringView(a), QUtf8StringView(b), Qt::CaseInsensitive) == 0;
+        if (asciiLower(x) != asciiLower(y))
+            return false;
     }
-    return QAnyStringView::compare(QUtf8StringView(a), QUtf8StringView(b), Qt::CaseInsensitive) == 0;
+    return i == 0 && j == 0; // no character folds to nothing
 }
 
 size_t foldedHash(QByteArrayView key) {
