@@ -40,8 +40,8 @@ QList<DesktopAlertPopup*> AlertStack::popups(AlertPlacement corner) const {
 }
 
 QRect AlertStack::cornerRect(AlertPlacement corner, const QSize& size, const QRect& area, int offset) {
-    const bool right = corner == AlertPlacement::dapTopRight || corner == AlertPlacement::dapBottomRight;
-    const bool bottom = corner == AlertPlacement::dapBottomLeft || corner == AlertPlacement::dapBottomRight;
+    const bool right = corner == AlertPlacement::TopRight || corner == AlertPlacement::BottomRight;
+    const bool bottom = corner == AlertPlacement::BottomLeft || corner == AlertPlacement::BottomRight;
     const int x = right ? area.x() + area.width() - size.width() : area.x();
     const int y = bottom ? area.y() + area.height() - offset - size.height() : area.y() + offset;
     return QRect(QPoint(x, y), size);

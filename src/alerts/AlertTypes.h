@@ -2,30 +2,33 @@
 
 #include <QFlags>
 
-// Where a pop-up appears; the values are the indices of the presenter's location list.
+// Where a pop-up appears; the values are the indices of the presenter's location list (whose
+// entries read "dapTopLeft", ... in this order).
 enum class AlertPlacement {
-    dapTopLeft = 0,
-    dapTopRight = 1,
-    dapBottomLeft = 2,
-    dapBottomRight = 3,
-    dapCustom = 4,
-    dapDesktopCenter = 5,
-    dapMainFormCenter = 6,
-    dapOwnerFormCenter = 7,
-    dapActiveFormCenter = 8,
+    TopLeft = 0,
+    TopRight = 1,
+    BottomLeft = 2,
+    BottomRight = 3,
+    Custom = 4, // a random place on the screen
+    DesktopCenter = 5,
+    MainWindowCenter = 6,
+    OwnerWindowCenter = 7, // the presenter's window
+    ActiveWindowCenter = 8,
 };
+inline constexpr int AlertPlacementCount = 9;
 
-// How a pop-up comes and goes; the values are the indices of the presenter's style list.
+// How a pop-up comes and goes; the values are the indices of the presenter's style list
+// ("asFade", "asCenterGrow").
 enum class AlertStyle {
-    asFade = 0,
-    asCenterGrow = 1,
+    Fade = 0,
+    CenterGrow = 1,
 };
 
-enum AlertOption {
-    daoCanClick = 1,
-    daoCanMove = 2,
-    daoCanMoveAnywhere = 4,
-    daoCanClose = 8,
+enum class AlertOption {
+    CanClick = 1,
+    CanMove = 2, // by its title bar
+    CanMoveAnywhere = 4,
+    CanClose = 8,
 };
 Q_DECLARE_FLAGS(AlertOptions, AlertOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(AlertOptions)
@@ -41,6 +44,6 @@ inline constexpr int ButtonLeft = 2;
 } // namespace AlertSize
 
 inline bool isCornerPlacement(AlertPlacement placement) {
-    return placement == AlertPlacement::dapTopLeft || placement == AlertPlacement::dapTopRight ||
-           placement == AlertPlacement::dapBottomLeft || placement == AlertPlacement::dapBottomRight;
+    return placement == AlertPlacement::TopLeft || placement == AlertPlacement::TopRight ||
+           placement == AlertPlacement::BottomLeft || placement == AlertPlacement::BottomRight;
 }

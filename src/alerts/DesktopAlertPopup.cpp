@@ -118,6 +118,22 @@ DesktopAlertPopup::~DesktopAlertPopup() {
     AlertStack::instance().remove(this);
 }
 
+void DesktopAlertPopup::applySettings(const AlertSettings& settings) {
+    setHeaderText(settings.header);
+    setMessageText(settings.message);
+    setStyle(settings.style);
+    setStartInterval(settings.startInterval);
+    setStartSteps(settings.startSteps);
+    setDisplayTime(settings.displayTime);
+    setEndInterval(settings.endInterval);
+    setEndSteps(settings.endSteps);
+    setOptions(settings.options());
+    setPlacement(settings.placement);
+    setAlertSize(settings.width, settings.height);
+    for (int i = 0; i < settings.customButtons; ++i)
+        addButton(0, i);
+}
+
 void DesktopAlertPopup::setHeaderText(const QString& text) {
     m_header->setText(text);
     setWindowTitle(text);
@@ -168,7 +184,7 @@ void DesktopAlertPopup::execute() {
         return;
     setFixedSize(alertSize());
 
-    m_closeButton->setVisible(m_options.testFlag(daoCanClose));
+    m_closeButton->setVisible(m_options.testFlag(AlertOption::CanClose));
     m_menuButton->setVisible(m_dropDownMenu != nullptr);
     for (QToolButton* button : std::as_const(m_buttons)) {
         const int index = button->property("imageIndex").toInt();
@@ -176,7 +192,7 @@ void DesktopAlertPopup::execute() {
             button->setIcon(QIcon(m_images.at(index)));
         button->show();
     }
-    setCursor(m_options.testFlag(daoCanClick) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(m_options.testFlag(AlertOption::CanClick) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     layoutChildren();
     place();
 
@@ -195,25 +211,25 @@ void DesktopAlertPopup::place() {
         return window ? window->frameGeometry().center() : area.center();
     };
     switch (m_placement) {
-    case AlertPlacement::dapTopLeft:
-    case AlertPlacement::dapTopRight:
-    case AlertPlacement::dapBottomLeft:
-    case AlertPlacement::dapBottomRight:
+    case AlertPlacement::TopLeft:
+    case AlertPlacement::TopRight:
+    case AlertPlacement::BottomLeft:
+    case AlertPlacement::BottomRight:
         AlertStack::instance().add(this, m_placement);
         return;
-    case AlertPlacement::dapCustom:
+    case AlertPlacement::Custom:
         move(m_customPosition);
         return;
-    case AlertPlacement::dapDesktopCenter:
+    case AlertPlacement::DesktopCenter:
         move(AlertStack::centredRect(size, area.center()).topLeft());
         return;
-    case AlertPlacement::dapMainFormCenter:
+    case AlertPlacement::MainWindowCenter:
         move(AlertStack::centredRect(size, centreOf(m_mainWindow)).topLeft());
         return;
-    case AlertPlacement::dapOwnerFormCenter:
+    case AlertPlacement::OwnerWindowCenter:
         move(AlertStack::centredRect(size, centreOf(m_ownerWindow)).topLeft());
         return;
-    case AlertPlacement::dapActiveFormCenter: {
+    case AlertPlacement::ActiveWindowCenter: {
         QWidget* active = QApplication::activeWindow();
         move(AlertStack::centredRect(size, centreOf(active)).topLeft());
         return;
@@ -256,7 +272,7 @@ void DesktopAlertPopup::setProgress(qreal progress) {
 
 void DesktopAlertPopup::applyStep(int level, int steps) {
     const qreal fraction = steps > 0 ? qreal(level) / steps : 1.0;
-    if (m_style == AlertStyle::asFade) {
+    if (m_style == AlertStyle::Fade) {
         setWindowOpacity(fraction);
         m_visible = rect();
         return;
@@ -386,9 +402,9 @@ void DesktopAlertPopup::paintEvent(QPaintEvent*) {
 }
 
 bool DesktopAlertPopup::pressStartsDrag(const QPoint& pos) const {
-    if (m_options.testFlag(daoCanMoveAnywhere))
+    if (m_options.testFlag(AlertOption::CanMoveAnywhere))
         return true;
-    return m_options.testFlag(daoCanMove) && pos.y() < titleHeight();
+    return m_options.testFlag(AlertOption::CanMove) && pos.y() < titleHeight();
 }
 
 void DesktopAlertPopup::mousePressEvent(QMouseEvent* event) {
@@ -429,7 +445,7 @@ void DesktopAlertPopup::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (dragged || !rect().contains(event->position().toPoint()))
         return;
-    if (!m_options.testFlag(daoCanClick))
+    if (!m_options.testFlag(AlertOption::CanClick))
         return;
     if (m_phase != Phase::Opening && m_phase != Phase::Showing)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/AlertSettings.h"
 #include "alerts/AlertTypes.h"
 
 #include <QList>
@@ -26,6 +27,10 @@ public:
     explicit DesktopAlertPopup(QWidget* parent = nullptr);
     ~DesktopAlertPopup() override;
 
+    // Header, message, look, timing, options, placement, size and custom buttons from the
+    // settings; the picture, the menu and the windows to centre on are set on their own.
+    void applySettings(const AlertSettings& settings);
+
     void setHeaderText(const QString& text);
     QString headerText() const;
     void setMessageText(const QString& text);
@@ -45,7 +50,7 @@ public:
     AlertPlacement placement() const { return m_placement; }
     // 0 or less means the standard size.
     void setAlertSize(int width, int height);
-    // Used by dapCustom.
+    // Used by the custom placement.
     void setCustomPosition(const QPoint& topLeft) { m_customPosition = topLeft; }
     QPoint customPosition() const { return m_customPosition; }
     // Centres for the three window-centre placements; a missing window means the work area's centre.
@@ -124,15 +129,15 @@ private:
 
     QPixmap m_picture;
     QList<QPixmap> m_images;
-    AlertOptions m_options = daoCanClick | daoCanClose;
+    AlertOptions m_options = AlertOption::CanClick | AlertOption::CanClose;
     QPointer<QMenu> m_dropDownMenu;
-    AlertPlacement m_placement = AlertPlacement::dapBottomRight;
+    AlertPlacement m_placement = AlertPlacement::BottomRight;
     QPoint m_customPosition;
     int m_width = 0;
     int m_height = 0;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_ownerWindow;
-    AlertStyle m_style = AlertStyle::asFade;
+    AlertStyle m_style = AlertStyle::Fade;
     int m_startInterval = 25;
     int m_startSteps = 10;
     int m_displayTime = 6000;

@@ -2,8 +2,8 @@
 // The main window is built without effects outside itself; here it gets its updater (with the
 // single-instance guard and the update run), its suggestion dialog and its alert presenter.
 
+#include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
-#include "alerts/TDesktopAlert.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/UpdaterSetup.h"
@@ -54,13 +54,13 @@ int main(int argc, char* argv[]) {
     // ten seconds away).
     TfrSpellCheck suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
-    std::unique_ptr<TDesktopAlert> alertPresenter;
+    std::unique_ptr<AlertPresenter> alertPresenter;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
-            alertPresenter = std::make_unique<TDesktopAlert>(AppDir::path());
+            alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
             alertPresenter->setMainWindow(&mainWindow);
             alertPresenter->setSuggestionDialog(&suggestionDialog);
-            alertPresenter->setDueCheckTimer(mainWindow.dueCheckTimer());
+            slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
             mainWindow.setAlertPresenter(alertPresenter.get());
         });
     };

@@ -40,8 +40,8 @@ Stored read(const IniFile& store) {
 }
 
 void write(IniFile& store, const Record& record) {
-    // TODO(batch): one IniFile::Batch around these writes, committed at the end, makes them one
-    // atomic save of the file.
+    // One atomic save of the file for all of them.
+    IniFile::Batch batch(store);
     store.writeString(UserSection, UsernameKey, record.userName);
     store.writeDate(UserSection, DateKey, record.date);
     store.writeInteger(PlacementSection, TopKey, record.top);
@@ -57,6 +57,7 @@ void write(IniFile& store, const Record& record) {
     store.writeInteger(PlacementSection, ReminderViewKey, record.reminderView);
     store.writeString(PlacementSection, MemoVisibleKey,
                       record.memoVisible ? QStringLiteral("True") : QStringLiteral("False"));
+    batch.commit();
 }
 
 QString loggedOnUser() {

@@ -18,6 +18,12 @@ QString SnipdockError::message() const {
     return QString::fromUtf8(what());
 }
 
+QString errorMessage(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 InvalidDateTimeError::InvalidDateTimeError(const QString& text)
     : SnipdockError(QStringLiteral("'%1' is not a valid date and time").arg(text)) {}
 

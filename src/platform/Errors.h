@@ -10,6 +10,9 @@ public:
     QString message() const;
 };
 
+// The text of any error: a SnipdockError's message, else what() in the locale's encoding.
+QString errorMessage(const std::exception& error);
+
 // "'%s' is not a valid date and time"
 class InvalidDateTimeError : public SnipdockError {
 public:

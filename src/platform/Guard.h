@@ -12,10 +12,8 @@ template <typename Body> bool guarded(Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
         return true;
-    } catch (const SnipdockError& error) {
-        Platform::dialogs().showError(error.message());
     } catch (const std::exception& error) {
-        Platform::dialogs().showError(QString::fromLocal8Bit(error.what()));
+        Platform::dialogs().showError(errorMessage(error));
     } catch (...) {
         Platform::dialogs().showError(QStringLiteral("Unknown error"));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
@@ -9,11 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <optional>
-
 namespace {
-
-const QString ReminderSection = QStringLiteral("Reminder");
 
 QString fileStamp(const QString& path) {
     const QFileInfo info(path);
@@ -38,21 +35,50 @@ QString DueCheck::parseContext() {
            DateTimeText::longTimeFormat() + QChar(0x1f) + QString::number(Platform::clock().now().date().year());
 }
 
-// The converted due text of a stored value, converting it the first time the value is met.
-const DueCheck::Parsed& DueCheck::parsedFor(QByteArrayView stored, const IniFile& ini, const QString& name) {
-    auto found = m_parsed.find(stored);
-    if (found != m_parsed.end())
-        return found->second;
-    Parsed parsed;
-    parsed.due = ItemValue::splitReminder(ini.readString(ReminderSection, name)).due;
-    try {
-        const QDateTime value = DateTimeText::parse(parsed.due);
-        parsed.dueDate = value.date();
-        parsed.dueTime = value.time();
-    } catch (const SnipdockError& error) {
-        parsed.error = error.message();
+DueCheck::LastTick DueCheck::read(const IniFile& ini, const QStringList& names, const QString& context) const {
+    LastTick tick{ini.utf8(), names, context, {}};
+    tick.dues.reserve(static_cast<size_t>(names.size()));
+    const bool reuse = m_last && m_last->context == context;
+    QHash<QString, qsizetype> lastPosition; // the last tick's positions by name, made once a name has moved
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        Due due;
+        due.stored = ini.readUtf8(CopyIni::ReminderSection, name);
+        if (!due.stored) {
+            tick.dues.push_back(std::move(due));
+            continue;
+        }
+        const Due* last = nullptr;
+        if (reuse) {
+            qsizetype at = i;
+            if (i >= m_last->names.size() || m_last->names.at(i) != name) {
+                if (lastPosition.isEmpty()) {
+                    for (qsizetype k = 0; k < m_last->names.size(); ++k)
+                        lastPosition.insert(m_last->names.at(k), k);
+                }
+                at = lastPosition.value(name, -1);
+            }
+            if (at >= 0 && m_last->dues[static_cast<size_t>(at)].stored == due.stored)
+                last = &m_last->dues[static_cast<size_t>(at)];
+        }
+        if (last) {
+            due.due = last->due;
+            due.error = last->error;
+            due.date = last->date;
+            due.time = last->time;
+        } else {
+            due.due = ItemValue::splitReminder(ini.readString(CopyIni::ReminderSection, name)).due;
+            try {
+                const QDateTime value = DateTimeText::parse(due.due);
+                due.date = value.date();
+                due.time = value.time();
+            } catch (const SnipdockError& error) {
+                due.error = error.message();
+            }
+        }
+        tick.dues.push_back(std::move(due));
     }
-    return m_parsed.emplace(stored.toByteArray(), std::move(parsed)).first->second;
+    return tick;
 }
 
 QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniPath) {
@@ -61,13 +87,6 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
 
     // Errors are remembered per file state: a changed file may have been fixed, or broken anew.
     const QString stamp = fileStamp(iniPath);
-    const QString context = parseContext();
-    if (context != m_parseContext || m_parsed.size() > static_cast<size_t>(2 * reminderNames.size() + 64)) {
-        m_parseContext = context;
-        m_parsed.clear();
-        m_seenComplete = false;
-    }
-    m_seen.resize(static_cast<size_t>(reminderNames.size()), nullptr);
     if (stamp != m_fileStamp) {
         m_fileStamp = stamp;
         m_reported.clear();
@@ -83,36 +102,28 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         const IniFile ini(iniPath);
         // One moment for the whole tick: the clock is read once, not once per reminder.
         const QDateTime now = Platform::clock().now();
-        // The usual tick finds the file and the list as the last one left them: then every entry
-        // is where it was, holding what it held, and needs no looking up.
-        const bool unchanged = m_seenComplete && ini.utf8() == m_lastText &&
-                               (reminderNames.isSharedWith(m_lastNames) || reminderNames == m_lastNames);
-        m_seenComplete = false;
-        const qsizetype count = reminderNames.size();
-        for (qsizetype i = 0; i < count; ++i) {
+        const QString context = parseContext();
+        const bool unchanged = m_last && m_last->context == context && ini.utf8() == m_last->text &&
+                               (reminderNames.isSharedWith(m_last->names) || reminderNames == m_last->names);
+        if (!unchanged)
+            m_last = read(ini, reminderNames, context);
+        for (qsizetype i = 0; i < reminderNames.size(); ++i) {
             const QString& name = reminderNames.at(i);
-            const Parsed*& seen = m_seen[static_cast<size_t>(i)];
-            if (!unchanged) {
-                const std::optional<QByteArrayView> stored = ini.readUtf8(ReminderSection, name);
-                seen = stored ? &parsedFor(*stored, ini, name) : nullptr;
-            }
-            if (seen == nullptr)
+            const Due& due = m_last->dues[static_cast<size_t>(i)];
+            if (!due.stored)
                 continue;
-            if (!seen->error.isEmpty()) {
-                noteError(name + QChar(0x1f) + seen->due, seen->error);
+            if (!due.error.isEmpty()) {
+                noteError(name + QChar(0x1f) + due.due, due.error);
                 continue;
             }
-            if (isEarlier(now, seen->dueDate, seen->dueTime))
+            if (isEarlier(now, due.date, due.time))
                 continue;
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();
-            const QString value = ini.readString(ReminderSection, name);
+            const QString value = ini.readString(CopyIni::ReminderSection, name);
             m_target.setAlertMessage(ItemValue::decodeText(ItemValue::splitReminder(value).text));
             announced.append(name);
         }
-        m_lastText = ini.utf8();
-        m_lastNames = reminderNames;
-        m_seenComplete = true;
     } catch (const SnipdockError& error) {
         // The file exists but cannot be read: nothing is due this tick.
         noteError(QStringLiteral("\x1f") + error.message(), error.message());

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 class IniFile;
@@ -46,38 +46,34 @@ public:
     QStringList tick(const QStringList& reminderNames, const QString& iniPath);
 
 private:
-    struct Parsed {
-        QString due;   // the due text
-        QString error; // the conversion error's message when the text is no date-time
+    // What one list position found in the file.
+    struct Due {
+        std::optional<QByteArrayView> stored; // the entry's value, in LastTick::text; none without an entry
+        QString due;                          // its due text
+        QString error;                        // the conversion error's message when the text is no date-time
         // The due time's wall-clock date and time, taken apart once: reading them off a local
         // QDateTime converts it again every time.
-        QDate dueDate;
-        QTime dueTime;
+        QDate date;
+        QTime time;
     };
-    // Looks stored values up by their bytes, so that a known value needs no copy to be found.
-    struct BytesHash {
-        using is_transparent = void;
-        size_t operator()(QByteArrayView bytes) const { return qHash(bytes); }
-    };
-    struct BytesEqual {
-        using is_transparent = void;
-        bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
+    // The one cache: what the last complete tick found for each list position, and the file text,
+    // list and context (formats, year) it found it in.
+    struct LastTick {
+        QByteArray text;
+        QStringList names;
+        QString context;
+        std::vector<Due> dues;
     };
     static QString parseContext();
-    const Parsed& parsedFor(QByteArrayView stored, const IniFile& ini, const QString& name);
+    // Reads each list entry's due time; a value the last tick read in the same context is not
+    // converted again.
+    LastTick read(const IniFile& ini, const QStringList& names, const QString& context) const;
 
     DueAlertTarget& m_target;
-    // A reminder's due time is a pure function of its stored value and the context below; the
-    // results are kept by value, so a tick costs little more than reading the file and finding
-    // each reminder in it. The file itself is read afresh every tick.
-    QString m_parseContext;
-    std::unordered_map<QByteArray, Parsed, BytesHash, BytesEqual> m_parsed;
-    // What each list position found in the last complete tick (null: no entry in the file), and
-    // the file text and list it found it in: a tick that meets both again needs no lookups.
-    std::vector<const Parsed*> m_seen;
-    QByteArray m_lastText;
-    QStringList m_lastNames;
-    bool m_seenComplete = false;
+    // A tick that meets the last one's file text, list and context again only compares times: the
+    // timer's ticks find the file unchanged nearly always, and then cost little more than reading
+    // it. After a change only the values that changed are converted again (tick_bench).
+    std::optional<LastTick> m_last;
     QString m_fileStamp;      // the file's size and modification time when errors were last noted
     QSet<QString> m_reported; // entries already reported for that file stamp
 };

@@ -19,7 +19,7 @@
 
 namespace {
 
-// The text as the walk reads it and Memo shows it: a no-break space is a blank (pieces end
+// The text as the walk reads it and the text view shows it: a no-break space is a blank (pieces end
 // there) and every kind of line break is "\n", each one character for one, so positions in it
 // are positions in the exact text.
 QString walkedText(QString text) {
@@ -68,10 +68,11 @@ public:
 
 } // namespace
 
-// Mirrors the walk in Memo: the piece under examination is selected there and corrections are written into it.
-class TSpellChecking::MemoFollower : public WalkObserver {
+// Mirrors the walk in the text view: the piece under examination is selected there and corrections are
+// written into it.
+class TSpellChecking::CheckFollower : public WalkObserver {
 public:
-    explicit MemoFollower(TSpellChecking& window)
+    explicit CheckFollower(TSpellChecking& window)
         : m_window(window) {}
 
     void examining(int start, const QString& piece) override {
@@ -85,109 +86,109 @@ public:
         m_window.m_walked.replace(start, length, replacement);
         QTextCursor cursor = select(start, length);
         cursor.insertText(replacement);
-        m_window.Memo->setTextCursor(cursor);
+        m_window.m_textView->setTextCursor(cursor);
     }
 
 private:
     QTextCursor select(int start, int length) {
-        QTextCursor cursor(m_window.Memo->document());
+        QTextCursor cursor(m_window.m_textView->document());
         const int end = cursor.document()->characterCount() - 1;
         cursor.setPosition(std::min(start, end));
         cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
-        m_window.Memo->setTextCursor(cursor);
+        m_window.m_textView->setTextCursor(cursor);
         return cursor;
     }
 
     TSpellChecking& m_window;
 };
 
-TSpellChecking::TSpellChecking(QTextEdit* copyText, TfrSpellCheck* frSpellCheck, SpellServiceFactory makeService,
+TSpellChecking::TSpellChecking(QTextEdit* copyText, TfrSpellCheck* suggestionDialog, SpellServiceFactory makeService,
                                QWidget* parent)
     : QDialog(parent)
     , m_copyText(copyText)
-    , m_frSpellCheck(frSpellCheck)
+    , m_suggestionDialog(suggestionDialog)
     , m_makeService(std::move(makeService)) {
     setObjectName(QStringLiteral("SpellChecking"));
     setWindowTitle(QStringLiteral("Spelling Checker"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setAccessibleName(QStringLiteral("Text being checked"));
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("Memo"));
+    m_textView->setAccessibleName(QStringLiteral("Text being checked"));
     // Only the check writes here; typing would never reach the item.
-    Memo->setReadOnly(true);
+    m_textView->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo);
+    layout->addWidget(m_textView);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAccessibleName(QStringLiteral("Spell Check has Completed."));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setAutoFillBackground(true);
-    Panel1->resize(233, 85);
-    Panel1->hide();
+    m_completionPanel = new QFrame(this);
+    m_completionPanel->setObjectName(QStringLiteral("Panel1"));
+    m_completionPanel->setAccessibleName(QStringLiteral("Spell Check has Completed."));
+    m_completionPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_completionPanel->setLineWidth(1);
+    m_completionPanel->setAutoFillBackground(true);
+    m_completionPanel->resize(233, 85);
+    m_completionPanel->hide();
 
-    S = new QLabel(QStringLiteral("Spell Check has Completed."), Panel1);
-    S->setObjectName(QStringLiteral("S"));
+    m_completionLabel = new QLabel(QStringLiteral("Spell Check has Completed."), m_completionPanel);
+    m_completionLabel->setObjectName(QStringLiteral("S"));
     QFont bold(QStringLiteral("Tahoma"), 10);
     bold.setBold(true);
-    S->setFont(bold);
-    S->adjustSize();
-    S->move(S->x(), 16);
+    m_completionLabel->setFont(bold);
+    m_completionLabel->adjustSize();
+    m_completionLabel->move(m_completionLabel->x(), 16);
 
-    btnCancel = new QPushButton(QStringLiteral("Close"), Panel1);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(QStringLiteral("Close"));
-    btnCancel->setGeometry(0, 48, 75, 25);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(AbortResult); });
+    m_closeButton = new QPushButton(QStringLiteral("Close"), m_completionPanel);
+    m_closeButton->setObjectName(QStringLiteral("btnCancel"));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
+    m_closeButton->setGeometry(0, 48, 75, 25);
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { done(AbortResult); });
 
-    btnSpellCheck = new QPushButton(QStringLiteral("Spell Check"), this);
-    btnSpellCheck->setObjectName(QStringLiteral("btnSpellCheck"));
-    btnSpellCheck->setAccessibleName(QStringLiteral("Spell Check"));
-    btnSpellCheck->hide();
+    m_spellCheckButton = new QPushButton(QStringLiteral("Spell Check"), this);
+    m_spellCheckButton->setObjectName(QStringLiteral("btnSpellCheck"));
+    m_spellCheckButton->setAccessibleName(QStringLiteral("Spell Check"));
+    m_spellCheckButton->hide();
 
-    Panel1->installEventFilter(this);
-    Panel1Resize();
+    m_completionPanel->installEventFilter(this);
+    centreCompletionControls();
     resize(661, 367);
-    FormCreate();
+    loadText();
 }
 
 TSpellChecking::~TSpellChecking() = default;
 
-void TSpellChecking::FormCreate() {
-    Memo->clear();
+void TSpellChecking::loadText() {
+    m_textView->clear();
     if (!m_copyText)
         return;
     // Read exactly: plain-text conversion would lose no-break spaces and carriage returns.
     m_exact = EditorText::text(m_copyText);
     m_walked = walkedText(m_exact);
-    Memo->setPlainText(m_walked);
+    m_textView->setPlainText(m_walked);
 }
 
-void TSpellChecking::FormActivate() {
+void TSpellChecking::startCheckOnce() {
     // One showing runs one check; coming back to the window later does not start another.
     if (m_checkStarted)
         return;
     m_checkStarted = true;
     // Run after the activation is delivered: the check opens modal dialogs of its own.
-    QTimer::singleShot(0, this, [this] { guarded([this] { RunCheck(); }); });
+    QTimer::singleShot(0, this, [this] { guarded([this] { runCheck(); }); });
 }
 
-void TSpellChecking::FormResize() {
-    const QRect memo = Memo->geometry();
-    Panel1->move(memo.x() + memo.width() / 2 - Panel1->width() / 2,
-                 memo.y() + memo.height() / 2 - Panel1->height() / 2);
+void TSpellChecking::centreCompletionPanel() {
+    const QRect memo = m_textView->geometry();
+    m_completionPanel->move(memo.x() + memo.width() / 2 - m_completionPanel->width() / 2,
+                            memo.y() + memo.height() / 2 - m_completionPanel->height() / 2);
 }
 
-void TSpellChecking::Panel1Resize() {
-    for (QWidget* control : {static_cast<QWidget*>(S), static_cast<QWidget*>(btnCancel)})
-        control->move(Panel1->width() / 2 - control->width() / 2, control->y());
+void TSpellChecking::centreCompletionControls() {
+    for (QWidget* control : {static_cast<QWidget*>(m_completionLabel), static_cast<QWidget*>(m_closeButton)})
+        control->move(m_completionPanel->width() / 2 - control->width() / 2, control->y());
 }
 
-void TSpellChecking::RunCheck() {
-    if (!m_frSpellCheck)
+void TSpellChecking::runCheck() {
+    if (!m_suggestionDialog)
         throw SnipdockError(QStringLiteral("The spelling suggestion window is not available."));
     std::unique_ptr<SpellService> service;
     {
@@ -198,41 +199,41 @@ void TSpellChecking::RunCheck() {
         throw SnipdockError(QStringLiteral("No spelling checker is available."));
 
     // A dialog made without a parent is still shown over the main window.
-    if (!m_frSpellCheck->parentWidget())
-        m_frSpellCheck->centreOver(parentWidget());
-    Memo->moveCursor(QTextCursor::Start);
-    MemoFollower follower(*this);
-    runPieceWalk(QString(m_walked), *service, *m_frSpellCheck, &follower);
+    if (!m_suggestionDialog->parentWidget())
+        m_suggestionDialog->centreOver(parentWidget());
+    m_textView->moveCursor(QTextCursor::Start);
+    CheckFollower follower(*this);
+    runPieceWalk(QString(m_walked), *service, *m_suggestionDialog, &follower);
     service->end();
     service.reset();
 
-    Memo->moveCursor(QTextCursor::Start);
+    m_textView->moveCursor(QTextCursor::Start);
     // Leave an unchanged item alone, so its formatting survives a check that corrected nothing.
     if (m_copyText && EditorText::text(m_copyText) != m_exact)
         EditorText::setText(m_copyText, m_exact);
-    FormResize();
-    Panel1->show();
-    Panel1->raise();
-    btnCancel->setFocus();
+    centreCompletionPanel();
+    m_completionPanel->show();
+    m_completionPanel->raise();
+    m_closeButton->setFocus();
 }
 
 bool TSpellChecking::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
+        startCheckOnce();
     } else if (event->type() == QEvent::Show) {
         // Some desktops do not activate a new window; the check must run all the same.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] { startCheckOnce(); });
     }
     return QDialog::event(event);
 }
 
 void TSpellChecking::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FormResize();
+    centreCompletionPanel();
 }
 
 bool TSpellChecking::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Panel1 && event->type() == QEvent::Resize)
-        Panel1Resize();
+    if (watched == m_completionPanel && event->type() == QEvent::Resize)
+        centreCompletionControls();
     return QDialog::eventFilter(watched, event);
 }

@@ -20,16 +20,9 @@ public:
     // The window result of "Close" on the completion panel.
     static constexpr int AbortResult = 3;
 
-    TSpellChecking(QTextEdit* copyText, TfrSpellCheck* frSpellCheck, SpellServiceFactory makeService,
+    TSpellChecking(QTextEdit* copyText, TfrSpellCheck* suggestionDialog, SpellServiceFactory makeService,
                    QWidget* parent = nullptr);
     ~TSpellChecking() override;
-
-    void FormCreate();
-    void FormActivate();
-    void FormResize();
-    void Panel1Resize();
-    // Checks the text of Memo piece by piece and hands the result to the item editor.
-    void RunCheck();
 
     bool checkRan() const { return m_checkStarted; }
 
@@ -39,10 +32,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class MemoFollower;
+    class CheckFollower;
+
+    void loadText();
+    void startCheckOnce();
+    void centreCompletionPanel();
+    void centreCompletionControls();
+    // Checks the shown text piece by piece and hands the result to the item editor.
+    void runCheck();
 
     QPointer<QTextEdit> m_copyText;
-    QPointer<TfrSpellCheck> m_frSpellCheck;
+    QPointer<TfrSpellCheck> m_suggestionDialog;
     SpellServiceFactory m_makeService;
     bool m_checkStarted = false;
     // The item's text exactly as its editor holds it, and the same text as the walk reads it
@@ -50,9 +50,9 @@ private:
     QString m_exact;
     QString m_walked;
 
-    QPlainTextEdit* Memo;
-    QFrame* Panel1;
-    QLabel* S;
-    QPushButton* btnCancel;
-    QPushButton* btnSpellCheck;
+    QPlainTextEdit* m_textView; // the text as the check walks it
+    QFrame* m_completionPanel;  // "Spell Check has Completed." and Close, shown at the end
+    QLabel* m_completionLabel;
+    QPushButton* m_closeButton;
+    QPushButton* m_spellCheckButton; // never shown
 };

@@ -34,49 +34,49 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent)
     setObjectName(QStringLiteral("frSpellCheck"));
     setWindowTitle(QStringLiteral("SpellCheck"));
 
-    edNID = new QLineEdit(this);
-    edNID->setObjectName(QStringLiteral("edNID"));
-    edNID->setReadOnly(true);
-    edNID->setAccessibleName(QStringLiteral("Not in dictionary"));
+    m_flaggedEdit = new QLineEdit(this);
+    m_flaggedEdit->setObjectName(QStringLiteral("edNID"));
+    m_flaggedEdit->setReadOnly(true);
+    m_flaggedEdit->setAccessibleName(QStringLiteral("Not in dictionary"));
 
-    edReplaceWith = new QLineEdit(this);
-    edReplaceWith->setObjectName(QStringLiteral("edReplaceWith"));
-    edReplaceWith->setAccessibleName(QStringLiteral("Replace with"));
+    m_replacementEdit = new QLineEdit(this);
+    m_replacementEdit->setObjectName(QStringLiteral("edReplaceWith"));
+    m_replacementEdit->setAccessibleName(QStringLiteral("Replace with"));
 
-    lbSuggestions = new QListWidget(this);
-    lbSuggestions->setObjectName(QStringLiteral("lbSuggestions"));
-    lbSuggestions->setAccessibleName(QStringLiteral("Suggestions"));
+    m_suggestionList = new QListWidget(this);
+    m_suggestionList->setObjectName(QStringLiteral("lbSuggestions"));
+    m_suggestionList->setAccessibleName(QStringLiteral("Suggestions"));
 
-    btnChange = makeButton(this, QStringLiteral("btnChange"), QStringLiteral("&Change"), QStringLiteral("Change"));
-    btnIgnore = makeButton(this, QStringLiteral("btnIgnore"), QStringLiteral("&Ignore"), QStringLiteral("Ignore"));
-    btnCancel = makeButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    btnChange->setDefault(true);
+    m_changeButton = makeButton(this, QStringLiteral("btnChange"), QStringLiteral("&Change"), QStringLiteral("Change"));
+    m_ignoreButton = makeButton(this, QStringLiteral("btnIgnore"), QStringLiteral("&Ignore"), QStringLiteral("Ignore"));
+    m_cancelButton = makeButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    m_changeButton->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(3);
-    layout->addWidget(makeLabel(this, QStringLiteral("Not in dictionary"), edNID));
-    layout->addWidget(edNID);
-    layout->addWidget(makeLabel(this, QStringLiteral("Replace with:"), edReplaceWith));
-    layout->addWidget(edReplaceWith);
-    layout->addWidget(makeLabel(this, QStringLiteral("Suggestions:"), lbSuggestions));
-    layout->addWidget(lbSuggestions, 1);
+    layout->addWidget(makeLabel(this, QStringLiteral("Not in dictionary"), m_flaggedEdit));
+    layout->addWidget(m_flaggedEdit);
+    layout->addWidget(makeLabel(this, QStringLiteral("Replace with:"), m_replacementEdit));
+    layout->addWidget(m_replacementEdit);
+    layout->addWidget(makeLabel(this, QStringLiteral("Suggestions:"), m_suggestionList));
+    layout->addWidget(m_suggestionList, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(btnChange);
-    buttons->addWidget(btnIgnore);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_changeButton);
+    buttons->addWidget(m_ignoreButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
-    for (QPushButton* button : {btnChange, btnIgnore, btnCancel})
+    for (QPushButton* button : {m_changeButton, m_ignoreButton, m_cancelButton})
         button->setMinimumWidth(60); // three buttons fit the narrow dialog
     resize(227, 215);
 
     // Mouse clicks and keyboard moves in the list both pick the entry, as a list click does.
-    connect(lbSuggestions, &QListWidget::itemClicked, this, [this] { lbSuggestionsClick(); });
-    connect(lbSuggestions, &QListWidget::currentRowChanged, this, [this] { lbSuggestionsClick(); });
-    connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
-    connect(btnIgnore, &QPushButton::clicked, this, [this] { btnIgnoreClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(SpellCancel); });
+    connect(m_suggestionList, &QListWidget::itemClicked, this, [this] { suggestionPicked(); });
+    connect(m_suggestionList, &QListWidget::currentRowChanged, this, [this] { suggestionPicked(); });
+    connect(m_changeButton, &QPushButton::clicked, this, [this] { changeClicked(); });
+    connect(m_ignoreButton, &QPushButton::clicked, this, [this] { ignoreClicked(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { done(SpellCancel); });
 }
 
 TfrSpellCheck* TfrSpellCheck::programDialog() {
@@ -92,15 +92,15 @@ void TfrSpellCheck::centreOver(const QWidget* window) {
 }
 
 void TfrSpellCheck::prepare(const QString& flagged, const QStringList& suggestions) {
-    edNID->setText(flagged);
-    lbSuggestions->clear();
-    lbSuggestions->addItems(suggestions);
-    if (lbSuggestions->count() > 0) {
-        lbSuggestions->setCurrentRow(0);
-        edReplaceWith->setText(suggestions.front());
+    m_flaggedEdit->setText(flagged);
+    m_suggestionList->clear();
+    m_suggestionList->addItems(suggestions);
+    if (m_suggestionList->count() > 0) {
+        m_suggestionList->setCurrentRow(0);
+        m_replacementEdit->setText(suggestions.front());
     }
-    edReplaceWith->setFocus();
-    edReplaceWith->selectAll();
+    m_replacementEdit->setFocus();
+    m_replacementEdit->selectAll();
 }
 
 int TfrSpellCheck::ask(const QString& flagged, const QStringList& suggestions) {
@@ -108,17 +108,17 @@ int TfrSpellCheck::ask(const QString& flagged, const QStringList& suggestions) {
     return exec();
 }
 
-void TfrSpellCheck::lbSuggestionsClick() {
-    if (QListWidgetItem* item = lbSuggestions->currentItem(); item && item->isSelected())
-        edReplaceWith->setText(item->text());
+void TfrSpellCheck::suggestionPicked() {
+    if (QListWidgetItem* item = m_suggestionList->currentItem(); item && item->isSelected())
+        m_replacementEdit->setText(item->text());
 }
 
-void TfrSpellCheck::btnChangeClick() {
-    ReplaceWord = edReplaceWith->text();
+void TfrSpellCheck::changeClicked() {
+    m_replaceWord = m_replacementEdit->text();
     done(SpellChange);
 }
 
-void TfrSpellCheck::btnIgnoreClick() {
-    ReplaceWord.clear();
+void TfrSpellCheck::ignoreClicked() {
+    m_replaceWord.clear();
     done(SpellIgnore);
 }

@@ -25,20 +25,19 @@ public:
     void prepare(const QString& flagged, const QStringList& suggestions);
 
     int ask(const QString& flagged, const QStringList& suggestions) override;
-    QString replaceWord() const override { return ReplaceWord; }
-
-    // Set by "&Change", emptied by "&Ignore"; kept between showings.
-    QString ReplaceWord;
-
-    void lbSuggestionsClick();
-    void btnChangeClick();
-    void btnIgnoreClick();
+    QString replaceWord() const override { return m_replaceWord; }
 
 private:
-    QLineEdit* edNID;
-    QLineEdit* edReplaceWith;
-    QListWidget* lbSuggestions;
-    QPushButton* btnChange;
-    QPushButton* btnIgnore;
-    QPushButton* btnCancel;
+    void suggestionPicked();
+    void changeClicked();
+    void ignoreClicked();
+
+    // Set by "&Change", emptied by "&Ignore"; kept between showings.
+    QString m_replaceWord;
+    QLineEdit* m_flaggedEdit;
+    QLineEdit* m_replacementEdit;
+    QListWidget* m_suggestionList;
+    QPushButton* m_changeButton;
+    QPushButton* m_ignoreButton;
+    QPushButton* m_cancelButton;
 };

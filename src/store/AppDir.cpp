@@ -1,6 +1,7 @@
 #include "store/AppDir.h"
 
 #include "platform/PrivateFiles.h"
+#include "store/CopyIniLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ QString path() {
     const QString exeDir = QCoreApplication::applicationDirPath();
     // access() rather than permission bits: it also sees read-only mounts.
     const bool writable = ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0;
-    const bool hasCopyIni = QFile::exists(withTrailingSlash(exeDir) + QStringLiteral("copy.ini"));
+    const bool hasCopyIni = QFile::exists(withTrailingSlash(exeDir) + CopyIni::FileName);
     const QString chosen = choose(exeDir, writable, hasCopyIni, userDataDirectory());
     if (!writable && !hasCopyIni)
         PrivateFiles::makePath(chosen);
@@ -61,7 +62,7 @@ QString path() {
 }
 
 QString copyIni() {
-    return path() + QStringLiteral("copy.ini");
+    return path() + CopyIni::FileName;
 }
 
 } // namespace AppDir

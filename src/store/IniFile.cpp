@@ -6,48 +6,18 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <optional>
-#include <vector>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 using namespace IniText;
 
-// The first line of each key of one section: an open-addressing table of line numbers, probed
-// by a part of the key's hash before any key is compared, so a lookup touches little memory.
-struct IniFile::Index {
-    struct Slot {
-        quint32 hash = 0;
-        quint32 lineAndOne = 0; // 0 for an empty slot
-    };
-    std::vector<Slot> table;
-    size_t mask = 0;
-    qsizetype count = 0;
+// The first line of each key of one section, by the key's folded hash: a small entry per key,
+// which keeps building the index and looking keys up cheap (list_sections and read_reminders in
+// store_bench). Of two different keys with the same hash the first is indexed; the other is
+// found by a scan.
+struct IniFile::KeyIndex {
+    QHash<size_t, qsizetype> firstLine;
     bool duplicates = false; // some key has more than one line
-
-    void reserve(qsizetype keys) {
-        // At most two thirds full: probes stay short, and a small table stays in the cache.
-        size_t size = 16;
-        while (size < static_cast<size_t>(keys) * 3 / 2)
-            size *= 2;
-        table.assign(size, Slot{});
-        mask = size - 1;
-    }
-    // The slot of key, or the empty slot where it belongs.
-    template <typename KeyOfLine> Slot& find(QByteArrayView key, size_t hash, KeyOfLine&& keyOfLine) {
-        const auto tag = static_cast<quint32>(hash >> 32);
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = table[i];
-            if (slot.lineAndOne == 0 || (slot.hash == tag && keysEqual(keyOfLine(slot.lineAndOne - 1), key)))
-                return slot;
-        }
-    }
-    template <typename KeyOfLine> qsizetype lookup(QByteArrayView key, KeyOfLine&& keyOfLine) const {
-        if (table.empty())
-            return -1;
-        const Slot& slot = const_cast<Index*>(this)->find(key, caseInsensitiveHash(key), keyOfLine);
-        return static_cast<qsizetype>(slot.lineAndOne) - 1;
-    }
 };
 
 IniFile::IniFile(QString path)
@@ -64,70 +34,53 @@ IniFile::IniFile(QString path)
     parse(std::move(data));
 }
 
+IniFile::~IniFile() = default;
+
 void IniFile::parse(QByteArray data) {
     if (data.startsWith(kBom)) {
         m_hasBom = true;
         data.remove(0, 3);
     }
-    m_lines.reserve(data.size() / 32 + 16);
-    auto addLine = [this, &data](qsizetype start, qsizetype length, int kind) {
-        Line line;
-        line.offset = start;
-        line.length = length;
-        line.end = line.rawEnd = kind == 1   ? LineEnd::Lf
-                                 : kind == 2 ? LineEnd::CrLf
-                                 : kind == 3 ? LineEnd::Cr
-                                             : LineEnd::None;
-        // Only a line that starts with "[" (after blanks) can open a section; noted while the
-        // line is at hand, so finding the sections later looks at these alone.
-        qsizetype first = start;
-        while (first < start + length && isBlank(data.at(first)))
-            ++first;
-        if (first < start + length && data.at(first) == '[')
-            m_headerLines.append(m_lines.size());
-        m_lines.append(line);
-    };
-    qsizetype crLfLines = 0;
-    auto addLineCountingCrLf = [&](qsizetype start, qsizetype length, int kind) {
-        crLfLines += kind == 2;
-        addLine(start, length, kind);
-    };
-    SplitSummary summary = splitAtLineFeeds(data, addLineCountingCrLf);
-    if (!summary.ascii && !isUtf8(data)) {
+    if (!QByteArrayView(data).isValidUtf8()) {
         // A file of the original program in its 8-bit code page: each line that is not UTF-8 is
         // read in the legacy code page, and the file is kept as UTF-8 from here on.
         data = utf8Lines(data, LegacyCodePage::current(QFileInfo(m_path).absolutePath()));
-        m_lines.clear();
-        m_headerLines.clear();
-        crLfLines = 0;
-        summary = splitAtLineFeeds(data, addLineCountingCrLf);
-    }
-    if (crLfLines != summary.cr) {
-        // Some CR stands alone and ends a line of its own.
-        m_lines.clear();
-        m_headerLines.clear();
-        splitLinesSlowly(data.constData(), data.size(), addLine);
     }
     m_raw = std::move(data);
-    m_headerLinesValid = true;
-    for (const Line& line : m_lines) {
-        if (line.end != LineEnd::None) {
-            m_newLineEnd = line.end;
+    m_lines.reserve(m_raw.size() / 32 + 16); // a guess at the number of lines, to grow the list once or twice
+    splitLines(m_raw, [this](QByteArrayView line) { m_lines.append(line); });
+    for (const QByteArrayView line : std::as_const(m_lines)) {
+        const qsizetype textSize = withoutLineEnd(line).size();
+        if (textSize < line.size()) {
+            m_newLineEnd = line.sliced(textSize).toByteArray();
             break;
         }
     }
 }
 
-QByteArrayView IniFile::bytes(qsizetype line) const {
-    const Line& l = m_lines.at(line);
-    if (l.changed)
-        return m_changed.at(l.offset);
-    return QByteArrayView(m_raw).sliced(l.offset, l.length);
+inline QByteArrayView IniFile::text(qsizetype line) const {
+    return withoutLineEnd(m_lines.at(line));
 }
 
-QByteArrayView IniFile::keyAt(qsizetype line) const {
-    bool ok = false;
-    return keyOf(bytes(line), &ok);
+QByteArrayView IniFile::keep(QByteArray bytes) {
+    m_written.append(std::move(bytes));
+    return m_written.constLast();
+}
+
+const QList<IniFile::Block>& IniFile::blocks() const {
+    if (!m_blocks) {
+        QList<Block> blocks;
+        QString name;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (isSectionHeader(text(i), &name)) {
+                if (!blocks.isEmpty())
+                    blocks.last().end = i;
+                blocks.append({name, i, m_lines.size()});
+            }
+        }
+        m_blocks = std::move(blocks);
+    }
+    return *m_blocks;
 }
 
 template <typename OnKey> void IniFile::forEachKeyLine(const QString& section, OnKey&& onKey) const {
@@ -135,142 +88,103 @@ template <typename OnKey> void IniFile::forEachKeyLine(const QString& section, O
         if (!sameName(block.name, section))
             continue;
         for (qsizetype i = block.header + 1; i < block.end; ++i) {
-            bool ok = false;
-            const QByteArrayView key = keyOf(bytes(i), &ok);
-            if (ok && !onKey(i, key))
+            const std::optional<QByteArrayView> key = keyOf(text(i));
+            if (key && !onKey(i, *key))
                 return;
         }
     }
 }
 
-void IniFile::setBytes(qsizetype line, QByteArray data) {
-    Line& l = m_lines[line];
-    l.changed = true;
-    l.offset = m_changed.size();
-    l.length = data.size();
-    m_changed.append(std::move(data));
-}
-
-const QList<IniFile::Block>& IniFile::blocks() const {
-    if (!m_blocksValid) {
-        m_blocks.clear();
-        auto look = [this](qsizetype i) {
-            QString name;
-            if (isSectionHeader(bytes(i), &name)) {
-                if (!m_blocks.isEmpty())
-                    m_blocks.last().end = i;
-                m_blocks.append({name, i, m_lines.size()});
-            }
-        };
-        if (m_headerLinesValid) {
-            for (const qsizetype i : std::as_const(m_headerLines))
-                look(i);
-        } else {
-            for (qsizetype i = 0; i < m_lines.size(); ++i)
-                look(i);
-        }
-        m_blocksValid = true;
-    }
-    return m_blocks;
-}
-
-const IniFile::Index& IniFile::index(const QString& section) const {
+const IniFile::KeyIndex& IniFile::index(const QString& section) const {
     // Readers ask for the same section many times in a row.
-    if (m_lastIndex &&
-        (section.isSharedWith(m_lastSection) || m_lastSection.compare(section, Qt::CaseInsensitive) == 0))
+    if (m_lastIndex && (section.isSharedWith(m_lastSection) || sameName(section, m_lastSection)))
         return *m_lastIndex;
     const QString folded = section.trimmed().toCaseFolded();
-    std::shared_ptr<Index> found = m_indexes.value(folded);
-    if (!found) {
-        found = std::make_shared<Index>();
-        qsizetype lineCount = 0;
+    auto found = m_indexes.find(folded);
+    if (found == m_indexes.end()) {
+        KeyIndex index;
+        qsizetype lines = 0;
         for (const Block& block : blocks()) {
             if (sameName(block.name, section))
-                lineCount += block.end - block.header - 1;
+                lines += block.end - block.header - 1;
         }
-        found->reserve(lineCount);
+        index.firstLine.reserve(lines); // growing would hash every key again
         forEachKeyLine(section, [&](qsizetype line, QByteArrayView key) {
-            const size_t hash = caseInsensitiveHash(key);
-            Index::Slot& slot = found->find(key, hash, [this](qsizetype i) { return keyAt(i); });
-            if (slot.lineAndOne != 0) {
-                found->duplicates = true; // the first one stays
-                return true;
-            }
-            slot.hash = static_cast<quint32>(hash >> 32);
-            slot.lineAndOne = static_cast<quint32>(line + 1);
-            ++found->count;
+            // One hash per key: a new key gets its slot with 0 in it. A key line is never the
+            // file's first line, a header comes before it.
+            qsizetype& first = index.firstLine[foldedHash(key)];
+            if (first == 0)
+                first = line;
+            else if (keysEqual(*keyOf(text(first)), key))
+                index.duplicates = true; // the first one stays
             return true;
         });
-        m_indexes.insert(folded, found);
+        found = m_indexes.insert(folded, std::move(index));
     }
     m_lastSection = section;
-    m_lastIndex = found;
+    m_lastIndex = &*found;
     return *found;
 }
 
+qsizetype IniFile::scanForKey(const QString& section, QByteArrayView key) const {
+    qsizetype found = -1;
+    forEachKeyLine(section, [&](qsizetype line, QByteArrayView lineKey) {
+        if (keysEqual(lineKey, key))
+            found = line;
+        return found < 0;
+    });
+    return found;
+}
+
+qsizetype IniFile::lookUp(const QString& section, const KeyIndex& index, QByteArrayView key) const {
+    const auto found = index.firstLine.constFind(foldedHash(key));
+    if (found == index.firstLine.cend())
+        return -1;
+    if (keysEqual(*keyOf(text(*found)), key))
+        return *found;
+    return scanForKey(section, key); // another key has the same hash
+}
+
 qsizetype IniFile::findKey(const QString& section, const QString& key) const {
-    const KeyBytes wanted(key);
-    // One lookup is cheaper as a scan than as an index; the second one in a section builds it.
+    // Encoded on the stack: a reader looks up every key of a section (read_reminders in store_bench).
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QVarLengthArray<char, 256> utf8(toUtf8.requiredSpace(key.size()));
+    const QByteArrayView wanted = trimmedBytes(QByteArrayView(utf8.data(), toUtf8.appendToBuffer(utf8.data(), key)));
+    // A section's first lookup scans it, and its second builds the index: a single write to a
+    // large file would otherwise cost more than saving it (write_one_key in store_bench).
     if (!m_lastIndex && !m_indexes.contains(section.trimmed().toCaseFolded()) && !sameName(m_scannedSection, section)) {
         m_scannedSection = section.trimmed();
-        qsizetype found = -1;
-        forEachKeyLine(section, [&](qsizetype line, QByteArrayView lineKey) {
-            if (keysEqual(lineKey, wanted))
-                found = line;
-            return found < 0;
-        });
-        return found;
+        return scanForKey(section, wanted);
     }
-    return index(section).lookup(wanted, [this](qsizetype line) { return keyAt(line); });
+    return lookUp(section, index(section), wanted);
 }
 
-void IniFile::changed(bool linesMoved) {
-    if (!linesMoved)
-        return; // the keys and their lines are as they were
+void IniFile::linesMoved() {
+    m_blocks.reset();
     m_indexes.clear();
-    m_lastIndex.reset();
+    m_lastIndex = nullptr;
     m_scannedSection.clear();
-    m_blocksValid = false;
-    m_headerLinesValid = false;
-}
-
-template <typename Change> void IniFile::apply(Change&& change) {
-    const QList<Line> oldLines = m_lines;
-    const QList<Block> oldBlocks = m_blocks;
-    const bool oldBlocksValid = m_blocksValid;
-    bool linesMoved = false;
-    change(linesMoved);
-    try {
-        save();
-    } catch (...) {
-        m_lines = oldLines;
-        changed(linesMoved);
-        m_blocks = oldBlocks;
-        m_blocksValid = oldBlocksValid;
-        throw;
-    }
-    changed(linesMoved);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    return decoded(valueOf(bytes(line)));
+    return decoded(valueOf(text(line)));
 }
 
 std::optional<QByteArrayView> IniFile::readUtf8(const QString& section, const QString& key) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return std::nullopt;
-    return valueOf(bytes(line));
+    return valueOf(text(line));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const qsizetype line = findKey(section, key);
     if (line < 0)
         return defaultValue;
-    const auto value = parseInteger(decoded(valueOf(bytes(line))), true);
+    const auto value = parseInteger(decoded(valueOf(text(line))), true);
     return value ? static_cast<int>(*value) : defaultValue;
 }
 
@@ -291,12 +205,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QByteArray safeValue = oneLine(value).toUtf8();
     const qsizetype existing = findKey(section, safeKey);
     if (existing >= 0) {
-        // Only this line changes; keep its old record rather than a copy of every line.
-        const Line before = m_lines.at(existing);
-        const QByteArrayView old = bytes(existing);
-        setBytes(existing, old.first(old.indexOf('=') + 1).toByteArray() + safeValue);
+        // Only this line changes, and the keys stay where they are.
+        const QByteArrayView before = m_lines.at(existing);
+        const QByteArrayView old = text(existing);
+        QByteArray line = old.first(old.indexOf('=') + 1).toByteArray() + safeValue;
+        line += before.sliced(old.size()); // its line end
+        m_lines[existing] = keep(std::move(line));
         try {
-            save();
+            saveUnlessBatched();
         } catch (...) {
             m_lines[existing] = before;
             throw;
@@ -310,29 +226,26 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             continue;
         insertAt = block.header + 1;
         for (qsizetype i = block.end - 1; i > block.header; --i) {
-            if (!trimmedBytes(bytes(i)).isEmpty()) {
+            if (!trimmedBytes(text(i)).isEmpty()) {
                 insertAt = i + 1;
                 break;
             }
         }
     }
-    apply([&](bool& linesMoved) {
-        QList<QByteArray> added;
-        if (insertAt < 0) {
-            insertAt = m_lines.size();
-            added << (u'[' + oneLine(section) + u']').toUtf8();
-        }
-        added << safeKey.toUtf8() + '=' + safeValue;
-        // The line before the new ones must end with a line end.
-        if (insertAt > 0 && m_lines.at(insertAt - 1).end == LineEnd::None)
-            m_lines[insertAt - 1].end = m_newLineEnd;
-        for (qsizetype i = 0; i < added.size(); ++i) {
-            m_lines.insert(insertAt + i, Line{});
-            setBytes(insertAt + i, added.at(i));
-            m_lines[insertAt + i].end = m_newLineEnd;
-        }
-        linesMoved = true;
-    });
+    QList<QByteArray> added;
+    if (insertAt < 0) {
+        insertAt = m_lines.size();
+        added << (u'[' + oneLine(section) + u']').toUtf8();
+    }
+    added << safeKey.toUtf8() + '=' + safeValue;
+    const QList<QByteArrayView> before = m_lines;
+    // The line before the new ones must end with a line end.
+    if (insertAt > 0 && text(insertAt - 1).size() == m_lines.at(insertAt - 1).size())
+        m_lines[insertAt - 1] = keep(m_lines.at(insertAt - 1).toByteArray() + m_newLineEnd);
+    for (qsizetype i = 0; i < added.size(); ++i)
+        m_lines.insert(insertAt + i, keep(added.at(i) + m_newLineEnd));
+    linesMoved();
+    saveOrPutBack(before);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -345,7 +258,8 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     QList<qsizetype> doomed;
-    const KeyBytes wanted(key);
+    const QByteArray utf8 = key.toUtf8();
+    const QByteArrayView wanted = trimmedBytes(utf8);
     forEachKeyLine(section, [&](qsizetype line, QByteArrayView lineKey) {
         if (keysEqual(lineKey, wanted))
             doomed.append(line);
@@ -353,32 +267,32 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     });
     if (doomed.isEmpty())
         return;
-    apply([&](bool& linesMoved) {
-        for (qsizetype i = doomed.size() - 1; i >= 0; --i)
-            m_lines.removeAt(doomed.at(i));
-        linesMoved = true;
-    });
+    const QList<QByteArrayView> before = m_lines;
+    for (qsizetype i = doomed.size() - 1; i >= 0; --i)
+        m_lines.removeAt(doomed.at(i));
+    linesMoved();
+    saveOrPutBack(before);
 }
 
 template <typename OnEntry> void IniFile::forEachEntry(const QString& section, OnEntry&& onEntry) const {
-    const Index& idx = index(section);
+    const KeyIndex& idx = index(section);
     forEachKeyLine(section, [&](qsizetype line, QByteArrayView key) {
-        if (!idx.duplicates || idx.lookup(key, [this](qsizetype i) { return keyAt(i); }) == line)
-            onEntry(bytes(line));
+        if (!idx.duplicates || lookUp(section, idx, key) == line)
+            onEntry(text(line));
         return true;
     });
 }
 
 QStringList IniFile::sectionLines(const QString& section) const {
     QStringList result;
-    result.reserve(index(section).count);
+    result.reserve(index(section).firstLine.size());
     forEachEntry(section, [&result](QByteArrayView line) { result.append(decoded(line)); });
     return result;
 }
 
 QStringList IniFile::sectionKeys(const QString& section) const {
     QStringList keys;
-    keys.reserve(index(section).count);
+    keys.reserve(index(section).firstLine.size());
     forEachEntry(section, [&keys](QByteArrayView line) { keys.append(decoded(line.first(line.indexOf('=')))); });
     return keys;
 }
@@ -387,41 +301,85 @@ QStringList IniFile::lines() const {
     QStringList result;
     result.reserve(m_lines.size());
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        result.append(decoded(bytes(i)));
+        result.append(decoded(text(i)));
     return result;
 }
 
-void IniFile::save() const {
-    static const QByteArray endBytes[] = {QByteArray(), QByteArrayLiteral("\n"), QByteArrayLiteral("\r\n"),
-                                          QByteArrayLiteral("\r")};
-    auto endOf = [](LineEnd end) -> const QByteArray& { return endBytes[static_cast<int>(end)]; };
+void IniFile::saveOrPutBack(const QList<QByteArrayView>& before) {
+    try {
+        saveUnlessBatched();
+    } catch (...) {
+        m_lines = before;
+        linesMoved();
+        throw;
+    }
+}
 
-    writeAtomically(m_path, [&](auto&& write) {
+void IniFile::saveUnlessBatched() {
+    if (m_openBatches > 0)
+        m_unsaved = true;
+    else
+        save();
+}
+
+void IniFile::save() const {
+    writeAtomically(m_path, [this](auto&& write) {
         if (m_hasBom)
             write(QByteArrayView(kBom, 3));
-        // Lines still as read go out as the file's own bytes, in runs as long as they last.
-        qsizetype i = 0;
-        while (i < m_lines.size()) {
-            const Line& line = m_lines.at(i);
-            if (line.changed || line.end != line.rawEnd) {
-                write(bytes(i));
-                write(endOf(line.end));
-                ++i;
+        // Lines that follow each other in memory (the lines as read) go out in one piece.
+        QByteArrayView run;
+        for (const QByteArrayView line : m_lines) {
+            if (!run.isEmpty() && run.data() + run.size() == line.data()) {
+                run = QByteArrayView(run.data(), run.size() + line.size());
                 continue;
             }
-            const qsizetype runStart = line.offset;
-            qsizetype runEnd = runStart;
-            while (i < m_lines.size()) {
-                const Line& next = m_lines.at(i);
-                if (next.changed || next.end != next.rawEnd || next.offset != runEnd)
-                    break;
-                runEnd = next.offset + next.length + endOf(next.rawEnd).size();
-                ++i;
-            }
-            if (!write(QByteArrayView(m_raw).sliced(runStart, runEnd - runStart)))
+            if (!run.isEmpty() && !write(run))
                 return;
+            run = line;
         }
+        if (!run.isEmpty())
+            write(run);
     });
+}
+
+IniFile::Batch::Batch(IniFile& file)
+    : m_file(file)
+    , m_lines(file.m_lines)
+    , m_unsavedBefore(file.m_unsaved) {
+    ++m_file.m_openBatches;
+}
+
+IniFile::Batch::~Batch() {
+    if (m_open)
+        restore();
+}
+
+void IniFile::Batch::restore() {
+    m_open = false;
+    --m_file.m_openBatches;
+    m_file.m_lines = m_lines;
+    m_file.m_unsaved = m_unsavedBefore;
+    m_file.linesMoved();
+}
+
+void IniFile::Batch::commit() {
+    if (!m_open)
+        return;
+    if (m_file.m_openBatches > 1 || !m_file.m_unsaved) {
+        // Joined to an outer batch, which saves; or nothing to save.
+        m_open = false;
+        --m_file.m_openBatches;
+        return;
+    }
+    try {
+        m_file.save();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    m_open = false;
+    --m_file.m_openBatches;
+    m_file.m_unsaved = false;
 }
 
 void IniFile::writeLines(const QString& path, const QStringList& lines) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 // An INI text file: "[Section]" lines open sections, "key=value" lines hold entries (the key is
@@ -14,14 +15,29 @@
 //
 // The file is read whole when the object is made and kept as its lines; every write changes the
 // one line it concerns and saves the whole file atomically at once, so every other line stays as
-// it was. Writing an existing key replaces its value in place, a new key goes at the end of its
-// section, a new section at the end of the file. A line that is not valid UTF-8 is read in the
-// Windows program's code page (LegacyCodePage); files are written as UTF-8.
+// it was. Several writes that belong together go into one Batch and are saved once. Writing an
+// existing key replaces its value in place, a new key goes at the end of its section, a new
+// section at the end of the file. A line that is not valid UTF-8 is read in the Windows program's
+// code page (LegacyCodePage); files are written as UTF-8.
 class IniFile {
 public:
     // Reads the file at path; a missing file is an empty file (created by the first write). A file
     // that exists but cannot be read throws SnipdockError, so it is never overwritten blindly.
     explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // Several writes saved as one. While a batch is open, writes and deletes change only the lines
+    // held in memory (reads see them); commit() saves the file once, atomically. A batch left
+    // without commit(), or whose commit() fails, puts the lines back as they were when it began;
+    // a failed commit() throws WriteError as a single write does, and leaves the file as it was.
+    //     IniFile::Batch batch(ini);
+    //     ini.writeString(...); ini.deleteKey(...);
+    //     batch.commit();
+    // A batch opened inside another joins it: only the outermost one saves. The IniFile must
+    // outlive its batches.
+    class Batch;
 
     const QString& path() const { return m_path; }
     bool existed() const { return m_existed; }
@@ -31,16 +47,17 @@ public:
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // The value's bytes as the file holds them (UTF-8), for a reader that may not need the text;
-    // nullopt for a missing key. Valid until the next write to this object.
+    // nullopt for a missing key. Valid as long as this object.
     std::optional<QByteArrayView> readUtf8(const QString& section, const QString& key) const;
     // Lenient: "0x"/"0X" prefix is hexadecimal, a text that is no integer gives the default.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
 
-    // Each write saves the file; a refused write throws WriteError and leaves the file (and this
-    // object) as it was. A value is one line: a CR or LF in it is stored as "~" or "^".
-    // Duplicate keys: the first one is read and replaced; deleteKey removes them all.
+    // Each write saves the file (or, inside a Batch, leaves that to the batch's commit); a refused
+    // write throws WriteError and leaves the file (and this object) as it was. A value is one
+    // line: a CR or LF in it is stored as "~" or "^". Duplicate keys: the first one is read and
+    // replaced; deleteKey removes them all.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // The date in the user's short date format.
@@ -64,57 +81,68 @@ public:
     static int toIntegerLenient(const QString& text, int defaultValue);
 
 private:
-    enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
-    // A line of the file as UTF-8 bytes: in m_raw (as read) or in m_changed (written since).
-    // Text is decoded only where a caller asks for it, so opening a large file stays cheap.
-    struct Line {
-        qsizetype offset = 0; // in m_raw, or the index in m_changed when changed
-        qsizetype length = 0;
-        bool changed = false;
-        LineEnd end = LineEnd::None;
-        LineEnd rawEnd = LineEnd::None; // the line end that follows the line in m_raw
-    };
     // One "[Section]" header and the lines up to the next header; a name may have several.
     struct Block {
         QString name;
         qsizetype header = 0;
         qsizetype end = 0; // one past the block's last line
     };
-    struct Index; // first line of each key of one section
+    struct KeyIndex; // the first line of each key of one section
 
-    void parse(QByteArray bytes);
-    QByteArrayView bytes(qsizetype line) const;
+    void parse(QByteArray data);
+    // A line's text, without its line end.
+    QByteArrayView text(qsizetype line) const;
     const QList<Block>& blocks() const;
-    const Index& index(const QString& section) const;
+    const KeyIndex& index(const QString& section) const;
     qsizetype findKey(const QString& section, const QString& key) const;
-    // The key of a "key=value" line (empty for any other line).
-    QByteArrayView keyAt(qsizetype line) const;
+    qsizetype lookUp(const QString& section, const KeyIndex& index, QByteArrayView key) const;
+    qsizetype scanForKey(const QString& section, QByteArrayView key) const;
     // Calls onKey(line, key) for each "key=value" line of the section, in file order, as long as
     // it returns true.
     template <typename OnKey> void forEachKeyLine(const QString& section, OnKey&& onKey) const;
-    // Calls onEntry(line) for each entry line of the section in file order, a duplicate key only
+    // Calls onEntry(text) for each entry line of the section in file order, a duplicate key only
     // at its first line.
     template <typename OnEntry> void forEachEntry(const QString& section, OnEntry&& onEntry) const;
-    void setBytes(qsizetype line, QByteArray bytes);
-    void changed(bool linesMoved);
-    // Applies change to the lines and saves; if the save fails the lines are restored.
-    template <typename Change> void apply(Change&& change);
+    // Keeps bytes for the life of this object and returns a view of them.
+    QByteArrayView keep(QByteArray bytes);
+    // After lines were added or removed: the sections and key indexes are found afresh.
+    void linesMoved();
+    // Saves, or inside a batch notes that the batch has something to save.
+    void saveUnlessBatched();
+    // The same after lines were added or removed; a refused save puts back the lines before.
+    void saveOrPutBack(const QList<QByteArrayView>& before);
     void save() const;
 
     QString m_path;
     bool m_existed = false;
-    QByteArray m_raw;            // the file as UTF-8 after any byte-order mark (code page converted)
-    QList<QByteArray> m_changed; // bytes of changed and new lines (kept whole, so views stay valid)
-    QList<Line> m_lines;
-    LineEnd m_newLineEnd = LineEnd::Lf; // the file's first line end, used for new lines
     bool m_hasBom = false;
+    QByteArray m_raw;              // the file as UTF-8 after any byte-order mark (code page converted)
+    QList<QByteArray> m_written;   // lines written since (kept whole, so views of them stay valid)
+    QList<QByteArrayView> m_lines; // each line with its line end, in m_raw or in m_written
+    QByteArray m_newLineEnd = QByteArrayLiteral("\n"); // the file's first line end, for new lines
+    int m_openBatches = 0;
+    bool m_unsaved = false; // a batch changed lines that are not saved yet
 
-    QList<qsizetype> m_headerLines;  // the lines as read that start with "["
-    bool m_headerLinesValid = false; // until lines are added or removed
-    mutable QList<Block> m_blocks;
-    mutable bool m_blocksValid = false;
-    mutable QHash<QString, std::shared_ptr<Index>> m_indexes; // by case-folded section name
-    mutable QString m_lastSection;
-    mutable std::shared_ptr<Index> m_lastIndex;
-    mutable QString m_scannedSection; // a first lookup scans; the next ones build the index
+    mutable std::optional<QList<Block>> m_blocks;
+    mutable QHash<QString, KeyIndex> m_indexes;    // by case-folded section name
+    mutable QString m_lastSection;                 // the section asked for last, and its index in m_indexes (set
+    mutable const KeyIndex* m_lastIndex = nullptr; // whenever an index is added, which may move the others)
+    mutable QString m_scannedSection;              // a section's first lookup scans; the next one builds its index
+};
+
+class IniFile::Batch {
+public:
+    explicit Batch(IniFile& file);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void commit();
+
+private:
+    void restore();
+
+    IniFile& m_file;
+    QList<QByteArrayView> m_lines; // as they were when the batch began
+    bool m_unsavedBefore = false;
+    bool m_open = true;
 };

@@ -29,18 +29,17 @@ QString fromRaw(const QString& raw) {
 // Follows one document: its exact text and, for every document character, how many
 // characters of the exact text stand behind it (2 for a "\r\n" pair, else 1).
 class TextKeeper : public QObject {
+    Q_OBJECT
 public:
     explicit TextKeeper(QTextDocument* document)
         : QObject(document)
         , m_document(document) {
-        setObjectName(QStringLiteral("snipdockTextKeeper"));
         adoptDocument();
         connect(document, &QTextDocument::contentsChange, this, &TextKeeper::onContentsChange);
     }
 
     static TextKeeper* of(QTextDocument* document) {
-        auto* keeper =
-            document->findChild<TextKeeper*>(QStringLiteral("snipdockTextKeeper"), Qt::FindDirectChildrenOnly);
+        auto* keeper = document->findChild<TextKeeper*>(QString(), Qt::FindDirectChildrenOnly);
         return keeper ? keeper : new TextKeeper(document);
     }
 
@@ -170,3 +169,5 @@ QString selectedText(const QTextEdit* editor) {
 }
 
 } // namespace EditorText
+
+#include "EditorText.moc"

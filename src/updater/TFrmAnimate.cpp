@@ -47,63 +47,63 @@ TFrmAnimate::TFrmAnimate(QWidget* owner)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
 
-    Updating = makePanel(this, QStringLiteral("Updating"));
-    Label1 = makeTitle(Updating, QStringLiteral("Label1"), QStringLiteral("Updating Please Wait..."));
-    Animate1 = new TAnimate(Updating);
-    Animate1->setObjectName(QStringLiteral("Animate1"));
-    Animate1->setAccessibleName(QStringLiteral("Updating"));
-    Animate1->setGeometry(1, 34, 391, 54);
-    Animate1->StopFrame = 121;
-    Updating->hide();
+    m_updatingPanel = makePanel(this, QStringLiteral("Updating"));
+    m_updatingLabel = makeTitle(m_updatingPanel, QStringLiteral("Label1"), QStringLiteral("Updating Please Wait..."));
+    m_updatingClip = new TAnimate(m_updatingPanel);
+    m_updatingClip->setObjectName(QStringLiteral("Animate1"));
+    m_updatingClip->setAccessibleName(QStringLiteral("Updating"));
+    m_updatingClip->setGeometry(1, 34, 391, 54);
+    m_updatingClip->StopFrame = 121;
+    m_updatingPanel->hide();
 
-    Panel1 = makePanel(this, QStringLiteral("Panel1"));
-    Label2 = makeTitle(Panel1, QStringLiteral("Label2"), QStringLiteral("Checking For Updates..."));
-    Checking = new TAnimate(Panel1);
-    Checking->setObjectName(QStringLiteral("Checking"));
-    Checking->setAccessibleName(QStringLiteral("Checking"));
-    Checking->setGeometry(172, 40, 49, 45);
-    Checking->StopFrame = 121;
+    m_checkingPanel = makePanel(this, QStringLiteral("Panel1"));
+    m_checkingLabel = makeTitle(m_checkingPanel, QStringLiteral("Label2"), QStringLiteral("Checking For Updates..."));
+    m_checkingClip = new TAnimate(m_checkingPanel);
+    m_checkingClip->setObjectName(QStringLiteral("Checking"));
+    m_checkingClip->setAccessibleName(QStringLiteral("Checking"));
+    m_checkingClip->setGeometry(172, 40, 49, 45);
+    m_checkingClip->StopFrame = 121;
 
     // In the lower right corner, clear of both clips (they are drawn centred); made last, so it
     // lies above both panels.
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAccessibleName(QStringLiteral("Cancel"));
-    CancelButton->setGeometry(ClientWidth - 57, ClientHeight - 26, 54, 23);
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        CancelButton->setEnabled(false);
-        Q_EMIT CancelClicked();
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    m_cancelButton->setAccessibleName(QStringLiteral("Cancel"));
+    m_cancelButton->setGeometry(ClientWidth - 57, ClientHeight - 26, 54, 23);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        m_cancelButton->setEnabled(false);
+        Q_EMIT cancelClicked();
     });
 
-    FormCreate();
+    startChecking();
 }
 
-void TFrmAnimate::FormCreate() {
-    Panel1->show();
-    Updating->hide();
-    m_filling = Panel1;
+void TFrmAnimate::startChecking() {
+    m_checkingPanel->show();
+    m_updatingPanel->hide();
+    m_filling = m_checkingPanel;
     layoutPanels();
-    Checking->setResName(QStringLiteral("IDS_SEARCH"));
-    Checking->setActive(true);
+    m_checkingClip->setResName(QStringLiteral("IDS_SEARCH"));
+    m_checkingClip->setActive(true);
 }
 
-void TFrmAnimate::ShowUpdaing() {
-    Checking->setActive(false);
-    Panel1->hide();
-    m_filling = Updating;
-    Updating->show();
+void TFrmAnimate::showUpdating() {
+    m_checkingClip->setActive(false);
+    m_checkingPanel->hide();
+    m_filling = m_updatingPanel;
+    m_updatingPanel->show();
     layoutPanels();
-    Animate1->setResName(QStringLiteral("IDS_AVI_FILE"));
-    Animate1->setActive(true);
+    m_updatingClip->setResName(QStringLiteral("IDS_AVI_FILE"));
+    m_updatingClip->setActive(true);
 }
 
 void TFrmAnimate::layoutPanels() {
     if (m_filling)
         m_filling->setGeometry(rect());
     // The label runs along the top of the panel, the clip fills the rest.
-    if (m_filling == Updating) {
-        Label1->setGeometry(1, 1, Updating->width() - 2, 33);
-        Animate1->setGeometry(1, 34, Updating->width() - 2, Updating->height() - 34);
+    if (m_filling == m_updatingPanel) {
+        m_updatingLabel->setGeometry(1, 1, m_updatingPanel->width() - 2, 33);
+        m_updatingClip->setGeometry(1, 34, m_updatingPanel->width() - 2, m_updatingPanel->height() - 34);
     }
 }
 

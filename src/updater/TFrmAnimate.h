@@ -6,36 +6,38 @@ class QLabel;
 class QPushButton;
 class TAnimate;
 
-// The progress window of an update run: "Checking For Updates..." while the check runs, then
-// "Updating Please Wait..." while the new build is installed.
+// The progress window of an update run: "m_checkingClip For Updates..." while the check runs, then
+// "m_updatingPanel Please Wait..." while the new build is installed.
 class TFrmAnimate : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmAnimate(QWidget* owner = nullptr);
 
     // Switches to the install phase.
-    void ShowUpdaing();
-
-    QWidget* Updating = nullptr;
-    QLabel* Label1 = nullptr;
-    TAnimate* Animate1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Label2 = nullptr;
-    TAnimate* Checking = nullptr;
-    // Breaks off the check or the download; nothing is installed then.
-    QPushButton* CancelButton = nullptr;
+    void showUpdating();
 
 Q_SIGNALS:
-    void CancelClicked();
+    // Cancel was clicked (once: the button is disabled then).
+    void cancelClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    void startChecking();
     void layoutPanels();
 
+    // The design's names of these are their object names: Updating, Label1, Animate1, Panel1,
+    // Label2, Checking and CancelButton.
+    QWidget* m_updatingPanel = nullptr;
+    QLabel* m_updatingLabel = nullptr;
+    TAnimate* m_updatingClip = nullptr;
+    QWidget* m_checkingPanel = nullptr;
+    QLabel* m_checkingLabel = nullptr;
+    TAnimate* m_checkingClip = nullptr;
+    // Breaks off the check or the download; nothing is installed then.
+    QPushButton* m_cancelButton = nullptr;
     // Which panel fills the client area.
     QWidget* m_filling = nullptr;
 };

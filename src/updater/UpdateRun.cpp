@@ -24,14 +24,6 @@
 
 namespace {
 
-const QString ErrorPrefix = QStringLiteral("The following error occured: ");
-
-QString errorText(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 // t less h hours.
 QDateTime lessHours(const QDateTime& t, qint32 hours) {
     return t.addSecs(-qint64(hours) * 3600);
@@ -154,7 +146,7 @@ bool TAutoUpdater::RunUpdate() {
         m_offeredVersion.clear();
         m_deadline = QDeadlineTimer(qint64(UpdateTimeoutSeconds) * 1000);
         progress = std::make_unique<TFrmAnimate>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
-        connect(progress.get(), &TFrmAnimate::CancelClicked, this, &TAutoUpdater::CancelRun);
+        connect(progress.get(), &TFrmAnimate::cancelClicked, this, &TAutoUpdater::CancelRun);
         progress->show();
         Q_EMIT ProgressShown();
         {
@@ -172,7 +164,7 @@ bool TAutoUpdater::RunUpdate() {
         }
 
         BusyCursor busy;
-        progress->ShowUpdaing();
+        progress->showUpdating();
         Q_EMIT InstallStarted();
         // The running program stays where it is while the new one is fetched and checked; it is
         // replaced in one step at the end, and only by a build that passed every check.
@@ -206,7 +198,7 @@ bool TAutoUpdater::RunUpdate() {
                 takeSingleInstanceGuard();
         }
     } catch (const std::exception& error) {
-        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        UpdaterDialogs::showFailure(error);
         // Once the program has been started again this process must end all the same, or two
         // would run.
         result = restarted;

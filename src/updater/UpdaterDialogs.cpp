@@ -1,5 +1,6 @@
 #include "updater/UpdaterDialogs.h"
 
+#include "platform/Errors.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@ void showMessage(const QString& text) {
 
 void showError(const QString& text) {
     onUiThread([&text] { Platform::dialogs().showError(text); });
+}
+
+void showFailure(const std::exception& error) {
+    showError(QStringLiteral("The following error occured: ") + errorMessage(error));
 }
 
 Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton) {

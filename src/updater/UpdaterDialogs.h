@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <exception>
+
 // The boxes the check and fetch steps raise. On a worker thread they are handed to the
 // user-interface thread (through Platform::dialogs()) and the worker waits for the answer;
 // the user-interface thread must keep processing events meanwhile.
@@ -9,6 +11,8 @@ namespace UpdaterDialogs {
 
 void showMessage(const QString& text);
 void showError(const QString& text);
+// A step that failed: "The following error occured: " and the error's text.
+void showFailure(const std::exception& error);
 Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton);
 
 } // namespace UpdaterDialogs

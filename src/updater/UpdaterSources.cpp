@@ -19,16 +19,9 @@
 
 namespace {
 
-const QString ErrorPrefix = QStringLiteral("The following error occured: ");
 const QString SignatureSuffix = QStringLiteral(".minisig");
 const QString SetupRefused = QStringLiteral("The update transfer could not be made safely: the installed libcurl "
                                             "refused one of its safety options. Nothing was downloaded.");
-
-QString errorText(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const SnipdockError*>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
-}
 
 // A connection of its own for this thread: a QSqlDatabase may only be used by the thread that
 // opened it, and the steps run on worker threads.
@@ -333,7 +326,7 @@ void TAutoUpdater::CheckForUpdate() {
         QMutexLocker lock(&UpdateLock());
         decide(offer, currentText);
     } catch (const std::exception& error) {
-        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        UpdaterDialogs::showFailure(error);
     }
 }
 
@@ -431,7 +424,7 @@ bool TAutoUpdater::FetchUpdate(const QString& target) {
         InstallBuild(target, bytes, BackupPathFor(target));
         return true;
     } catch (const std::exception& error) {
-        UpdaterDialogs::showError(ErrorPrefix + errorText(error));
+        UpdaterDialogs::showFailure(error);
         return false;
     }
 }

@@ -1,7 +1,7 @@
 // Shows two stacked alerts the way two due reminders do, for a look under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" alerts_shot [--shot file.png] [--window] [--backdrop] [--buttons]
+#include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
-#include "alerts/TDesktopAlert.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     }
 
     QTemporaryDir dir;
-    TDesktopAlert presenter(dir.path());
+    AlertPresenter presenter(dir.path());
     presenter.findChild<QSpinBox*>(QStringLiteral("udWait"))->setValue(0);
     presenter.findChild<QSpinBox*>(QStringLiteral("udButtons"))->setValue(arguments.contains("--buttons") ? 3 : 0);
     if (arguments.contains(QStringLiteral("--window")))

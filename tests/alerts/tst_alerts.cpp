@@ -1,14 +1,17 @@
 // The alert presenter and its pop-ups, offscreen, with the seams scripted.
+#include "alerts/AlertPresenter.h"
+#include "alerts/AlertSettingsForm.h"
 #include "alerts/AlertStack.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "alerts/PlatformChoice.h"
-#include "alerts/TDesktopAlert.h"
 #include "platform/CanberraSound.h"
 #include "platform/Scripted.h"
+#include "store/IniFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,7 +63,7 @@ struct Fixture {
         : presenter(dir.path()) {}
     ScopedPlatform platform;
     QTemporaryDir dir;
-    TDesktopAlert presenter;
+    AlertPresenter presenter;
 
     void preview() { control<QPushButton>(presenter, "btnPreview")->click(); }
     QString settingsPath() const { return dir.filePath(QStringLiteral("Settings.ini")); }
@@ -73,8 +80,54 @@ DesktopAlertPopup* quickPopup(AlertStyle style, int steps, int displayTime) {
     popup->setDisplayTime(displayTime);
     popup->setEndInterval(0);
     popup->setEndSteps(steps);
-    popup->setOptions(daoCanClick | daoCanClose);
+    popup->setOptions(AlertOption::CanClick | AlertOption::CanClose);
     return popup;
+}
+
+// Every setting away from its default (and within the controls' ranges).
+AlertSettings unusualSettings() {
+    AlertSettings s;
+    s.header = QStringLiteral("Dentist");
+    s.message = QStringLiteral("Tuesday at 3");
+    s.pictureFileName = QStringLiteral("/pictures/tooth.png");
+    s.customButtons = 2;
+    s.windowCount = 3;
+    s.clickable = false;
+    s.movable = true;
+    s.closable = false;
+    s.showDropDown = true;
+    s.style = AlertStyle::CenterGrow;
+    s.startInterval = 7;
+    s.startSteps = 4;
+    s.displayTime = 1234;
+    s.endInterval = 9;
+    s.endSteps = 5;
+    s.placement = AlertPlacement::DesktopCenter;
+    s.width = 400;
+    s.height = 120;
+    return s;
+}
+
+// How many times the file at path was saved while work ran: replaced by a rename, or written in place.
+int savesDuring(const QString& path, const std::function<void()>& work) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                       IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+        qFatal("no inotify");
+    work();
+    int count = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t got = 0;
+    while ((got = read(watch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && QFile::decodeName(event->name) == QFileInfo(path).fileName())
+                ++count;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    close(watch);
+    return count;
 }
 
 } // namespace
@@ -101,13 +154,13 @@ private slots:
         QVERIFY(alert->isVisible());
         const QRect area = AlertStack::workArea();
         QCOMPARE(alert->geometry(), QRect(area.right() - 328, area.bottom() - 75, 329, 76));
-        QCOMPARE(alert->alertStyle(), AlertStyle::asFade);
+        QCOMPARE(alert->alertStyle(), AlertStyle::Fade);
         QCOMPARE(alert->startInterval(), 25);
         QCOMPARE(alert->startSteps(), 10);
         QCOMPARE(alert->displayTime(), 6000);
         QCOMPARE(alert->endInterval(), 50);
         QCOMPARE(alert->endSteps(), 10);
-        QCOMPARE(alert->options(), AlertOptions(daoCanClick | daoCanClose));
+        QCOMPARE(alert->options(), AlertOptions(AlertOption::CanClick | AlertOption::CanClose));
         QVERIFY(control<QToolButton>(*alert, "closeButton")->isVisible());
         QVERIFY(!control<QToolButton>(*alert, "dropDownButton")->isVisible());
         QCOMPARE(alert->buttonCount(), 0);
@@ -207,7 +260,7 @@ private slots:
         const QRect area = AlertStack::workArea();
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         for (DesktopAlertPopup* alert : alerts) {
-            QVERIFY(AlertStack::instance().popups(AlertPlacement::dapBottomRight).isEmpty());
+            QVERIFY(AlertStack::instance().popups(AlertPlacement::BottomRight).isEmpty());
             const QPoint centre = alert->geometry().center();
             switch (location) {
             case 4:
@@ -319,8 +372,8 @@ private slots:
         f.preview();
         DesktopAlertPopup* alert = f.presenter.openAlerts().value(0);
         QVERIFY(alert);
-        QCOMPARE(alert->options(), AlertOptions(daoCanClick | daoCanMove));
-        QCOMPARE(alert->alertStyle(), AlertStyle::asCenterGrow);
+        QCOMPARE(alert->options(), AlertOptions(AlertOption::CanClick | AlertOption::CanMove));
+        QCOMPARE(alert->alertStyle(), AlertStyle::CenterGrow);
         QVERIFY(!control<QToolButton>(*alert, "closeButton")->isVisible());
         QVERIFY(control<QToolButton>(*alert, "dropDownButton")->isVisible());
         QCOMPARE(alert->dropDownMenu(), f.presenter.popupMenu());
@@ -341,7 +394,7 @@ private slots:
         QApplication::sendEvent(alert, &release);
         QCOMPARE(alert->pos(), start + delta);
         QCOMPARE(clicked.size(), 0);
-        QVERIFY(AlertStack::instance().popups(AlertPlacement::dapBottomRight).isEmpty());
+        QVERIFY(AlertStack::instance().popups(AlertPlacement::BottomRight).isEmpty());
     }
 
     void menuEntries() {
@@ -405,14 +458,14 @@ private slots:
         QFETCH(qreal, progress);
         QFETCH(int, step);
         // A long fade-in that never moves on by itself while we look at it.
-        for (AlertStyle style : {AlertStyle::asFade, AlertStyle::asCenterGrow}) {
+        for (AlertStyle style : {AlertStyle::Fade, AlertStyle::CenterGrow}) {
             auto* popup = quickPopup(style, steps, 0);
             popup->setStartInterval(100000);
             popup->execute();
             popup->setProgress(progress);
             const int total = qMax(1, steps);
             QCOMPARE(popup->currentStep(), step);
-            if (style == AlertStyle::asFade) {
+            if (style == AlertStyle::Fade) {
                 // Qt keeps the opacity in 8 bits.
                 QVERIFY(qAbs(popup->windowOpacity() - qreal(step) / total) < 0.005);
             } else {
@@ -427,7 +480,7 @@ private slots:
     }
 
     void runsItsCourseAndFreesItself() {
-        auto* popup = quickPopup(AlertStyle::asFade, 3, 30);
+        auto* popup = quickPopup(AlertStyle::Fade, 3, 30);
         popup->setStartInterval(10);
         popup->setEndInterval(10);
         struct Seen {
@@ -462,7 +515,7 @@ private slots:
     }
 
     void displayTimeZeroStaysUntilClosed() {
-        auto* popup = quickPopup(AlertStyle::asCenterGrow, 0, 0);
+        auto* popup = quickPopup(AlertStyle::CenterGrow, 0, 0);
         QSignalSpy closed(popup, &DesktopAlertPopup::closed);
         QSignalSpy gone(popup, &QObject::destroyed);
         popup->execute();
@@ -477,7 +530,7 @@ private slots:
     }
 
     void pointerRestingOnItKeepsItOpen() {
-        auto* popup = quickPopup(AlertStyle::asFade, 1, 100);
+        auto* popup = quickPopup(AlertStyle::Fade, 1, 100);
         QSignalSpy gone(popup, &QObject::destroyed);
         popup->execute();
         QCOMPARE(popup->phase(), DesktopAlertPopup::Phase::Showing);
@@ -492,6 +545,114 @@ private slots:
         QVERIFY(gone.wait(3000));
     }
 
+    // The settings window's controls show a settings value and give the same value back, each
+    // control under its design name.
+    void formShowsAndGivesBackEverySetting() {
+        QWidget window;
+        AlertSettingsForm form(window);
+        QCOMPARE(form.settings(), AlertSettings());
+        const AlertSettings settings = unusualSettings();
+        form.show(settings);
+        QCOMPARE(form.settings(), settings);
+        QCOMPARE(control<QLineEdit>(window, "edHeader")->text(), settings.header);
+        QCOMPARE(control<QLineEdit>(window, "edMessage")->text(), settings.message);
+        QCOMPARE(control<QSpinBox>(window, "udButtons")->value(), 2);
+        QCOMPARE(control<QSpinBox>(window, "udWindowCount")->value(), 3);
+        QVERIFY(!control<QCheckBox>(window, "chkClickable")->isChecked());
+        QVERIFY(control<QCheckBox>(window, "chkMovable")->isChecked());
+        QVERIFY(!control<QCheckBox>(window, "chkClose")->isChecked());
+        QVERIFY(control<QCheckBox>(window, "chkShowDropDown")->isChecked());
+        QCOMPARE(control<QComboBox>(window, "cmbStyle")->currentText(), QStringLiteral("asCenterGrow"));
+        QCOMPARE(control<QSpinBox>(window, "udFadeIn")->value(), 7);
+        QCOMPARE(control<QSpinBox>(window, "udStartSteps")->value(), 4);
+        QCOMPARE(control<QLineEdit>(window, "edDisplayTime")->text(), QStringLiteral("1,234"));
+        QCOMPARE(control<QSpinBox>(window, "udFadeOut")->value(), 9);
+        QCOMPARE(control<QSpinBox>(window, "udEndSteps")->value(), 5);
+        QCOMPARE(control<QComboBox>(window, "cbLocation")->currentText(), QStringLiteral("dapDesktopCenter"));
+        QCOMPARE(control<QLineEdit>(window, "edWidth")->text(), QStringLiteral("400"));
+        QCOMPARE(control<QLineEdit>(window, "edHeight")->text(), QStringLiteral("120"));
+
+        // Out of a box's range, a number is brought into it; a size edit that already shows the
+        // size keeps its text.
+        AlertSettings wide = settings;
+        wide.displayTime = 99999;
+        wide.windowCount = 0;
+        control<QLineEdit>(window, "edWidth")->setText(QStringLiteral(" 400"));
+        form.show(wide);
+        QCOMPARE(form.settings().displayTime, 32767);
+        QCOMPARE(form.settings().windowCount, 1);
+        QCOMPARE(control<QLineEdit>(window, "edWidth")->text(), QStringLiteral(" 400"));
+    }
+
+    // The pop-ups take every setting from the value they are given, not from the window.
+    void alertsFollowTheSettingsGiven() {
+        Fixture f;
+        QWidget mainWindow;
+        f.presenter.setMainWindow(&mainWindow);
+        const AlertSettings settings = unusualSettings();
+        f.presenter.showAlerts(settings);
+        const QList<DesktopAlertPopup*> alerts = f.presenter.openAlerts();
+        QCOMPARE(alerts.size(), 3);
+        QCOMPARE(f.platform.sound.played.size(), 3);
+        for (DesktopAlertPopup* alert : alerts) {
+            QCOMPARE(alert->headerText(), settings.header);
+            QCOMPARE(alert->messageText(), settings.message);
+            QCOMPARE(alert->alertStyle(), AlertStyle::CenterGrow);
+            QCOMPARE(alert->startInterval(), 7);
+            QCOMPARE(alert->startSteps(), 4);
+            QCOMPARE(alert->displayTime(), 1234);
+            QCOMPARE(alert->endInterval(), 9);
+            QCOMPARE(alert->endSteps(), 5);
+            QCOMPARE(alert->options(), AlertOptions(AlertOption::CanMove));
+            QCOMPARE(alert->placement(), AlertPlacement::DesktopCenter);
+            QCOMPARE(alert->size(), QSize(400, 120));
+            QCOMPARE(alert->buttonCount(), 2);
+            QCOMPARE(alert->dropDownMenu(), f.presenter.popupMenu());
+        }
+        // The window still shows its own settings.
+        QCOMPARE(f.presenter.settings(), AlertSettings());
+    }
+
+    // Settings.ini holds every kept setting and the window's place, written in one save; what it
+    // does not keep comes from the value read over.
+    void settingsFileKeepsWhatItShould() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+        writeFile(path, "[Other]\r\nkeep=1\r\n[JvDesktopAlertDemoFrm]\r\nudWait_Position=5\r\n");
+        const AlertSettings settings = unusualSettings();
+        int saves = savesDuring(path, [&] {
+            IniFile ini(path);
+            SettingsIni::write(ini, settings, {true, 120, QRect(10, 20, 300, 400)});
+        });
+        QCOMPARE(saves, 1);
+        const QByteArray written = readFile(path);
+        QVERIFY(written.startsWith("[Other]\r\nkeep=1\r\n[JvDesktopAlertDemoFrm]\r\nudWait_Position=1234\r\n"));
+        QVERIFY(written.endsWith("\r\nFormVersion=0\r\nShowCmd=2\r\nFlags=0\r\nPixelsPerInch=120\r\n"
+                                 "MinMaxPos=-1,-1,-1,-1\r\nNormPos=10,20,310,420\r\n"));
+
+        AlertSettings current;
+        current.style = AlertStyle::Fade;
+        current.width = 7;
+        current.height = 8;
+        const SettingsIni::Stored stored = SettingsIni::read(IniFile(path), current);
+        AlertSettings expected = settings;
+        expected.style = current.style;
+        expected.width = current.width;
+        expected.height = current.height;
+        QCOMPARE(stored.settings, expected);
+        QCOMPARE(stored.normalFrame, std::optional<QRect>(QRect(10, 20, 300, 400)));
+
+        // The end of a run after the window was used: the settings and the form version, one save.
+        saves = savesDuring(path, [&] {
+            AlertPresenter presenter(dir.path());
+            presenter.show();
+            control<QSpinBox>(presenter, "udButtons")->setValue(4);
+            presenter.saveSettingsAtEnd();
+        });
+        QCOMPARE(saves, 1);
+        QCOMPARE(SettingsIni::read(IniFile(path), current).settings.customButtons, 4);
+    }
+
     void settingsRoundTrip() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.ini"));
@@ -499,7 +660,7 @@ private slots:
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(picture));
         {
             ScopedPlatform platform;
-            TDesktopAlert presenter(dir.path());
+            AlertPresenter presenter(dir.path());
             presenter.show();
             control<QComboBox>(presenter, "cbLocation")->setCurrentIndex(1);
             control<QCheckBox>(presenter, "chkClickable")->setChecked(false);
@@ -553,7 +714,7 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("FormVersion=0")));
 
         ScopedPlatform platform;
-        TDesktopAlert presenter(dir.path());
+        AlertPresenter presenter(dir.path());
         QCOMPARE(control<QSpinBox>(presenter, "udButtons")->value(), 0); // read on the first show only
         presenter.show();
         QCOMPARE(control<QComboBox>(presenter, "cbLocation")->currentIndex(), 1);
@@ -578,7 +739,7 @@ private slots:
         QCOMPARE(alerts.size(), 2);
         QCOMPARE(alerts.at(0)->headerText(), QStringLiteral("Kept header"));
         QCOMPARE(alerts.at(0)->buttonCount(), 5);
-        QCOMPARE(alerts.at(0)->placement(), AlertPlacement::dapTopRight);
+        QCOMPARE(alerts.at(0)->placement(), AlertPlacement::TopRight);
     }
 
     void aRunWithoutTheWindowOnlySetsFormVersion_data() {
@@ -600,7 +761,7 @@ private slots:
             writeFile(path, before);
         {
             ScopedPlatform platform;
-            TDesktopAlert presenter(dir.path());
+            AlertPresenter presenter(dir.path());
             presenter.setAlertMessage(QStringLiteral("an alert, but the window stays hidden"));
         }
         QCOMPARE(readFile(path), after);

@@ -3,8 +3,8 @@
 
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
+#include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
-#include "alerts/TDesktopAlert.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "platform/Guard.h"
@@ -91,7 +91,7 @@ private Q_SLOTS:
         m_platform->clock.set(at(2026, 3, 2, 9, 0, 0));
         auto w = openWith({}, {"Later=Not yet~3/2/2026 9:00:01 AM~", "Now=Exactly now~3/2/2026 9:00:00 AM~",
                                "Earlier=Gone by~3/2/2026 8:00:00 AM~Daily~Monday~"});
-        TDesktopAlert presenter(m_dir->path());
+        AlertPresenter presenter(m_dir->path());
         w->setAlertPresenter(&presenter);
         QCOMPARE(rows(w->Reminder), (QStringList{"Earlier", "Now", "Later"}));
 
@@ -113,8 +113,8 @@ private Q_SLOTS:
 
     void dueTimerSlowsDownOnceThePresenterHasBeenActive() {
         auto w = openWith({}, {});
-        TDesktopAlert presenter(m_dir->path());
-        presenter.setDueCheckTimer(w->Timer1);
+        AlertPresenter presenter(m_dir->path());
+        slowDueCheckOnceActive(presenter, *w->Timer1);
         w->setAlertPresenter(&presenter);
         QCOMPARE(w->Timer1->interval(), 10000);
         presenter.show();
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
         m_platform->clock.set(now);
         auto w = openWith({"Note=Hello~~"}, {"Tea=" + value, "Zeta=Last~1/1/2030 9:00:00 AM~"});
-        TDesktopAlert presenter(m_dir->path());
+        AlertPresenter presenter(m_dir->path());
         w->setAlertPresenter(&presenter);
         select(w->Reminder, "Tea");
         const QStringList before = rows(w->Reminder);

@@ -6,7 +6,7 @@
 #include "HardeningSupport.h"
 
 #include "../app/MainWindowTestAccess.h"
-#include "alerts/TDesktopAlert.h"
+#include "alerts/AlertPresenter.h"
 #include "app/ListBox.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(!original.isEmpty());
         QVERIFY(hardening::writeBytes(path, original));
         {
-            TDesktopAlert presenter(m_dir->path());
+            AlertPresenter presenter(m_dir->path());
             presenter.show();
             for (const QString& entry : expected) {
                 const QString name = entry.section(u'=', 0, 0);

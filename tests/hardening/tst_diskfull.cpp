@@ -5,7 +5,7 @@
 #include "HardeningSupport.h"
 
 #include "../app/MainWindowTestAccess.h"
-#include "alerts/TDesktopAlert.h"
+#include "alerts/AlertPresenter.h"
 #include "app/ListBox.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(writeBytes(path, before));
         ScopedPlatform platform;
         {
-            TDesktopAlert presenter(disk->path());
+            AlertPresenter presenter(disk->path());
             presenter.show(); // reads the settings, so the end writes them
             QVERIFY(disk->fill());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("alert settings were not saved")));

@@ -4,7 +4,7 @@
 #include "../app/WindowTestSupport.h"
 #include "HardeningSupport.h"
 
-#include "alerts/TDesktopAlert.h"
+#include "alerts/AlertPresenter.h"
 #include "platform/PrivateFiles.h"
 #include "updater/Downloads.h"
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(path));
             window->close();
         } else {
-            TDesktopAlert presenter(m_dir->path());
+            AlertPresenter presenter(m_dir->path());
             presenter.show();
             presenter.close(); // the first close writes the settings
         }

@@ -1,11 +1,13 @@
 // The due check run against the real alert presenter (offscreen), with a fixed clock.
+#include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
-#include "alerts/TDesktopAlert.h"
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +46,7 @@ struct Fixture {
 
     ScopedPlatform platform;
     QTemporaryDir dir;
-    TDesktopAlert presenter;
+    AlertPresenter presenter;
     DueCheck check;
 };
 
@@ -59,6 +61,18 @@ public:
             nested();
         }
     }
+};
+
+// Records what a due check announces, without a window.
+class RecordingTarget : public DueAlertTarget {
+public:
+    void setAlertHeader(const QString& header) override { m_header = header; }
+    void clearAlertMessage() override {}
+    void setAlertMessage(const QString& message) override { alerts.append(m_header + u'|' + message); }
+    QStringList alerts;
+
+private:
+    QString m_header;
 };
 
 } // namespace
@@ -273,12 +287,67 @@ private slots:
         QCOMPARE(f.check.tick(list, f.iniPath()), list);
     }
 
+    // Ticks of one check, which keeps what it read, against ticks of a new check each time, over
+    // random edits of the file, reorderings of the list, the passing of time and a change of the
+    // regional setting. SNIPDOCK_DUECHECK_STEPS sets the number of steps.
+    void keptReadingsMatchFreshOnes() {
+        ScopedPlatform platform;
+        platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.ini"));
+        const int steps = qEnvironmentVariableIsSet("SNIPDOCK_DUECHECK_STEPS")
+                              ? qEnvironmentVariableIntValue("SNIPDOCK_DUECHECK_STEPS")
+                              : 300;
+        QRandomGenerator random(20260302);
+        const QStringList dues{
+            QStringLiteral("3/2/2026 8:00:00 AM"), QStringLiteral("3/2/2026 9:30:00 AM"), QStringLiteral("3/2/2026"),
+            QStringLiteral("3/3/2026 7:00 AM"),    QStringLiteral("2.3.2026 10:00"),      QStringLiteral("not a date")};
+        QMap<QString, QString> values; // name -> stored value
+        QStringList list;
+        RecordingTarget keptTarget;
+        DueCheck kept(keptTarget);
+        for (int step = 0; step < steps; ++step) {
+            const int action = random.bounded(10);
+            const QString name = QStringLiteral("r%1").arg(random.bounded(12));
+            if (action < 4) {
+                values[name] =
+                    QStringLiteral("Text %1~%2~").arg(random.bounded(5)).arg(dues.at(random.bounded(dues.size())));
+                if (!list.contains(name))
+                    list.insert(random.bounded(list.size() + 1), name);
+            } else if (action < 5) {
+                values.remove(name); // the list may still hold it
+            } else if (action < 6 && !list.isEmpty()) {
+                list.move(random.bounded(list.size()), random.bounded(list.size()));
+            } else if (action < 7) {
+                platform.clock.advanceSecs(random.bounded(2) ? 1800 : -1800);
+            } else if (action < 8) {
+                QLocale::setDefault(random.bounded(4) == 0 ? QLocale(QLocale::German, QLocale::Germany)
+                                                           : QLocale(QLocale::English, QLocale::UnitedStates));
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray bytes = "[Reminder]\n";
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                bytes += (it.key() + u'=' + it.value() + u'\n').toUtf8();
+            QVERIFY(file.write(bytes) == bytes.size());
+            file.close();
+
+            keptTarget.alerts.clear();
+            RecordingTarget freshTarget;
+            DueCheck fresh(freshTarget);
+            const QStringList expected = fresh.tick(list, path);
+            QCOMPARE(kept.tick(list, path), expected);
+            QCOMPARE(keptTarget.alerts, freshTarget.alerts);
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
     void intervalGrowsOnceThePresenterWasActive() {
         Fixture f;
         QTimer timer;
         timer.setInterval(DueTimer::StartInterval);
         timer.start();
-        f.presenter.setDueCheckTimer(&timer);
+        slowDueCheckOnceActive(f.presenter, timer);
         QCOMPARE(timer.interval(), 10000);
 
         f.presenter.show();

@@ -243,7 +243,7 @@ void SpellWindowTest::changeUsesSuggestionsAndKeepsThePreviousReplacement() {
     QCOMPARE(driver.memoText, QStringLiteral("hello word xyzzy more."));
     QVERIFY(driver.caretAtStartUnselected);
     QCOMPARE(driver.caption, QStringLiteral("xyzzy"));
-    QCOMPARE(suggestionDialog.ReplaceWord, QStringLiteral("word"));
+    QCOMPARE(suggestionDialog.replaceWord(), QStringLiteral("word"));
     QVERIFY(main.window.findChildren<TSpellChecking*>().isEmpty());
 }
 
@@ -253,7 +253,10 @@ void SpellWindowTest::ignoreAndCloseBoxLeaveTheItemAlone() {
     main.copyText->setHtml(QStringLiteral("<b>helo</b> wrld ok"));
     const QString before = main.copyText->toHtml();
     TfrSpellCheck suggestionDialog(&main.window);
-    suggestionDialog.ReplaceWord = QStringLiteral("from an earlier check");
+    // A replacement left from an earlier check.
+    suggestionDialog.prepare(QStringLiteral("form"), {QStringLiteral("from an earlier check")});
+    click(suggestionDialog, "btnChange");
+    QCOMPARE(suggestionDialog.replaceWord(), QStringLiteral("from an earlier check"));
     ScriptedSpell spell;
     spell.wrong = QStringList{"helo", "wrld"};
 
@@ -264,7 +267,7 @@ void SpellWindowTest::ignoreAndCloseBoxLeaveTheItemAlone() {
 
     QCOMPARE(driver.unexpectedDialogs, 0);
     QCOMPARE(spell.asked, (QStringList{"helo", "wrld", "ok"}));
-    QVERIFY(suggestionDialog.ReplaceWord.isEmpty());
+    QVERIFY(suggestionDialog.replaceWord().isEmpty());
     QVERIFY(driver.panelShown);
     QCOMPARE(driver.caption, QStringLiteral("ok"));
     // Nothing was corrected, so the item keeps its formatting.
@@ -298,7 +301,7 @@ void SpellWindowTest::realDictionaryThroughTheButton() {
     QCOMPARE(driver.caption, QStringLiteral("it soon"));
     QCOMPARE(shown, &programDialog);
     QVERIFY2(offCentre.manhattanLength() <= 8, "the suggestion dialog is not over the main window");
-    QCOMPARE(programDialog.ReplaceWord, QStringLiteral("receive"));
+    QCOMPARE(programDialog.replaceWord(), QStringLiteral("receive"));
 }
 
 void SpellWindowTest::missingDictionaryStopsTheCheck() {

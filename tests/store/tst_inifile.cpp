@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +37,102 @@ public:
 private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
+};
+
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A plain model of a file written from nothing by writes and deletes: sections in the order they
+// were first written, keys in the order they were added.
+class IniModel {
+public:
+    // One random write, delete or read on both the object and the model; true when the step
+    // changed the object's lines (a write, or a delete of a key that is there).
+    bool randomStep(IniFile& ini, QRandomGenerator& random, int step) {
+        static const QStringList sections{"User", "ShortcutItems", "Reminder"};
+        static const QStringList keys{"Alpha", "beta", QString::fromUtf16(u"\u00e9t\u00e9"), "Gamma ray", "d"};
+        const QString section = sections.at(random.bounded(sections.size()));
+        QString key = keys.at(random.bounded(keys.size()));
+        if (random.bounded(2))
+            key = key.toUpper();
+        const auto [s, k] = find(section, key);
+        const int action = random.bounded(10);
+        if (action < 6) {
+            const QString value = QStringLiteral("v%1 \u00fc=%2").arg(step).arg(random.bounded(100));
+            ini.writeString(section, key, value);
+            if (s < 0)
+                m_sections.append({section, {{key, value}}});
+            else if (k < 0)
+                m_sections[s].second.append({key, value});
+            else
+                m_sections[s].second[k].value = value;
+            return true;
+        }
+        if (action < 8) {
+            ini.deleteKey(section, key);
+            if (s >= 0 && k >= 0)
+                m_sections[s].second.removeAt(k);
+            return s >= 0 && k >= 0;
+        }
+        {
+            const QString expected = (s >= 0 && k >= 0) ? m_sections[s].second[k].value : QStringLiteral("-");
+            [&] { QCOMPARE(ini.readString(section, key, QStringLiteral("-")), expected); }();
+            const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
+            [&] { QCOMPARE(bytes ? QString::fromUtf8(*bytes) : QStringLiteral("-"), expected); }();
+        }
+        return false;
+    }
+
+    QString text() const {
+        QString result;
+        for (const auto& [name, entries] : m_sections) {
+            result += u'[' + name + QStringLiteral("]\n");
+            for (const Entry& entry : entries)
+                result += entry.key + u'=' + entry.value + u'\n';
+        }
+        return result;
+    }
+
+    // The object lists what the model holds.
+    void compareObject(const IniFile& ini) const {
+        for (const auto& [name, entries] : m_sections) {
+            QStringList listed;
+            for (const Entry& entry : entries)
+                listed << entry.key + u'=' + entry.value;
+            QCOMPARE(ini.sectionLines(name), listed);
+        }
+    }
+
+    // The object, the exact bytes of the file and a fresh read agree with the model.
+    void compare(const IniFile& ini, const QString& path) const {
+        compareObject(ini);
+        if (!m_sections.isEmpty())
+            QCOMPARE(QString::fromUtf8(readBytes(path)), text());
+        const IniFile fresh(path);
+        for (const char* name : {"User", "ShortcutItems", "Reminder"})
+            QCOMPARE(fresh.sectionLines(name), ini.sectionLines(name));
+    }
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    std::pair<qsizetype, qsizetype> find(const QString& section, const QString& key) const {
+        for (qsizetype s = 0; s < m_sections.size(); ++s) {
+            if (m_sections[s].first.compare(section, Qt::CaseInsensitive) != 0)
+                continue;
+            for (qsizetype k = 0; k < m_sections[s].second.size(); ++k) {
+                if (m_sections[s].second[k].key.compare(key, Qt::CaseInsensitive) == 0)
+                    return {s, k};
+            }
+            return {s, -1};
+        }
+        return {-1, -1};
+    }
+    QList<QPair<QString, QList<Entry>>> m_sections; // in file order
 };
 
 } // namespace
@@ -158,69 +255,163 @@ private slots:
     // Many writes, deletes and reads through one object, against a plain model of the file: the
     // object, a fresh read and the exact bytes must agree after every step.
     void randomOperationsMatchModel() {
-        struct Entry {
-            QString key;
-            QString value;
-        };
-        QList<QPair<QString, QList<Entry>>> model; // sections in file order
-        auto find = [&model](const QString& section, const QString& key) -> std::pair<qsizetype, qsizetype> {
-            for (qsizetype s = 0; s < model.size(); ++s) {
-                if (model[s].first.compare(section, Qt::CaseInsensitive) != 0)
-                    continue;
-                for (qsizetype k = 0; k < model[s].second.size(); ++k) {
-                    if (model[s].second[k].key.compare(key, Qt::CaseInsensitive) == 0)
-                        return {s, k};
-                }
-                return {s, -1};
-            }
-            return {-1, -1};
-        };
-        const QStringList sections{"User", "ShortcutItems", "Reminder"};
-        const QStringList keys{"Alpha", "beta", QString::fromUtf16(u"\u00e9t\u00e9"), "Gamma ray", "d"};
         QRandomGenerator random(20261215);
         IniFile ini(path());
+        IniModel model;
         for (int step = 0; step < 400; ++step) {
-            const QString section = sections.at(random.bounded(sections.size()));
-            QString key = keys.at(random.bounded(keys.size()));
-            if (random.bounded(2))
-                key = key.toUpper();
-            const auto [s, k] = find(section, key);
-            const int action = random.bounded(10);
-            if (action < 6) {
-                const QString value = QStringLiteral("v%1 \u00fc=%2").arg(step).arg(random.bounded(100));
-                ini.writeString(section, key, value);
-                if (s < 0)
-                    model.append({section, {{key, value}}});
-                else if (k < 0)
-                    model[s].second.append({key, value});
-                else
-                    model[s].second[k].value = value;
-            } else if (action < 8) {
-                ini.deleteKey(section, key);
-                if (s >= 0 && k >= 0)
-                    model[s].second.removeAt(k);
-            } else {
-                const QString expected = (s >= 0 && k >= 0) ? model[s].second[k].value : QStringLiteral("-");
-                QCOMPARE(ini.readString(section, key, QStringLiteral("-")), expected);
-                const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
-                QCOMPARE(bytes ? QString::fromUtf8(*bytes) : QStringLiteral("-"), expected);
-            }
-            QString text;
-            for (const auto& [name, entries] : model) {
-                text += u'[' + name + QStringLiteral("]\n");
-                QStringList listed;
-                for (const Entry& entry : entries) {
-                    text += entry.key + u'=' + entry.value + u'\n';
-                    listed << entry.key + u'=' + entry.value;
-                }
-                QCOMPARE(ini.sectionLines(name), listed);
-            }
-            if (!model.isEmpty())
-                QCOMPARE(QString::fromUtf8(readBytes(path())), text);
-            const IniFile fresh(path());
-            for (const QString& name : sections)
-                QCOMPARE(fresh.sectionLines(name), ini.sectionLines(name));
+            model.randomStep(ini, random, step);
+            if (QTest::currentTestFailed())
+                return;
+            model.compare(ini, path());
+            if (QTest::currentTestFailed())
+                return;
         }
+    }
+
+    // The same, in batches: each batch is committed, left without a commit, or refused on commit.
+    // Until a commit the file keeps its bytes; a batch that does not save leaves the object as it
+    // was before the batch began.
+    void randomBatchesMatchModel() {
+        QRandomGenerator random(20261216);
+        IniFile ini(path());
+        IniModel saved;
+        for (int round = 0; round < 120; ++round) {
+            const QByteArray before = readBytes(path());
+            IniModel model = saved;
+            const int ending = random.bounded(3); // commit, abandon, refused commit
+            bool saves = ending == 0;
+            {
+                IniFile::Batch batch(ini);
+                const int steps = 1 + random.bounded(6);
+                bool changed = false;
+                for (int step = 0; step < steps; ++step) {
+                    changed = model.randomStep(ini, random, round * 10 + step) || changed;
+                    if (QTest::currentTestFailed())
+                        return;
+                    model.compareObject(ini);
+                    if (QTest::currentTestFailed())
+                        return;
+                    QCOMPARE(readBytes(path()), before);
+                }
+                if (ending == 0) {
+                    batch.commit();
+                } else if (ending == 2) {
+                    // A batch that changed nothing has nothing to save, and so nothing to refuse.
+                    const bool refused = changed;
+                    try {
+                        FileSizeLimit limit(1);
+                        batch.commit();
+                        QVERIFY2(!refused, "no error raised");
+                        saves = true;
+                    } catch (const WriteError& error) {
+                        QVERIFY(refused);
+                        QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(path()));
+                    }
+                }
+            }
+            if (saves)
+                saved = model;
+            else
+                QCOMPARE(readBytes(path()), before);
+            saved.compare(ini, path());
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList leftovers = QDir(m_dir.path()).entryList({"copy.ini.*"}, QDir::Files | QDir::Hidden);
+            QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
+        }
+    }
+
+    // A batch saves the file once, at its commit, with every line it did not touch byte-identical,
+    // its line ends and byte-order mark kept.
+    void batchSavesOnceAtCommit() {
+        const QByteArray before = "\xEF\xBB\xBF[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3";
+        writeBytes(path(), before);
+        IniFile ini(path());
+        const ino_t inode = inodeOf(path());
+        IniFile::Batch batch(ini);
+        ini.writeString("A", "x", "10");
+        ini.writeInteger("B", "new", 4);
+        ini.deleteKey("a", "Y");
+        ini.writeString("C", "k", "v");
+        // The object sees its writes; the file is untouched until the commit.
+        QCOMPARE(ini.readString("A", "x"), QStringLiteral("10"));
+        QCOMPARE(ini.readInteger("B", "new", 0), 4);
+        QVERIFY(!ini.hasKey("A", "y"));
+        QCOMPARE(ini.sectionKeys("C"), QStringList{"k"});
+        QCOMPARE(readBytes(path()), before);
+        QCOMPARE(inodeOf(path()), inode);
+        batch.commit();
+        const QByteArray after = "\xEF\xBB\xBF[A]\r\nx=10\r\n; note\r\n\r\n[B]\r\nz=3\r\nnew=4\r\n[C]\r\nk=v\r\n";
+        QCOMPARE(readBytes(path()), after);
+        QVERIFY(inodeOf(path()) != inode); // replaced whole, by one rename
+        QCOMPARE(IniFile(path()).lines(), ini.lines());
+        // Committed once: a second commit and the end of the batch change nothing.
+        const ino_t committed = inodeOf(path());
+        batch.commit();
+        QCOMPARE(inodeOf(path()), committed);
+        QCOMPARE(readBytes(path()), after);
+    }
+
+    // How a batch ends decides what the file and the object hold afterwards; a later single write
+    // never carries along what a batch did not save.
+    void batchEndings_data() {
+        QTest::addColumn<int>("ending"); // 0 commit, 1 left without commit, 2 refused commit
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("committed") << 0 << QByteArray("[A]\nx=2\n[B]\nw=5\nk=1\n");
+        QTest::newRow("left without commit") << 1 << QByteArray("[A]\nx=1\ny=3\n[B]\nk=1\n");
+        QTest::newRow("refused commit") << 2 << QByteArray("[A]\nx=1\ny=3\n[B]\nk=1\n");
+    }
+    void batchEndings() {
+        QFETCH(int, ending);
+        const QByteArray before = "[A]\nx=1\ny=3\n";
+        writeBytes(path(), before);
+        IniFile ini(path());
+        {
+            IniFile::Batch batch(ini);
+            ini.writeString("A", "x", "2");
+            ini.deleteKey("A", "y");
+            ini.writeString("B", "w", QString(1000, u'w'));
+            ini.writeString("B", "w", "5");
+            if (ending == 0) {
+                batch.commit();
+            } else if (ending == 2) {
+                FileSizeLimit limit(8);
+                QVERIFY_THROWS_EXCEPTION(WriteError, batch.commit());
+                QCOMPARE(readBytes(path()), before);
+                // Refused: the batch is over and put the lines back.
+                QCOMPARE(ini.readString("A", "x"), QStringLiteral("1"));
+            }
+        }
+        QCOMPARE(ini.readString("A", "x"), ending == 0 ? QStringLiteral("2") : QStringLiteral("1"));
+        QCOMPARE(ini.hasKey("A", "y"), ending != 0);
+        QCOMPARE(ini.hasSection("B"), ending == 0);
+        ini.writeString("B", "k", "1");
+        QTEST(readBytes(path()), "after");
+        QCOMPARE(IniFile(path()).lines(), ini.lines());
+    }
+
+    // A batch inside another joins it: the inner commit saves nothing, the inner one left without
+    // a commit takes back only its own writes.
+    void nestedBatches() {
+        writeBytes(path(), "[A]\nx=1\n");
+        IniFile ini(path());
+        IniFile::Batch outer(ini);
+        ini.writeString("A", "x", "2");
+        {
+            IniFile::Batch inner(ini);
+            ini.writeString("A", "y", "3");
+            inner.commit();
+        }
+        QCOMPARE(readBytes(path()), QByteArray("[A]\nx=1\n"));
+        {
+            IniFile::Batch inner(ini);
+            ini.writeString("A", "z", "4");
+            ini.deleteKey("A", "x");
+        }
+        QCOMPARE(ini.readString("A", "x"), QStringLiteral("2"));
+        QVERIFY(!ini.hasKey("A", "z"));
+        outer.commit();
+        QCOMPARE(readBytes(path()), QByteArray("[A]\nx=2\ny=3\n"));
     }
 
     void writeDateUsesShortDate() {
@@ -264,6 +455,10 @@ private slots:
                                          << "<default>";
         QTest::newRow("non-ASCII key, other case")
             << "ShortcutItems" << QString::fromUtf16(u"\u00c9T\u00c9") << "summer~~";
+        // The Kelvin sign folds to an ASCII k: both spellings name the same key.
+        QTest::newRow("non-ASCII key asked for in ASCII") << "ShortcutItems"
+                                                          << "KELVIN"
+                                                          << "degrees~~";
     }
     void reads() {
         writeBytes(path(), "Orphan=1\n[Placement]\nFont=Arial\nMemo_Visible=\n\n[ShortcutItems]\nEq= a=b~~ \n"
@@ -272,13 +467,14 @@ private slots:
         const IniFile ini(path());
         QFETCH(QString, section);
         QFETCH(QString, key);
-        QTEST(ini.readString(section, key, QStringLiteral("<default>")), "expected");
-        QCOMPARE(ini.hasKey(section, key), ini.readString(section, key, QStringLiteral("<default>")) != u"<default>");
+        QFETCH(QString, expected);
+        // The first lookup in a section scans it, the next ones go through its index: both agree.
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), expected);
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), expected);
+        QCOMPARE(ini.hasKey(section, key), expected != u"<default>");
         // The undecoded read finds the same line.
         const std::optional<QByteArrayView> bytes = ini.readUtf8(section, key);
-        QCOMPARE(bytes.has_value(), ini.hasKey(section, key));
-        if (bytes)
-            QTEST(QString::fromUtf8(*bytes), "expected");
+        QCOMPARE(bytes ? QString::fromUtf8(*bytes) : QStringLiteral("<default>"), expected);
     }
 
     void integers_data() {

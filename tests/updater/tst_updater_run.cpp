@@ -429,7 +429,8 @@ void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel() {
                 return;
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* progress = qobject_cast<TFrmAnimate*>(window))
-                    QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
+                    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("CancelButton")),
+                                      Qt::LeftButton);
             }
         });
     });
@@ -519,52 +520,61 @@ void UpdaterRunTest::filesBesideTheExecutable() {
 
 void UpdaterRunTest::progressWindowShowsBothPhases() {
     TFrmAnimate window;
+    auto* checkingPanel = window.findChild<QWidget*>(QStringLiteral("Panel1"));
+    auto* checkingLabel = window.findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* checkingClip = window.findChild<TAnimate*>(QStringLiteral("Checking"));
+    auto* updatingPanel = window.findChild<QWidget*>(QStringLiteral("Updating"));
+    auto* updatingLabel = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* updatingClip = window.findChild<TAnimate*>(QStringLiteral("Animate1"));
+    auto* cancelButton = window.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    QVERIFY(checkingPanel && checkingLabel && checkingClip && updatingPanel && updatingLabel && updatingClip &&
+            cancelButton);
     window.show();
     QCOMPARE(window.size(), QSize(393, 88));
     QVERIFY(window.windowFlags().testFlag(Qt::Tool));
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(window.windowTitle().isEmpty());
-    QVERIFY(window.Panel1->isVisible());
-    QVERIFY(!window.Updating->isVisible());
-    QVERIFY(window.CancelButton->isVisible());
-    QCOMPARE(window.Panel1->geometry(), window.rect());
-    QCOMPARE(window.Label2->text(), QStringLiteral("Checking For Updates..."));
-    QCOMPARE(window.Label2->font().pixelSize(), 27);
-    QCOMPARE(window.Label2->size(), QSize(391, 33));
-    QCOMPARE(window.Checking->geometry(), QRect(172, 40, 49, 45));
-    QCOMPARE(window.Checking->resName(), QStringLiteral("IDS_SEARCH"));
-    QCOMPARE(window.Checking->clipSize(), QSize(48, 48));
-    QVERIFY(window.Checking->Active());
+    QVERIFY(checkingPanel->isVisible());
+    QVERIFY(!updatingPanel->isVisible());
+    QVERIFY(cancelButton->isVisible());
+    QCOMPARE(checkingPanel->geometry(), window.rect());
+    QCOMPARE(checkingLabel->text(), QStringLiteral("Checking For Updates..."));
+    QCOMPARE(checkingLabel->font().pixelSize(), 27);
+    QCOMPARE(checkingLabel->size(), QSize(391, 33));
+    QCOMPARE(checkingClip->geometry(), QRect(172, 40, 49, 45));
+    QCOMPARE(checkingClip->resName(), QStringLiteral("IDS_SEARCH"));
+    QCOMPARE(checkingClip->clipSize(), QSize(48, 48));
+    QVERIFY(checkingClip->Active());
     // The clip plays over and over: 140 frames at 10 per second come round again.
-    const int first = window.Checking->currentFrame();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Checking->currentFrame() != first, 2000);
+    const int first = checkingClip->currentFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(checkingClip->currentFrame() != first, 2000);
 
-    window.ShowUpdaing();
-    QVERIFY(!window.Panel1->isVisible());
-    QVERIFY(window.Updating->isVisible());
-    QVERIFY(!window.Checking->Active());
-    QCOMPARE(window.Updating->geometry(), window.rect());
-    QCOMPARE(window.Label1->text(), QStringLiteral("Updating Please Wait..."));
-    QCOMPARE(window.Label1->geometry(), QRect(1, 1, 391, 33));
-    QCOMPARE(window.Animate1->geometry(), QRect(1, 34, 391, 54));
-    QCOMPARE(window.Animate1->resName(), QStringLiteral("IDS_AVI_FILE"));
-    QCOMPARE(window.Animate1->clipSize(), QSize(270, 60));
-    QCOMPARE(window.Animate1->frameCount(), 121);
-    QVERIFY(window.Animate1->Active());
+    window.showUpdating();
+    QVERIFY(!checkingPanel->isVisible());
+    QVERIFY(updatingPanel->isVisible());
+    QVERIFY(!checkingClip->Active());
+    QCOMPARE(updatingPanel->geometry(), window.rect());
+    QCOMPARE(updatingLabel->text(), QStringLiteral("Updating Please Wait..."));
+    QCOMPARE(updatingLabel->geometry(), QRect(1, 1, 391, 33));
+    QCOMPARE(updatingClip->geometry(), QRect(1, 34, 391, 54));
+    QCOMPARE(updatingClip->resName(), QStringLiteral("IDS_AVI_FILE"));
+    QCOMPARE(updatingClip->clipSize(), QSize(270, 60));
+    QCOMPARE(updatingClip->frameCount(), 121);
+    QVERIFY(updatingClip->Active());
     // 121 frames at 20 per second: after about 6 s it has wrapped round to the start.
-    QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() > 60, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Animate1->currentFrame() < 10, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(updatingClip->currentFrame() > 60, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(updatingClip->currentFrame() < 10, 5000);
     // Cancel sits clear of both clips in both phases and says so once.
-    QVERIFY(window.CancelButton->isVisible());
-    QVERIFY(window.rect().contains(window.CancelButton->geometry()));
-    QVERIFY(!window.CancelButton->geometry().intersects(window.Checking->geometry()));
-    const QRect clip(window.Animate1->mapTo(&window, QPoint((window.Animate1->width() - 270) / 2, 0)), QSize(270, 54));
-    QVERIFY(!window.CancelButton->geometry().intersects(clip));
-    QSignalSpy cancelled(&window, &TFrmAnimate::CancelClicked);
-    QTest::mouseClick(window.CancelButton, Qt::LeftButton);
-    QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+    QVERIFY(cancelButton->isVisible());
+    QVERIFY(window.rect().contains(cancelButton->geometry()));
+    QVERIFY(!cancelButton->geometry().intersects(checkingClip->geometry()));
+    const QRect clip(updatingClip->mapTo(&window, QPoint((updatingClip->width() - 270) / 2, 0)), QSize(270, 54));
+    QVERIFY(!cancelButton->geometry().intersects(clip));
+    QSignalSpy cancelled(&window, &TFrmAnimate::cancelClicked);
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
     QCOMPARE(cancelled.size(), 1);
-    QVERIFY(!window.CancelButton->isEnabled());
+    QVERIFY(!cancelButton->isEnabled());
     // Painting a frame of each clip works without a screen.
     QImage image(window.size(), QImage::Format_ARGB32);
     window.render(&image);

@@ -1,9 +1,8 @@
-#include "tst_recur.h"
-
+// Next occurrence and snooze, with a fixed clock and a pinned regional setting.
 #include "editor/SaveValue.h"
 #include "platform/Errors.h"
+#include "platform/Scripted.h"
 #include "reminders/NextOccurrence.h"
-#include "reminders/RecurrenceChoice.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
 
@@ -11,8 +10,6 @@
 
 Q_DECLARE_METATYPE(NextOccurrence::Action)
 Q_DECLARE_METATYPE(NextOccurrence::Snooze)
-Q_DECLARE_METATYPE(RecurrenceChoice::Box)
-Q_DECLARE_METATYPE(RecurrenceChoice::Boxes)
 
 using NextOccurrence::Action;
 
@@ -41,8 +38,35 @@ QString deleteOccurrence(const QString& stored) {
 
 } // namespace
 
-void RecurTest::weeklyFourStepsRotateTheList() {
-    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+class NextOccurrenceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        // Two-digit years and "now" never come from the machine.
+        m_platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 50, 10)));
+    }
+    // Each test starts, and leaves, with the month/day/year 12-hour setting.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void weeklyFourStepsRotateTheList();
+    void weeklySearch_data();
+    void weeklySearch();
+    void monthlyText_data();
+    void monthlyText();
+    void yearly_data();
+    void yearly();
+    void nextByKind_data();
+    void nextByKind();
+    void unreadableDueStopsBeforeAnythingIsHandedOver();
+    void snooze_data();
+    void snooze();
+
+private:
+    ScopedPlatform m_platform;
+};
+
+void NextOccurrenceTest::weeklyFourStepsRotateTheList() {
     QString value = QStringLiteral("Standup~3/2/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~");
     const QStringList expected = {
         QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
@@ -64,7 +88,7 @@ void RecurTest::weeklyFourStepsRotateTheList() {
              QStringLiteral("Standup~3/9/2026 10:05:10 AM~Daily~Friday~Monday~"));
 }
 
-void RecurTest::weeklySearch_data() {
+void NextOccurrenceTest::weeklySearch_data() {
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("rest");
     QTest::addColumn<int>("days");
@@ -95,7 +119,7 @@ void RecurTest::weeklySearch_data() {
                                                      << "Friday~";
 }
 
-void RecurTest::weeklySearch() {
+void NextOccurrenceTest::weeklySearch() {
     QFETCH(QString, day);
     QFETCH(QString, rest);
     QFETCH(int, days);
@@ -110,7 +134,7 @@ void RecurTest::weeklySearch() {
     QCOMPARE(moved.rotated, days != 9);
 }
 
-void RecurTest::monthlyText_data() {
+void NextOccurrenceTest::monthlyText_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("next");
@@ -156,11 +180,11 @@ void RecurTest::monthlyText_data() {
                                             << "28. 2. 2026 9:00:00";
 }
 
-void RecurTest::monthlyText() {
+void NextOccurrenceTest::monthlyText() {
     QFETCH(QString, locale);
     QFETCH(QString, due);
     QFETCH(QString, next);
-    LocaleScope pinned{QLocale(locale)};
+    QLocale::setDefault(QLocale(locale));
 
     QCOMPARE(NextOccurrence::monthlyText(due), next);
     const NextOccurrence::Step step = NextOccurrence::next(QStringLiteral("Monthly"), due, {}, {});
@@ -169,7 +193,7 @@ void RecurTest::monthlyText() {
     QCOMPARE(step.due, DateTimeText::parse(next));
 }
 
-void RecurTest::yearly_data() {
+void NextOccurrenceTest::yearly_data() {
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("next");
     QTest::newRow("leap year") << "1/10/2024 9:00:00 AM"
@@ -186,17 +210,16 @@ void RecurTest::yearly_data() {
                                                 << "2/28/2025 9:00:00 AM";
 }
 
-void RecurTest::yearly() {
+void NextOccurrenceTest::yearly() {
     QFETCH(QString, due);
     QFETCH(QString, next);
-    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
 
     const NextOccurrence::Step step = NextOccurrence::next(QStringLiteral("Yearly"), due, {}, {});
     QCOMPARE(step.action, Action::Reschedule);
     QCOMPARE(step.pendingDue, next);
 }
 
-void RecurTest::nextByKind_data() {
+void NextOccurrenceTest::nextByKind_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("due");
@@ -232,13 +255,12 @@ void RecurTest::nextByKind_data() {
                                               << "3/2/2026 9:00:00 AM" << Action::Keep << "";
 }
 
-void RecurTest::nextByKind() {
+void NextOccurrenceTest::nextByKind() {
     QFETCH(QString, kind);
     QFETCH(QString, day);
     QFETCH(QString, due);
     QFETCH(Action, action);
     QFETCH(QString, pendingDue);
-    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
 
     const NextOccurrence::Step step = NextOccurrence::next(kind, due, day, QString());
     QCOMPARE(step.action, action);
@@ -250,8 +272,7 @@ void RecurTest::nextByKind() {
     }
 }
 
-void RecurTest::unreadableDueStopsBeforeAnythingIsHandedOver() {
-    LocaleScope pinned{QLocale(QLocale::English, QLocale::UnitedStates)};
+void NextOccurrenceTest::unreadableDueStopsBeforeAnythingIsHandedOver() {
     for (const QString& kind : {QStringLiteral("Daily"), QStringLiteral("Monthly"), QStringLiteral("Yearly")}) {
         try {
             NextOccurrence::next(kind, QStringLiteral("2/31/2026 9:00:00 AM"), QStringLiteral("Monday"), {});
@@ -262,7 +283,7 @@ void RecurTest::unreadableDueStopsBeforeAnythingIsHandedOver() {
     }
 }
 
-void RecurTest::snooze_data() {
+void NextOccurrenceTest::snooze_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<NextOccurrence::Snooze>("period");
@@ -280,43 +301,16 @@ void RecurTest::snooze_data() {
     QTest::newRow("day.month.year 1 day") << "de_DE" << at0950 << S::Day1 << "03.03.2026 09:50:10";
 }
 
-void RecurTest::snooze() {
+void NextOccurrenceTest::snooze() {
     QFETCH(QString, locale);
     QFETCH(QDateTime, now);
     QFETCH(NextOccurrence::Snooze, period);
     QFETCH(QString, due);
-    LocaleScope pinned{QLocale(locale)};
+    QLocale::setDefault(QLocale(locale));
 
     QCOMPARE(NextOccurrence::snoozeDue(now, period), due);
     QCOMPARE(DateTimeText::parse(due), NextOccurrence::snoozeUntil(now, period));
 }
 
-void RecurTest::recurrenceBoxesExcludeEachOther_data() {
-    using RecurrenceChoice::Box;
-    using RecurrenceChoice::Boxes;
-    QTest::addColumn<Boxes>("before"); // already holding the clicked box's new state
-    QTest::addColumn<Box>("clicked");
-    QTest::addColumn<Boxes>("after");
-    QTest::addColumn<bool>("opensDialog");
-
-    QTest::newRow("daily checked") << Boxes{true, true, true} << Box::Daily << Boxes{true, false, false} << true;
-    QTest::newRow("daily unchecked") << Boxes{false, true, false} << Box::Daily << Boxes{false, true, false} << false;
-    QTest::newRow("yearly checked") << Boxes{true, true, true} << Box::Yearly << Boxes{false, false, true} << false;
-    QTest::newRow("yearly unchecked") << Boxes{true, false, false} << Box::Yearly << Boxes{true, false, false} << false;
-    QTest::newRow("monthly checked") << Boxes{true, true, true} << Box::Monthly << Boxes{false, true, false} << false;
-    QTest::newRow("monthly unchecked") << Boxes{false, false, true} << Box::Monthly << Boxes{false, false, true}
-                                       << false;
-}
-
-void RecurTest::recurrenceBoxesExcludeEachOther() {
-    using RecurrenceChoice::Box;
-    using RecurrenceChoice::Boxes;
-    QFETCH(Boxes, before);
-    QFETCH(Box, clicked);
-    QFETCH(Boxes, after);
-    QFETCH(bool, opensDialog);
-
-    const RecurrenceChoice::Outcome outcome = RecurrenceChoice::click(before, clicked);
-    QVERIFY(outcome.boxes == after);
-    QCOMPARE(outcome.openPatternDialog, opensDialog);
-}
+QTEST_GUILESS_MAIN(NextOccurrenceTest)
+#include "tst_nextoccurrence.moc"

@@ -1,0 +1,258 @@
+#include "alerts/AlertPresenter.h"
+
+#include "alerts/AlertImages.h"
+#include "alerts/DesktopAlertPopup.h"
+#include "platform/Errors.h"
+#include "platform/Guard.h"
+#include "platform/Platform.h"
+#include "store/IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+
+const QString PictureFilter = QStringLiteral(
+    "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+    "Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf);;PNG Image File (*.png)");
+
+// A random whole number in 0..range-1 (0 for an empty range).
+int randomBelow(std::minstd_rand& generator, int range) {
+    if (range <= 1)
+        return 0;
+    return static_cast<int>(generator() % static_cast<unsigned>(range));
+}
+
+} // namespace
+
+AlertPresenter::AlertPresenter(QString settingsDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_settingsDir(std::move(settingsDir))
+    , m_form(*this) {
+    setObjectName(QStringLiteral("DesktopAlert"));
+    setWindowTitle(QStringLiteral("DesktopAlert"));
+    setAccessibleName(QStringLiteral("DesktopAlert"));
+    // Only the main window's close ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    m_imageList = AlertImages::buttonImages();
+    buildMenu();
+    connect(m_form.messageEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { guarded([&] { messageChanged(text); }); });
+    connect(m_form.browseButton(), &QPushButton::clicked, this, [this] { guarded([this] { browseForPicture(); }); });
+    connect(m_form.previewButton(), &QPushButton::clicked, this, [this] { guarded([this] { preview(); }); });
+
+    // 359 x 425 is the size for the classic small dialog font; larger desktop fonts get the room they need.
+    setFixedSize(sizeHint().expandedTo(QSize(359, 425)));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveSettingsAtEnd(); });
+}
+
+AlertPresenter::~AlertPresenter() {
+    // Open pop-ups belong to this window and go with it.
+    const auto alerts = m_alerts;
+    m_alerts.clear();
+    for (const auto& alert : alerts)
+        delete alert.data();
+    saveSettingsAtEnd();
+}
+
+void AlertPresenter::buildMenu() {
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* example = m_popupMenu->addAction(QStringLiteral("Example menu"));
+    example->setObjectName(QStringLiteral("Examplemenu1"));
+    m_popupMenu->addSeparator();
+    QAction* clickMe = m_popupMenu->addAction(QStringLiteral("Click me!"));
+    clickMe->setObjectName(QStringLiteral("Clickme1"));
+    connect(clickMe, &QAction::triggered, this, [this] { guarded([this] { menuExampleClicked(); }); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_popupMenu->popup(mapToGlobal(pos)); });
+}
+
+void AlertPresenter::activated() {
+    m_hasBeenActive = true;
+    emit becameActive();
+}
+
+bool AlertPresenter::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { activated(); });
+    return QWidget::event(event);
+}
+
+void AlertPresenter::setAlertHeader(const QString& header) {
+    m_form.headerEdit()->setText(header);
+}
+
+void AlertPresenter::clearAlertMessage() {
+    m_form.messageEdit()->clear();
+}
+
+void AlertPresenter::setAlertMessage(const QString& message) {
+    m_form.messageEdit()->setText(message);
+}
+
+void AlertPresenter::messageChanged(const QString& text) {
+    if (!text.isEmpty())
+        preview();
+}
+
+void AlertPresenter::preview() {
+    showAlerts(m_form.settings());
+}
+
+void AlertPresenter::showAlerts(const AlertSettings& settings) {
+    for (int n = 0; n < settings.windowCount; ++n) {
+        auto* alert = new DesktopAlertPopup;
+        m_alerts.append(alert);
+        connect(alert, &QObject::destroyed, this,
+                [this] { m_alerts.removeIf([](const QPointer<DesktopAlertPopup>& entry) { return entry.isNull(); }); });
+        connect(alert, &DesktopAlertPopup::messageClicked, this, [this] { guarded([this] { messageClicked(); }); });
+        connect(alert, &DesktopAlertPopup::shown, this, [this] { alertShown(); });
+        connect(alert, &DesktopAlertPopup::closed, this, [this] { alertClosed(); });
+        alert->setImageList(m_imageList);
+        alert->setPicture(m_form.picture());
+        alert->applySettings(settings);
+        if (settings.placement == AlertPlacement::Custom) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
+            const int left = randomBelow(m_random, screenSize.width() - 200);
+            const int top = randomBelow(m_random, screenSize.height() - 100);
+            alert->setCustomPosition(QPoint(left, top));
+        }
+        alert->setMainWindow(m_mainWindow);
+        alert->setOwnerWindow(this);
+        if (settings.showDropDown)
+            alert->setDropDownMenu(m_popupMenu);
+        alert->execute();
+        Platform::sound().play(QStringLiteral("dialog-warning"));
+    }
+}
+
+QList<DesktopAlertPopup*> AlertPresenter::openAlerts() const {
+    QList<DesktopAlertPopup*> result;
+    for (const auto& alert : m_alerts)
+        if (alert && alert->phase() != DesktopAlertPopup::Phase::Closed)
+            result.append(alert.data());
+    return result;
+}
+
+void AlertPresenter::browseForPicture() {
+    const std::optional<QString> file = Platform::dialogs().openFile(QStringLiteral("Open"), PictureFilter);
+    if (!file)
+        return;
+    m_form.setPictureFileName(*file);
+    QPixmap picture;
+    if (!picture.load(*file))
+        throw PictureError(QStringLiteral("Cannot load the picture \"%1\": the file is missing or not a picture.")
+                               .arg(QDir::toNativeSeparators(*file)));
+    m_form.setPicture(picture);
+}
+
+void AlertPresenter::menuExampleClicked() {
+    Platform::dialogs().showMessage(QStringLiteral("You clicked the menu!"));
+}
+
+void AlertPresenter::messageClicked() {
+    // The program's own windows come forward: this window and the main window; the suggestion
+    // dialog is hidden.
+    show();
+    if (m_mainWindow) {
+        if (m_mainWindow->isMinimized())
+            m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+    if (m_suggestionDialog)
+        m_suggestionDialog->hide();
+}
+
+void AlertPresenter::alertShown() {
+    ++m_alertCount;
+    updateCaption();
+}
+
+void AlertPresenter::alertClosed() {
+    --m_alertCount;
+    updateCaption();
+}
+
+void AlertPresenter::updateCaption() {
+    setWindowTitle(QStringLiteral("JvDesktopAlert Demo: showing %1 alerts").arg(m_alertCount));
+}
+
+QString AlertPresenter::settingsPath() const {
+    return QDir(m_settingsDir).filePath(SettingsIni::FileName);
+}
+
+void AlertPresenter::showEvent(QShowEvent* event) {
+    if (!m_settingsRead && !event->spontaneous())
+        guarded([this] { restoreSettings(); });
+    QWidget::showEvent(event);
+}
+
+void AlertPresenter::closeEvent(QCloseEvent* event) {
+    if (m_settingsRead && !m_settingsWritten)
+        guarded([this] {
+            IniFile ini(settingsPath());
+            storeSettings(ini);
+        });
+    QWidget::closeEvent(event);
+}
+
+void AlertPresenter::restoreSettings() {
+    const IniFile ini(settingsPath());
+    const SettingsIni::Stored stored = SettingsIni::read(ini, m_form.settings());
+    if (stored.normalFrame) {
+        // Only where a screen can show it: a stored place on a monitor that is gone is ignored.
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersects(*stored.normalFrame)) {
+                move(stored.normalFrame->topLeft());
+                break;
+            }
+        }
+    }
+    m_settingsRead = true;
+    // A restored message that differs from the one on screen previews at once, in the restored
+    // place and with every other restored setting.
+    m_form.show(stored.settings);
+}
+
+void AlertPresenter::storeSettings(IniFile& ini) {
+    SettingsIni::write(ini, m_form.settings(), {isMinimized(), logicalDpiY(), frameGeometry()});
+    m_settingsWritten = true;
+}
+
+void AlertPresenter::saveSettingsAtEnd() {
+    if (m_endDone)
+        return;
+    m_endDone = true;
+    // The program is ending: a failure can only be logged, there is no window left to show it in.
+    try {
+        IniFile ini(settingsPath());
+        IniFile::Batch batch(ini);
+        if (m_settingsRead && !m_settingsWritten)
+            storeSettings(ini);
+        SettingsIni::markFormVersion(ini);
+        batch.commit();
+    } catch (const std::exception& error) {
+        qWarning("Snipdock: the alert settings were not saved: %s", error.what());
+    }
+}
+
+void slowDueCheckOnceActive(AlertPresenter& presenter, QTimer& dueCheckTimer) {
+    QObject::connect(&presenter, &AlertPresenter::becameActive, &dueCheckTimer,
+                     [&dueCheckTimer] { dueCheckTimer.setInterval(DueTimer::ActiveInterval); });
+}
