@@ -86,22 +86,6 @@ ItemEditor::Look ItemEditor::lookOf(const State& state) {
     return look;
 }
 
-void ItemEditor::setEditMode(bool on) {
-    if (on) {
-        if (!editMode())
-            m_state.mode = Mode::Editing;
-        return;
-    }
-    m_state.mode = Mode::ReadOnly;
-    m_state.adminView = false;
-}
-
-void ItemEditor::setAddPending(bool on) {
-    if (on == addPending())
-        return;
-    m_state.mode = on ? Mode::AddingText : Mode::Editing;
-}
-
 std::optional<ItemEditor::Row> ItemEditor::storedOnScreen() const {
     if (m_state.adminView || isAdding(m_state.mode) || m_state.onScreen.list == List::None)
         return std::nullopt;

@@ -227,8 +227,6 @@ public:
 
     bool editMode() const { return m_state.mode != Mode::ReadOnly || m_state.adminView; }
     bool addPending() const { return isAdding(m_state.mode); }
-    void setEditMode(bool on);
-    void setAddPending(bool on);
     static bool isAdding(Mode mode) {
         return mode == Mode::AddingText || mode == Mode::AddingImage || mode == Mode::AddingReminder;
     }
@@ -270,29 +268,4 @@ private:
     ItemWrite rewriteOnScreen(const Inputs& inputs, const QString& pendingDue) const;
 
     State m_state;
-};
-
-// EditMode and AddPending as the window's tests read and set them; the editor's mode is what
-// they stand for.
-class EditorFlag {
-public:
-    enum class Which { EditMode, AddPending };
-    EditorFlag(ItemEditor& editor, Which which)
-        : m_editor(editor)
-        , m_which(which) {}
-    EditorFlag(const EditorFlag&) = delete;
-    EditorFlag& operator=(const EditorFlag&) = delete;
-
-    operator bool() const { return m_which == Which::EditMode ? m_editor.editMode() : m_editor.addPending(); }
-    EditorFlag& operator=(bool on) {
-        if (m_which == Which::EditMode)
-            m_editor.setEditMode(on);
-        else
-            m_editor.setAddPending(on);
-        return *this;
-    }
-
-private:
-    ItemEditor& m_editor;
-    Which m_which;
 };

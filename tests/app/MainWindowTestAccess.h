@@ -119,9 +119,14 @@ public:
     QFontComboBox* fontNameBoxShown() const { return findChild<QFontComboBox*>(QStringLiteral("JvFontComboBox1")); }
 
     // ---- Editing state ---------------------------------------------------------------------------
-    // The two flags as the window reads them; setting one puts the editor into that mode.
-    EditorFlag editMode{m_editor, EditorFlag::Which::EditMode};
-    EditorFlag addPending{m_editor, EditorFlag::Which::AddPending};
+    // The two flags as the window reads them from its editor's mode.
+    struct Flag {
+        const ItemEditor& editor;
+        bool (ItemEditor::*read)() const;
+        operator bool() const { return (editor.*read)(); }
+    };
+    const Flag editMode{m_editor, &ItemEditor::editMode};
+    const Flag addPending{m_editor, &ItemEditor::addPending};
     ItemEditor::SelectionFields& selection() { return m_editor.selection(); }
     // The picture chosen for the item being edited.
     const QString& pictureChoice() { return m_editor.pictureChoice(); }

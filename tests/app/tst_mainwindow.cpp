@@ -443,8 +443,8 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         const QByteArray before = readBytes(copyIni());
-        window->editMode = true;
-        window->addPending = true;
+        window->addTextShortcut();
+        QVERIFY(window->addPending);
         window->CopyText->setPlainText("pending item");
 
         m_platform->dialogs.answers.enqueue(QMessageBox::No);

@@ -542,25 +542,6 @@ private Q_SLOTS:
         runAll(editor, "show:Alpha addText");
         QVERIFY(!editor.deletesAtOnce());
     }
-
-    // ---- The flags as the window's handlers set them ---------------------------------------------
-
-    void flagsSetTheMode() {
-        Editor editor;
-        EditorFlag editMode(editor, EditorFlag::Which::EditMode);
-        EditorFlag addPending(editor, EditorFlag::Which::AddPending);
-        editMode = true;
-        QCOMPARE(editor.state().mode, Mode::Editing);
-        addPending = true;
-        QVERIFY(editor.addPending());
-        QVERIFY(editMode);
-        addPending = false;
-        QCOMPARE(editor.state().mode, Mode::Editing);
-        editMode = false;
-        QCOMPARE(editor.state().mode, Mode::ReadOnly);
-        QVERIFY(!editMode);
-        QCOMPARE(editor.look().modeLabel, Editor::ReadOnlyLabel);
-    }
 };
 
 QTEST_GUILESS_MAIN(ItemEditorTests)
