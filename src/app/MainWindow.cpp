@@ -6,6 +6,7 @@
 #include "texttools/Formatting.h"
 #include "texttools/LinkOpener.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -135,6 +137,23 @@ void MainWindow::buildToolbar() {
     }
     row->addStretch(1);
     m_undoButton->setEnabled(false);
+
+    // Snipdock's own settings, at the far end; hidden until something offers an entry.
+    m_settingsMenu = new QMenu(this);
+    m_settingsMenu->installEventFilter(this);
+    m_settingsButton = new QToolButton(m_toolbar);
+    m_settingsButton->setText(QStringLiteral("Settings"));
+    m_settingsButton->setToolTip(QStringLiteral("Snipdock Settings"));
+    m_settingsButton->setIcon(Pictures::toolIcon(QStringLiteral("preferences-system"), QStringLiteral("settings")));
+    m_settingsButton->setIconSize(QSize(22, 22));
+    m_settingsButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_settingsButton->setAutoRaise(true);
+    m_settingsButton->setFixedSize(55, 51);
+    m_settingsButton->setFocusPolicy(Qt::NoFocus);
+    m_settingsButton->setPopupMode(QToolButton::InstantPopup);
+    m_settingsButton->setMenu(m_settingsMenu);
+    m_settingsButton->hide();
+    row->addWidget(m_settingsButton);
 }
 
 bool MainWindow::undoTargetFocused() const {
@@ -153,6 +172,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_picture || watched == m_pictureScroller->viewport()) {
             choosePicture();
             return true;
+        }
+        break;
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
+        if (watched == m_settingsMenu) {
+            // The removed action may still be listed while its event is delivered.
+            auto actions = m_settingsMenu->actions();
+            if (event->type() == QEvent::ActionRemoved)
+                actions.removeAll(static_cast<QActionEvent*>(event)->action());
+            m_settingsButton->setVisible(!actions.isEmpty());
         }
         break;
     case QEvent::FocusIn:

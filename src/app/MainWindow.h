@@ -69,6 +69,9 @@ public:
     void setSuggestionDialog(TfrSpellCheck* dialog);
     // The due-check timer; the alert presenter slows it down once it has been active.
     QTimer* dueCheckTimer() const { return m_dueTimer; }
+    // The toolbar's "Settings" menu, where features beyond the item commands offer their
+    // entries; its button shows once the menu has one.
+    QMenu* settingsMenu() const { return m_settingsMenu; }
 
 Q_SIGNALS:
     // The close went ahead; the entry point ends the program.
@@ -253,6 +256,8 @@ private:
     QToolButton* m_fontButton = nullptr;
     QToolButton* m_scrambleButton = nullptr;
     QToolButton* m_changeViewButton = nullptr;
+    QToolButton* m_settingsButton = nullptr;
+    QMenu* m_settingsMenu = nullptr;
     QWidget* m_toolbarRule = nullptr;
     QWidget* m_views = nullptr; // the cell the item view and the admin view share
 

@@ -59,6 +59,8 @@ void MainWindow::nameControls() {
         {m_fontButton, "FontButton"},
         {m_scrambleButton, "SecurityButton"},
         {m_changeViewButton, "ViewButton"},
+        {m_settingsButton, "SettingsButton"},
+        {m_settingsMenu, "SettingsMenu"},
         {m_toolbarRule, "ToolbarRule"},
         {m_views, "Views"},
 

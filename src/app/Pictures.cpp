@@ -166,6 +166,18 @@ QPixmap paintTool(const QString& kind) {
         hill.lineTo(27, 25);
         hill.closeSubpath();
         p.drawPath(hill);
+    } else if (kind == QLatin1String("settings")) {
+        // A gear: eight teeth around a ring.
+        p.save();
+        p.translate(16, 16);
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            p.drawLine(QPointF(0, -9), QPointF(0, -13));
+            p.rotate(45);
+        }
+        p.restore();
+        p.drawEllipse(QRectF(7, 7, 18, 18));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(12.5, 12.5, 7, 7));
     } else if (kind == QLatin1String("reminder")) {
         p.setBrush(paper);
         p.drawEllipse(QRectF(5, 5, 22, 22));

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -127,6 +128,23 @@ private Q_SLOTS:
             qunsetenv("SNIPDOCK_INSTANCE_DIR");
     }
 
+    // The toolbar's Settings button stands at the far end and shows only once a feature has put
+    // an entry into its menu; a click opens that menu.
+    void settingsButtonShowsWithItsFirstEntry() {
+        auto window = openWindow();
+        auto* button = window->findChild<QToolButton*>("SettingsButton");
+        auto* menu = window->findChild<QMenu*>("SettingsMenu");
+        QVERIFY(button && menu);
+        QVERIFY(!button->isVisible());
+        QAction* entry = menu->addAction("Something");
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->menu(), menu);
+        QVERIFY(button->x() > window->ViewButton->x() + window->ViewButton->width());
+        menu->removeAction(entry);
+        QVERIFY(!button->isVisible());
+        delete entry;
+    }
+
     // What a screen reader announces for each control, found by its object name: buttons and boxes
     // by their caption, the other controls by the label that stands for them.
     void everyControlHasItsAccessibleName() {
@@ -145,6 +163,7 @@ private Q_SLOTS:
             {"FontButton", "Font"},
             {"SecurityButton", "Encrypt/Decrypt"},
             {"ViewButton", "Change View"},
+            {"SettingsButton", "Settings"},
             {"Shortcut", "Shortcuts"},
             {"Reminder", "Reminders"},
             {"ShortcutName", "Name"},
