@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "store/DateTimeText.h"
 #include "store/IniText.h"
+#include "store/SaveNotice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -440,6 +441,7 @@ void IniFile::save() {
         if (saveIfUnchanged()) {
             m_disk = diskState(m_path);
             m_pending.clear();
+            SaveNotice::saved(m_path);
             return;
         }
         m_disk.reset();
@@ -536,6 +538,7 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
         bytes += lineEnd;
     }
     writeAtomically(path, [&bytes](auto&& write) { write(bytes); });
+    SaveNotice::saved(path);
 }
 
 int IniFile::toIntegerStrict(const QString& text) {
