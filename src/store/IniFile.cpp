@@ -291,8 +291,14 @@ void IniFile::remove(const QString& section, const QString& key, bool record) {
             doomed.append(line);
         return true;
     });
-    if (doomed.isEmpty())
+    if (doomed.isEmpty()) {
+        // Not here as read; another writer may have added it since.
+        if (!record || (m_disk && diskState(m_path) == *m_disk))
+            return;
+        reloadAndReplay();
+        remove(section, key, true);
         return;
+    }
     const quint64 generation = m_generation;
     if (record)
         m_pending.append({true, section, key, {}});
