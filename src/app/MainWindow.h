@@ -232,6 +232,10 @@ private:
     void refreshFromDisk(const QStringList& merges);
     void chooseDataFolder();
     void showSyncLine(const QString& line);
+    // The stored value of the item being edited when another machine changed it since the edit
+    // began; Save then keeps that version too (keepOutsideVersion) instead of overwriting it.
+    std::optional<QString> outsideVersionOfEdit() const;
+    void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
     FolderSync* m_folderSync = nullptr;
     QLabel* m_syncLine = nullptr;
     QAction* m_dataFolderAction = nullptr;

@@ -110,3 +110,38 @@ void MainWindow::chooseDataFolder() {
     loadStore();
     showSyncLine(line);
 }
+
+std::optional<QString> MainWindow::outsideVersionOfEdit() const {
+    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+    if (m_folderSync == nullptr || m_editor.state().mode != ItemEditor::Mode::Editing || !row)
+        return std::nullopt;
+    const QString section = ItemEditor::sectionOf(row->list);
+    const IniFile store(AppDir::copyIni());
+    if (!store.hasKey(section, row->name))
+        return std::nullopt; // removed there: the edit brings it back
+    // The selection fields hold the item as it was shown when the edit began.
+    const ItemEditor::StoredItem now = storedItem(*row, false);
+    const ItemEditor::SelectionFields& shown = m_editor.state().sel;
+    const bool unchanged = row->list == ItemEditor::List::Shortcut
+                               ? now.text == shown.shortcutText
+                               : now.text == shown.reminderText && now.due == shown.reminderDue &&
+                                     now.kind == shown.recurKind && now.day == shown.recurDay &&
+                                     now.rest == shown.recurRest;
+    if (unchanged)
+        return std::nullopt;
+    return store.readString(section, row->name);
+}
+
+void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& value) {
+    const QString section = ItemEditor::sectionOf(row.list);
+    IniFile store(AppDir::copyIni());
+    if (store.readString(section, row.name) == value)
+        return; // not overwritten (the edit renamed the item, or saved the same)
+    QString name;
+    for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
+        name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
+    store.writeString(section, name, value);
+    refreshFromDisk({QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
+                                    "kept as \"%2\".")
+                         .arg(row.name, name)});
+}

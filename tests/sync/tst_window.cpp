@@ -88,6 +88,32 @@ private Q_SLOTS:
                  (QStringList{"Alpha=one and more~~", "Beta=two, changed~~", "Gamma=three~~"}));
     }
 
+    // Changed on another machine while edited here: Save keeps both versions.
+    void itemChangedOutsideDuringItsEditKeepsBoth() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openSyncedWindow();
+        select(window->Shortcut, "Alpha");
+        window->EditButton->click();
+        window->CopyText->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->CopyText, " here");
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=one there~~\n");
+        QTRY_VERIFY_WITH_TIMEOUT(IniFile(copyIni()).readString("ShortcutItems", "Alpha") == "one there~~", kWait);
+
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                 (QStringList{"Alpha=one here~~", "Alpha (2)=one there~~"}));
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "Alpha (2)"}));
+        QCOMPARE(selectedText(window->Shortcut), QStringLiteral("Alpha"));
+        QCOMPARE(syncLine(*window), QStringLiteral("\"Alpha\" was changed on another machine while you edited it; "
+                                                   "that version is kept as \"Alpha (2)\"."));
+
+        // An edit of an item nobody else changed saves as always.
+        window->EditButton->click();
+        QTest::keyClicks(window->CopyText, "!");
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems"), (QStringList{"Alpha", "Alpha (2)"}));
+    }
+
     void conflictCopyIsMergedAndSaidInOneLine() {
         writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
         auto window = openSyncedWindow();
