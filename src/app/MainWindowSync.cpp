@@ -27,8 +27,11 @@ void MainWindow::enableFolderSync() {
     m_folderSync = new FolderSync(this);
     connect(m_folderSync, &FolderSync::changedOutside, this,
             [this](const QStringList& merges) { guarded([&] { refreshFromDisk(merges); }); });
-    // Every load looks at the folder again: it may be another one, or have changed meanwhile.
-    connect(this, &MainWindow::loaded, this, [this] { guarded([this] { m_folderSync->setFolder(AppDir::path()); }); });
+    // Every load looks at the folder again: it may be another one, or have changed meanwhile. Queued,
+    // so the window and its lists are up before the folder is read.
+    connect(
+        this, &MainWindow::loaded, this, [this] { guarded([this] { m_folderSync->setFolder(AppDir::path()); }); },
+        Qt::QueuedConnection);
     m_dataFolderAction = m_settingsMenu->addAction(QStringLiteral("Data Folder…"));
     m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
     m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));
