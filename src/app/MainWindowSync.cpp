@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 void MainWindow::enableFolderSync() {
     if (m_folderSync != nullptr)
@@ -29,9 +30,12 @@ void MainWindow::enableFolderSync() {
             [this](const QStringList& merges) { guarded([&] { refreshFromDisk(merges); }); });
     // Every load looks at the folder again: it may be another one, or have changed meanwhile. Queued,
     // so the window and its lists are up before the folder is read.
-    connect(
-        this, &MainWindow::loaded, this, [this] { guarded([this] { m_folderSync->setFolder(AppDir::path()); }); },
-        Qt::QueuedConnection);
+    connect(this, &MainWindow::loaded, this, [this] {
+        const QString folder = AppDir::path();
+        const QByteArray asLoaded = FolderSync::stamp(folder + CopyIni::FileName);
+        QTimer::singleShot(0, m_folderSync,
+                           [this, folder, asLoaded] { guarded([&] { m_folderSync->setFolder(folder, asLoaded); }); });
+    });
     m_dataFolderAction = m_settingsMenu->addAction(QStringLiteral("Data Folder…"));
     m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
     m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));

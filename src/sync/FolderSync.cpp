@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kSettingsIni = QStringLiteral("Settings.ini");
@@ -43,7 +45,16 @@ QString FolderSync::copyIni() const {
     return m_folder + CopyIni::FileName;
 }
 
-void FolderSync::setFolder(const QString& folder) {
+QByteArray FolderSync::stamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(info.st_ino)) + '/' + QByteArray::number(info.st_size) + '/' +
+           QByteArray::number(info.st_mtim.tv_sec) + '.' + QByteArray::number(info.st_mtim.tv_nsec) + '/' +
+           QByteArray::number(info.st_ctim.tv_sec) + '.' + QByteArray::number(info.st_ctim.tv_nsec);
+}
+
+void FolderSync::setFolder(const QString& folder, const QByteArray& asLoaded) {
     const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + u'/';
     if (wanted != m_folder) {
         if (!m_watcher.directories().isEmpty())
@@ -53,7 +64,8 @@ void FolderSync::setFolder(const QString& folder) {
         m_folder = wanted;
         m_watcher.addPath(m_folder);
         const QByteArray bytes = readFile(copyIni());
-        m_lastSeen = SyncState::digest(bytes);
+        // Changed since the caller read it: the next check tells.
+        m_lastSeen = !asLoaded.isEmpty() && asLoaded != stamp(copyIni()) ? QByteArray() : SyncState::digest(bytes);
         try {
             // Changed from outside while the program was not running: that is the shared state now.
             SyncState state(m_folder);

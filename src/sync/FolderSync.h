@@ -19,8 +19,11 @@ public:
     explicit FolderSync(QObject* parent = nullptr);
     ~FolderSync() override;
 
-    // Starts watching the folder (with or without a trailing "/") and checks it at once.
-    void setFolder(const QString& folder);
+    // Starts watching the folder (with or without a trailing "/") and checks it at once. `asLoaded`
+    // is stamp() of copy.ini when the caller read it: a change since then counts as from outside.
+    void setFolder(const QString& folder, const QByteArray& asLoaded = {});
+    // Cheap identity of a file's state on disk (inode, size, times); empty for a missing file.
+    static QByteArray stamp(const QString& path);
     QString folder() const { return m_folder; }
 
     // Merges what is there to merge and notes what changed; the watch runs this a moment after a
