@@ -367,9 +367,10 @@ void IniFile::forgetLastWrite(quint64 generationBefore) {
         m_disk.reset();
 }
 
-IniFile::DiskState IniFile::diskState(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+namespace {
+
+IniFile::DiskState fromStat(int result, const struct stat& info) {
+    if (result != 0)
         return {};
     return {true,
             static_cast<quint64>(info.st_dev),
@@ -379,16 +380,17 @@ IniFile::DiskState IniFile::diskState(const QString& path) {
             static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
+} // namespace
+
+IniFile::DiskState IniFile::diskState(const QString& path) {
+    struct stat info {};
+    const int result = ::stat(QFile::encodeName(path).constData(), &info);
+    return fromStat(result, info);
+}
+
 IniFile::DiskState IniFile::diskState(int fd) {
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        return {};
-    return {true,
-            static_cast<quint64>(info.st_dev),
-            static_cast<quint64>(info.st_ino),
-            static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    return fromStat(fd < 0 ? -1 : ::fstat(fd, &info), info);
 }
 
 void IniFile::reloadAndReplay() {

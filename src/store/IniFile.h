@@ -86,6 +86,18 @@ public:
     // Lenient conversion as readInteger does it.
     static int toIntegerLenient(const QString& text, int defaultValue);
 
+    // What identifies the file's state on disk: a replace by rename gives a new inode, a write in
+    // place a new change time.
+    struct DiskState {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // ns
+        qint64 changed = 0;  // ns
+        bool operator==(const DiskState&) const = default;
+    };
+
 private:
     // One "[Section]" header and the lines up to the next header; a name may have several.
     struct Block {
@@ -122,17 +134,6 @@ private:
     bool saveIfUnchanged() const;
 
     // ---- Saving over a file that may change under us ---------------------------------------------
-    // What identifies the file's state on disk: a replace by rename gives a new inode, a write in
-    // place a new change time.
-    struct DiskState {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // ns
-        qint64 changed = 0;  // ns
-        bool operator==(const DiskState&) const = default;
-    };
     static DiskState diskState(const QString& path);
     static DiskState diskState(int fd);
     // One write not yet saved, to be applied again to a file that changed.

@@ -1,6 +1,7 @@
 // Saves that never clobber a newer file, conflict copies, the folder watch and the data folder move,
 // on real files in temporary folders.
 
+#include "SyncTestSupport.h"
 #include "store/IniFile.h"
 #include "sync/ConflictCopies.h"
 #include "sync/DataFolderMove.h"
@@ -24,14 +25,6 @@ void write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// As a sync engine does it: a temporary file renamed over the old one.
-void replaceByRename(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    QVERIFY(file.commit());
 }
 
 QByteArray read(const QString& path) {

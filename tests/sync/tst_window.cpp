@@ -2,6 +2,7 @@
 // selection and an edit in progress; conflict copies are merged and said in one line; "Data Folder…"
 // moves the data and merges with a copy.ini already there.
 
+#include "SyncTestSupport.h"
 #include "WindowTestSupport.h"
 #include "store/IniFile.h"
 #include "store/UserSettings.h"
@@ -11,13 +12,6 @@
 #include <QStatusBar>
 
 namespace {
-
-void replaceByRename(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    QVERIFY(file.commit());
-}
 
 QString syncLine(const MainWindowTestAccess& window) {
     const auto* line = window.findChild<QLabel*>(QStringLiteral("SyncLine"));
