@@ -136,7 +136,8 @@ QStringList FolderSync::mergeConflicts() {
     if (!state.hasBase() && QFile::exists(copyIni()))
         state.setBase(readFile(copyIni()));
     for (const QString& copy : copies) {
-        const IniSnapshot base = state.base();
+        // No copy.ini beside the copy (removed, or not synced yet): nothing of it was deleted here.
+        const IniSnapshot base = QFile::exists(copyIni()) ? state.base() : IniSnapshot();
         const IniSnapshot other = IniSnapshot::read(copy);
         IniFile file(copyIni());
         const IniSnapshot current = IniSnapshot::fromLines(file.lines());

@@ -215,6 +215,20 @@ private Q_SLOTS:
                  (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y~~", "Z (2)=theirs~~", "V=v~~"}));
     }
 
+    // A conflict copy with no copy.ini beside it gives all its items, none counted as deleted here.
+    void conflictCopyWithoutTheFile() {
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        write(copyIni, "[ShortcutItems]\nA=a~~\nB=b~~\n");
+        FolderSync sync;
+        sync.setFolder(dir.path()); // the base holds A and B
+        QVERIFY(QFile::remove(copyIni));
+        write(dir.filePath(QStringLiteral("copy (desk's conflicted copy 2026-12-15).ini")),
+              "[ShortcutItems]\nA=a~~\nB=b~~\nC=c~~\n");
+        QCOMPARE(sync.check(), QStringList{"Merged copy (desk's conflicted copy 2026-12-15).ini: 3 items added."});
+        QCOMPARE(IniFile(copyIni).lines(), (QStringList{"[ShortcutItems]", "A=a~~", "B=b~~", "C=c~~"}));
+    }
+
     void dataFolderMoveMergesWithTheFolderThere() {
         QTemporaryDir from;
         QTemporaryDir to;
