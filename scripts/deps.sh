@@ -14,6 +14,7 @@ SNIPDOCK_PACKAGES=(
   xvfb xauth x11-utils imagemagick
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
+  syncthing # the synced data folder's end-to-end test: two real Syncthing instances on loopback
 )
 
 snipdock_missing_packages() {

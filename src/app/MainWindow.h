@@ -14,6 +14,7 @@
 #include <optional>
 
 class DateTimePicker;
+class FolderSync;
 class ListBox;
 class QAction;
 class QCheckBox;
@@ -55,6 +56,7 @@ struct Record;
 //   MainWindowEditing.cpp     Add, Edit, Cancel, Admin, Undo, Save, the recurrence boxes
 //   MainWindowText.cpp        scrambling, clipboard, formatting and spell-check commands
 //   MainWindowReminders.cpp   due check, snooze, delete
+//   MainWindowSync.cpp        the synced data folder: changes from outside, merges, Data Folder…
 // Every command runs through guarded(): its connection wraps it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -72,6 +74,9 @@ public:
     // The toolbar's "Settings" menu, where features beyond the item commands offer their
     // entries; its button shows once the menu has one.
     QMenu* settingsMenu() const { return m_settingsMenu; }
+    // Keeps the window in step with a synced data folder (MainWindowSync.cpp): watches it, merges
+    // conflict copies, and offers "Data Folder…" in the Settings menu. The entry point turns it on.
+    void enableFolderSync();
 
 Q_SIGNALS:
     // The close went ahead; the entry point ends the program.
@@ -220,6 +225,20 @@ private:
     void applyColour();
     void toggleTextStyle(int styleBit);
     void checkSpelling();
+
+    // ---- The synced data folder (MainWindowSync.cpp) --------------------------------------------
+    // copy.ini changed from outside: both lists again, keeping the selection, the item on screen and
+    // an edit in progress; `merges` says in one line each what conflict copies brought.
+    void refreshFromDisk(const QStringList& merges);
+    void chooseDataFolder();
+    void showSyncLine(const QString& line);
+    // The stored value of the item being edited when another machine changed it since the edit
+    // began; Save then keeps that version too (keepOutsideVersion) instead of overwriting it.
+    std::optional<QString> outsideVersionOfEdit() const;
+    void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
+    FolderSync* m_folderSync = nullptr;
+    QLabel* m_syncLine = nullptr;
+    QAction* m_dataFolderAction = nullptr;
 
     // ---- State ----------------------------------------------------------------------------------
     // The item editor: mode, item on screen and selection fields.

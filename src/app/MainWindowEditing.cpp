@@ -91,7 +91,12 @@ void MainWindow::save() {
         }
         return key;
     };
+    // Another machine may have changed the item meanwhile (a synced folder): its version is kept too.
+    const std::optional<QString> outside = outsideVersionOfEdit();
+    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
     run(m_editor.save(editorInputs(), storedKey));
+    if (outside && row && !m_editor.editMode())
+        keepOutsideVersion(*row, *outside);
 }
 
 void MainWindow::nameChanged() {

@@ -47,6 +47,8 @@ int main(int argc, char* argv[]) {
     if (creation.TerminateRequested)
         return 0;
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The data folder may be shared by a file-sync engine: watch it and merge what it brings.
+    mainWindow.enableFolderSync();
 
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they

@@ -57,3 +57,10 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial) {
         return std::nullopt;
     return font;
 }
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
+    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), title, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}

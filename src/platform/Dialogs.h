@@ -26,6 +26,12 @@ public:
     virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;
     virtual std::optional<QString> openPicture(const QString& title) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
+    // A folder chooser starting at `start`; nullopt when the user cancels.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) {
+        (void)title;
+        (void)start;
+        return std::nullopt;
+    }
 };
 
 // The real dialogs, parented to the active window.
@@ -37,4 +43,5 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& filter) override;
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
 };

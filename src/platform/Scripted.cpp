@@ -31,6 +31,11 @@ std::optional<QString> ScriptedDialogs::openPicture(const QString& title) {
     return files.isEmpty() ? std::nullopt : files.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const QString&) {
+    records.append({Kind::ChooseFolder, title});
+    return folders.isEmpty() ? std::nullopt : folders.dequeue();
+}
+
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&) {
     records.append({Kind::ChooseFont, QString()});
     return fonts.isEmpty() ? std::nullopt : fonts.dequeue();

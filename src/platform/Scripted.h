@@ -10,7 +10,7 @@
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFont };
+    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFont, ChooseFolder };
     struct Record {
         Kind kind;
         QString text;
@@ -22,11 +22,13 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& filter) override;
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
 
     // Answers, used in order; an empty queue answers the default button / cancels.
     QQueue<Button> answers;
     QQueue<std::optional<QString>> files;
     QQueue<std::optional<QFont>> fonts;
+    QQueue<std::optional<QString>> folders;
 
     QList<Record> records;
     QStringList texts(Kind kind) const;

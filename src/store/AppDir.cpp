@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFiles.h"
 #include "store/CopyIniLayout.h"
+#include "store/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +51,11 @@ QString path() {
     const QString fromEnvironment = qEnvironmentVariable("SNIPDOCK_APPDIR");
     if (!fromEnvironment.isEmpty())
         return withTrailingSlash(fromEnvironment);
+    const QString chosenFolder = UserSettings::readString(DataFolderKey);
+    if (!chosenFolder.isEmpty()) {
+        PrivateFiles::makePath(chosenFolder);
+        return withTrailingSlash(chosenFolder);
+    }
 
     const QString exeDir = QCoreApplication::applicationDirPath();
     // access() rather than permission bits: it also sees read-only mounts.
@@ -59,6 +65,10 @@ QString path() {
     if (!writable && !hasCopyIni)
         PrivateFiles::makePath(chosen);
     return chosen;
+}
+
+bool fixed() {
+    return !overrideDirectory().isEmpty() || !qEnvironmentVariable("SNIPDOCK_APPDIR").isEmpty();
 }
 
 QString copyIni() {

@@ -3,11 +3,14 @@
 #include "platform/Errors.h"
 #include "store/DateTimeText.h"
 #include "store/IniText.h"
+#include "store/SaveNotice.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QVarLengthArray>
+
+#include <sys/stat.h>
 
 using namespace IniText;
 
@@ -23,14 +26,17 @@ struct IniFile::KeyIndex {
 IniFile::IniFile(QString path)
     : m_path(std::move(path)) {
     QFile file(m_path);
-    if (!file.exists())
+    if (!file.exists()) {
+        m_disk = DiskState{};
         return;
+    }
     if (!file.open(QIODevice::ReadOnly))
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
     m_existed = true;
+    m_disk = diskState(file.handle());
     parse(std::move(data));
 }
 
@@ -201,6 +207,13 @@ bool IniFile::hasSection(const QString& section) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    put(section, key, value, true);
+}
+
+void IniFile::put(const QString& section, const QString& key, const QString& value, bool record) {
+    const quint64 generation = m_generation;
+    if (record)
+        m_pending.append({false, section, key, value});
     const QString safeKey = oneLine(key);
     const QByteArray safeValue = oneLine(value).toUtf8();
     const qsizetype existing = findKey(section, safeKey);
@@ -214,7 +227,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         try {
             saveUnlessBatched();
         } catch (...) {
-            m_lines[existing] = before;
+            if (m_generation == generation)
+                m_lines[existing] = before;
+            if (record)
+                forgetLastWrite(generation);
             throw;
         }
         return;
@@ -245,7 +261,13 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     for (qsizetype i = 0; i < added.size(); ++i)
         m_lines.insert(insertAt + i, keep(added.at(i) + m_newLineEnd));
     linesMoved();
-    saveOrPutBack(before);
+    try {
+        saveOrPutBack(before);
+    } catch (...) {
+        if (record)
+            forgetLastWrite(generation);
+        throw;
+    }
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -257,6 +279,10 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
+    remove(section, key, true);
+}
+
+void IniFile::remove(const QString& section, const QString& key, bool record) {
     QList<qsizetype> doomed;
     const QByteArray utf8 = key.toUtf8();
     const QByteArrayView wanted = trimmedBytes(utf8);
@@ -265,13 +291,28 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
             doomed.append(line);
         return true;
     });
-    if (doomed.isEmpty())
+    if (doomed.isEmpty()) {
+        // Not here as read; another writer may have added it since.
+        if (!record || (m_disk && diskState(m_path) == *m_disk))
+            return;
+        reloadAndReplay();
+        remove(section, key, true);
         return;
+    }
+    const quint64 generation = m_generation;
+    if (record)
+        m_pending.append({true, section, key, {}});
     const QList<QByteArrayView> before = m_lines;
     for (qsizetype i = doomed.size() - 1; i >= 0; --i)
         m_lines.removeAt(doomed.at(i));
     linesMoved();
-    saveOrPutBack(before);
+    try {
+        saveOrPutBack(before);
+    } catch (...) {
+        if (record)
+            forgetLastWrite(generation);
+        throw;
+    }
 }
 
 template <typename OnEntry> void IniFile::forEachEntry(const QString& section, OnEntry&& onEntry) const {
@@ -306,13 +347,86 @@ QStringList IniFile::lines() const {
 }
 
 void IniFile::saveOrPutBack(const QList<QByteArrayView>& before) {
+    const quint64 generation = m_generation;
     try {
         saveUnlessBatched();
     } catch (...) {
+        // Read again meanwhile: the lines before belong to the old text; the next save reads afresh.
         m_lines = before;
         linesMoved();
+        if (m_generation != generation)
+            m_disk.reset();
         throw;
     }
+}
+
+void IniFile::forgetLastWrite(quint64 generationBefore) {
+    if (!m_pending.isEmpty())
+        m_pending.removeLast();
+    if (m_generation != generationBefore)
+        m_disk.reset();
+}
+
+namespace {
+
+IniFile::DiskState fromStat(int result, const struct stat& info) {
+    if (result != 0)
+        return {};
+    return {true,
+            static_cast<quint64>(info.st_dev),
+            static_cast<quint64>(info.st_ino),
+            static_cast<qint64>(info.st_size),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+IniFile::DiskState IniFile::diskState(const QString& path) {
+    struct stat info {};
+    const int result = ::stat(QFile::encodeName(path).constData(), &info);
+    return fromStat(result, info);
+}
+
+IniFile::DiskState IniFile::diskState(int fd) {
+    struct stat info {};
+    return fromStat(fd < 0 ? -1 : ::fstat(fd, &info), info);
+}
+
+void IniFile::reloadAndReplay() {
+    QFile file(m_path);
+    QByteArray data;
+    DiskState state;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw WriteError(m_path);
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw WriteError(m_path);
+        state = diskState(file.handle());
+    }
+    // Views into the old text may still be held (by a batch that began before); keep it alive.
+    m_written.append(std::move(m_raw));
+    m_raw = QByteArray();
+    m_lines.clear();
+    m_hasBom = false;
+    m_newLineEnd = QByteArrayLiteral("\n");
+    m_existed = state.exists;
+    parse(std::move(data));
+    linesMoved();
+    m_disk = state;
+    ++m_generation;
+    // Applied as within a batch: only the lines change.
+    const bool unsaved = m_unsaved;
+    ++m_openBatches;
+    for (const PendingWrite& write : std::as_const(m_pending)) {
+        if (write.remove)
+            remove(write.section, write.key, false);
+        else
+            put(write.section, write.key, write.value, false);
+    }
+    --m_openBatches;
+    m_unsaved = unsaved;
 }
 
 void IniFile::saveUnlessBatched() {
@@ -322,29 +436,56 @@ void IniFile::saveUnlessBatched() {
         save();
 }
 
-void IniFile::save() const {
-    writeAtomically(m_path, [this](auto&& write) {
-        if (m_hasBom)
-            write(QByteArrayView(kBom, 3));
-        // Lines that follow each other in memory (the lines as read) go out in one piece.
-        QByteArrayView run;
-        for (const QByteArrayView line : m_lines) {
-            if (!run.isEmpty() && run.data() + run.size() == line.data()) {
-                run = QByteArrayView(run.data(), run.size() + line.size());
-                continue;
-            }
-            if (!run.isEmpty() && !write(run))
-                return;
-            run = line;
+void IniFile::save() {
+    // Another writer may replace the file between our read and our rename; then its text is read
+    // again and our writes go on top of it. Retries are few: each needs another writer's save.
+    constexpr int kAttempts = 50;
+    for (int attempt = 0;; ++attempt) {
+        if (!m_disk || !(diskState(m_path) == *m_disk)) {
+            if (attempt >= kAttempts)
+                throw WriteError(m_path);
+            reloadAndReplay();
         }
-        if (!run.isEmpty())
-            write(run);
-    });
+        if (saveIfUnchanged()) {
+            m_disk = diskState(m_path);
+            m_pending.clear();
+            SaveNotice::saved(m_path);
+            return;
+        }
+        m_disk.reset();
+    }
+}
+
+bool IniFile::saveIfUnchanged() const {
+    const DiskState expected = *m_disk;
+    const auto stillCurrent = [this, &expected] { return diskState(m_path) == expected; };
+    return writeAtomically(
+        m_path,
+        [this](auto&& write) {
+            if (m_hasBom)
+                write(QByteArrayView(kBom, 3));
+            // Lines that follow each other in memory (the lines as read) go out in one piece.
+            QByteArrayView run;
+            for (const QByteArrayView line : m_lines) {
+                if (!run.isEmpty() && run.data() + run.size() == line.data()) {
+                    run = QByteArrayView(run.data(), run.size() + line.size());
+                    continue;
+                }
+                if (!run.isEmpty() && !write(run))
+                    return;
+                run = line;
+            }
+            if (!run.isEmpty())
+                write(run);
+        },
+        stillCurrent);
 }
 
 IniFile::Batch::Batch(IniFile& file)
     : m_file(file)
     , m_lines(file.m_lines)
+    , m_pendingBefore(file.m_pending.size())
+    , m_generation(file.m_generation)
     , m_unsavedBefore(file.m_unsaved) {
     ++m_file.m_openBatches;
 }
@@ -360,6 +501,11 @@ void IniFile::Batch::restore() {
     m_file.m_lines = m_lines;
     m_file.m_unsaved = m_unsavedBefore;
     m_file.linesMoved();
+    if (m_file.m_pending.size() > m_pendingBefore)
+        m_file.m_pending.resize(m_pendingBefore);
+    // Read again meanwhile: the lines put back belong to the old text; the next save reads afresh.
+    if (m_file.m_generation != m_generation)
+        m_file.m_disk.reset();
 }
 
 void IniFile::Batch::commit() {
@@ -400,6 +546,7 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
         bytes += lineEnd;
     }
     writeAtomically(path, [&bytes](auto&& write) { write(bytes); });
+    SaveNotice::saved(path);
 }
 
 int IniFile::toIntegerStrict(const QString& text) {

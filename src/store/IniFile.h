@@ -19,6 +19,12 @@
 // existing key replaces its value in place, a new key goes at the end of its section, a new
 // section at the end of the file. A line that is not valid UTF-8 is read in the Windows program's
 // code page (LegacyCodePage); files are written as UTF-8.
+//
+// A save never clobbers a newer file (a sync engine, or another instance, may replace it at any
+// time): when the file changed on disk since it was read or last saved, it is read again, the
+// writes not yet saved are applied to it afresh, and the save is tried again; the new text
+// replaces the file only if the file is still as last read. A file nobody else touches is saved
+// exactly as before.
 class IniFile {
 public:
     // Reads the file at path; a missing file is an empty file (created by the first write). A file
@@ -80,6 +86,18 @@ public:
     // Lenient conversion as readInteger does it.
     static int toIntegerLenient(const QString& text, int defaultValue);
 
+    // What identifies the file's state on disk: a replace by rename gives a new inode, a write in
+    // place a new change time.
+    struct DiskState {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // ns
+        qint64 changed = 0;  // ns
+        bool operator==(const DiskState&) const = default;
+    };
+
 private:
     // One "[Section]" header and the lines up to the next header; a name may have several.
     struct Block {
@@ -111,7 +129,30 @@ private:
     void saveUnlessBatched();
     // The same after lines were added or removed; a refused save puts back the lines before.
     void saveOrPutBack(const QList<QByteArrayView>& before);
-    void save() const;
+    void save();
+    // One try: false when the file changed before the new text could replace it.
+    bool saveIfUnchanged() const;
+
+    // ---- Saving over a file that may change under us ---------------------------------------------
+    static DiskState diskState(const QString& path);
+    static DiskState diskState(int fd);
+    // One write not yet saved, to be applied again to a file that changed.
+    struct PendingWrite {
+        bool remove = false;
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Reads the file again and applies the pending writes to it (nothing is saved).
+    void reloadAndReplay();
+    void forgetLastWrite(quint64 generationBefore);
+    // The writes themselves; `record` keeps them to be applied again should the file change.
+    void put(const QString& section, const QString& key, const QString& value, bool record);
+    void remove(const QString& section, const QString& key, bool record);
+
+    std::optional<DiskState> m_disk; // as read or last saved; nullopt: unknown, read again before saving
+    QList<PendingWrite> m_pending;   // writes since the last save
+    quint64 m_generation = 0;        // counts the times the file was read again
 
     QString m_path;
     bool m_existed = false;
@@ -143,6 +184,8 @@ private:
 
     IniFile& m_file;
     QList<QByteArrayView> m_lines; // as they were when the batch began
+    qsizetype m_pendingBefore = 0;
+    quint64 m_generation = 0;
     bool m_unsavedBefore = false;
     bool m_open = true;
 };

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace IniText {
 
@@ -79,7 +80,10 @@ std::optional<qint64> parseInteger(QStringView text, bool allowHex);
 
 // Writes through a temporary file that replaces the old one only when everything is on disk.
 // produce(write) hands the bytes over in pieces; write returns false once anything failed.
-template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
+// stillCurrent() runs once the new text is on disk, just before it replaces the file: false
+// cancels the write (the file stays as it is) and writeAtomically returns false.
+template <typename Produce, typename StillCurrent>
+bool writeAtomically(const QString& path, Produce&& produce, StillCurrent&& stillCurrent) {
     // A new file is the user's alone; one that exists keeps its mode.
     const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
@@ -96,8 +100,17 @@ template <typename Produce> void writeAtomically(const QString& path, Produce&& 
         file.cancelWriting();
         throw WriteError(path);
     }
+    if (!stillCurrent()) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         throw WriteError(path);
+    return true;
+}
+
+template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
+    writeAtomically(path, std::forward<Produce>(produce), [] { return true; });
 }
 
 // Splits text into lines, each with its line end: CR LF, LF and a lone CR each end a line.

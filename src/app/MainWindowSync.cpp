@@ -1,0 +1,154 @@
+// The data folder shared through a file-sync engine: changes from outside, merged conflict copies,
+// and moving the data to another folder.
+
+#include "app/ListBox.h"
+#include "app/MainWindow.h"
+#include "editor/Catalog.h"
+#include "platform/Guard.h"
+#include "platform/Platform.h"
+#include "store/AppDir.h"
+#include "store/CopyIniLayout.h"
+#include "store/IniFile.h"
+#include "store/UserSettings.h"
+#include "sync/DataFolderMove.h"
+#include "sync/FolderSync.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+
+void MainWindow::enableFolderSync() {
+    if (m_folderSync != nullptr)
+        return;
+    m_folderSync = new FolderSync(this);
+    connect(m_folderSync, &FolderSync::changedOutside, this,
+            [this](const QStringList& merges) { guarded([&] { refreshFromDisk(merges); }); });
+    // Every load looks at the folder again: it may be another one, or have changed meanwhile. Queued,
+    // so the window and its lists are up before the folder is read.
+    connect(this, &MainWindow::loaded, this, [this] {
+        const QString folder = AppDir::path();
+        const QByteArray asLoaded = FolderSync::stamp(folder + CopyIni::FileName);
+        QTimer::singleShot(0, m_folderSync,
+                           [this, folder, asLoaded] { guarded([&] { m_folderSync->setFolder(folder, asLoaded); }); });
+    });
+    m_dataFolderAction = m_settingsMenu->addAction(QStringLiteral("Data Folder…"));
+    m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
+    m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));
+    connect(m_dataFolderAction, &QAction::triggered, this, [this] { guarded([this] { chooseDataFolder(); }); });
+    if (m_activatedOnce)
+        m_folderSync->setFolder(AppDir::path());
+}
+
+void MainWindow::showSyncLine(const QString& line) {
+    if (m_syncLine == nullptr) {
+        m_syncLine = new QLabel(this);
+        m_syncLine->setObjectName(QStringLiteral("SyncLine"));
+        m_syncLine->setAccessibleName(QStringLiteral("Sync"));
+        m_syncLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        statusBar()->addWidget(m_syncLine, 1);
+    }
+    m_syncLine->setText(line);
+    m_syncLine->setToolTip(line);
+}
+
+void MainWindow::refreshFromDisk(const QStringList& merges) {
+    if (!merges.isEmpty())
+        showSyncLine(merges.join(u' '));
+    // The admin view's text is the user's to save; its Save replaces the file as it always did.
+    if (m_editor.state().adminView)
+        return;
+    const IniFile store(AppDir::copyIni());
+    const QStringList shortcuts = Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection));
+    const QList<Catalog::ReminderRow> reminders =
+        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now());
+
+    const int shortcutScroll = m_shortcutList->verticalScrollBar()->value();
+    const int reminderScroll = m_reminderList->verticalScrollBar()->value();
+    {
+        const QSignalBlocker blockShortcuts(m_shortcutList);
+        const QSignalBlocker blockReminders(m_reminderList);
+        m_shortcutList->clear();
+        m_shortcutList->addItems(shortcuts);
+        m_reminderList->setUpdatesEnabled(false);
+        m_reminderList->clear();
+        for (const Catalog::ReminderRow& row : reminders)
+            appendReminderRow(row.name, row.due);
+        m_reminderList->setUpdatesEnabled(true);
+    }
+    m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
+    m_reminderList->verticalScrollBar()->setValue(reminderScroll);
+
+    // The item on screen shows what the file holds now, unless it is being edited: an edit stays
+    // as the user left it, and its Save writes on top of the newest file.
+    const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
+    const bool stillThere = onScreen && !listOf(onScreen->list)->findItems(onScreen->name, Qt::MatchExactly).isEmpty();
+    if (!m_editor.editMode() && stillThere && m_editor.state().selected)
+        showRow(*onScreen);
+    else
+        applyLook();
+}
+
+void MainWindow::chooseDataFolder() {
+    if (AppDir::fixed()) {
+        Platform::dialogs().showMessage(QStringLiteral("The data folder is set by SNIPDOCK_APPDIR: %1")
+                                            .arg(QDir::toNativeSeparators(AppDir::path())));
+        return;
+    }
+    if (m_editor.editMode()) {
+        Platform::dialogs().showMessage(QStringLiteral("Save or cancel the edit before moving the data folder."));
+        return;
+    }
+    const std::optional<QString> chosen =
+        Platform::dialogs().chooseFolder(QStringLiteral("Data Folder"), AppDir::path());
+    if (!chosen)
+        return;
+    const QString target = QDir::cleanPath(*chosen);
+    const QString line = DataFolderMove::move(AppDir::path(), target,
+                                              [&target] { UserSettings::writeString(AppDir::DataFolderKey, target); });
+    // This machine's placement goes with it, then both lists come from the new folder.
+    writePlacement();
+    m_folderSync->setFolder(AppDir::path());
+    m_shortcutList->clear();
+    loadStore();
+    showSyncLine(line);
+}
+
+std::optional<QString> MainWindow::outsideVersionOfEdit() const {
+    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+    if (m_folderSync == nullptr || m_editor.state().mode != ItemEditor::Mode::Editing || !row)
+        return std::nullopt;
+    const QString section = ItemEditor::sectionOf(row->list);
+    const IniFile store(AppDir::copyIni());
+    if (!store.hasKey(section, row->name))
+        return std::nullopt; // removed there: the edit brings it back
+    // The selection fields hold the item as it was shown when the edit began.
+    const ItemEditor::StoredItem now = storedItem(*row, false);
+    const ItemEditor::SelectionFields& shown = m_editor.state().sel;
+    const bool unchanged = row->list == ItemEditor::List::Shortcut
+                               ? now.text == shown.shortcutText
+                               : now.text == shown.reminderText && now.due == shown.reminderDue &&
+                                     now.kind == shown.recurKind && now.day == shown.recurDay &&
+                                     now.rest == shown.recurRest;
+    if (unchanged)
+        return std::nullopt;
+    return store.readString(section, row->name);
+}
+
+void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& value) {
+    const QString section = ItemEditor::sectionOf(row.list);
+    IniFile store(AppDir::copyIni());
+    if (store.readString(section, row.name) == value)
+        return; // not overwritten (the edit renamed the item, or saved the same)
+    QString name;
+    for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
+        name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
+    store.writeString(section, name, value);
+    refreshFromDisk({QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
+                                    "kept as \"%2\".")
+                         .arg(row.name, name)});
+}

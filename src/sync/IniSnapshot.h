@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The entries of an INI text as values: sections in file order, each with its keys in file order.
+// Sections and keys compare without regard to case, as IniFile compares them; of a duplicate key
+// the first line counts, as IniFile reads it.
+class IniSnapshot {
+public:
+    struct Section {
+        QString name;
+        QStringList keys;              // as spelled in the file
+        QHash<QString, QString> value; // by folded key
+    };
+
+    IniSnapshot() = default;
+    // The file as IniFile reads it (a line in a legacy code page included); a missing file is empty.
+    static IniSnapshot read(const QString& path);
+    static IniSnapshot fromLines(const QStringList& lines);
+
+    const QList<Section>& sections() const { return m_sections; }
+    const Section* section(const QString& name) const;
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    static QString fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+private:
+    QList<Section> m_sections;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "sync/IniSnapshot.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class IniFile;
+
+// A three-way merge of copy.ini, item by item: the file (`current`, which is what gets written),
+// another version of it (`other`, a sync engine's conflict copy) and the last state both sides
+// shared (`base`).
+//
+// For each item (a key of [ShortcutItems] or [Reminder]), with "mine" the version this machine
+// wrote and "theirs" the other machine's:
+//   - the same on both sides: kept;
+//   - changed (added, removed) on one side only: that side's;
+//   - removed on one side, changed on the other: the change is kept;
+//   - changed on both sides differently: both are kept, the file's version under its name and
+//     the other version under the first free name "Name (2)", "Name (3)", ...
+// A value this machine wrote itself since the base is no change of the other side (the other side
+// merely had not seen our later one yet).
+// Per-machine values (the [User] entries, the window's [Placement] and the [Shortcut] Count that
+// every close rewrites) never make a conflict: they stay as the file has them. [Shortcut] Deleted
+// counts the deletions of both sides. Any other key merges like an item, except that a change on
+// both sides keeps this machine's.
+namespace ItemMerge {
+
+struct Input {
+    const IniSnapshot* base = nullptr;
+    const IniSnapshot* current = nullptr;
+    const IniSnapshot* other = nullptr;
+    // The other version is this machine's own (its last write lost the race for the file's name).
+    bool otherIsMine = false;
+    // Whether this machine wrote this value for this key since the base.
+    std::function<bool(const QString& section, const QString& key, const QString& value)> writtenHere;
+};
+
+// One change to the file: a value to write, or nullopt to remove the key.
+struct Change {
+    QString section;
+    QString key;
+    std::optional<QString> value;
+    bool operator==(const Change&) const = default;
+};
+
+struct Summary {
+    QStringList added;    // items new to the file
+    QStringList changed;  // items whose value changed
+    QStringList removed;  // items removed
+    QStringList keptBoth; // the names given to the other side's version of an item changed on both
+    bool isEmpty() const { return added.isEmpty() && changed.isEmpty() && removed.isEmpty() && keptBoth.isEmpty(); }
+};
+
+struct Result {
+    QList<Change> changes; // in the order to apply them
+    Summary summary;
+};
+
+Result merge(const Input& input);
+
+// Writes the changes in one atomic save (which itself never clobbers a newer file).
+void apply(IniFile& file, const QList<Change>& changes);
+
+// One line for the window: what a merge of `source` (a file name) brought.
+QString describe(const Summary& summary, const QString& source);
+
+// Whether a section holds items (one key per shortcut or reminder).
+bool isItemSection(const QString& section);
+
+} // namespace ItemMerge

@@ -1,0 +1,173 @@
+// The main window in a synced data folder: changes from outside show within moments, keeping the
+// selection and an edit in progress; conflict copies are merged and said in one line; "Data Folder…"
+// moves the data and merges with a copy.ini already there.
+
+#include "SyncTestSupport.h"
+#include "WindowTestSupport.h"
+#include "store/IniFile.h"
+#include "store/UserSettings.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStatusBar>
+
+namespace {
+
+QString syncLine(const MainWindowTestAccess& window) {
+    const auto* line = window.findChild<QLabel*>(QStringLiteral("SyncLine"));
+    return line == nullptr ? QString() : line->text();
+}
+
+// Generous: a loaded machine may be slow; the watch itself settles in a quarter of a second.
+constexpr int kWait = 5000;
+
+} // namespace
+
+class SyncWindowTests : public WindowTest {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_state;
+
+    std::unique_ptr<MainWindowTestAccess> openSyncedWindow() {
+        auto window = std::make_unique<MainWindowTestAccess>();
+        window->enableFolderSync();
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window did not become active");
+        return window;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_state = std::make_unique<QTemporaryDir>();
+        qputenv("SNIPDOCK_STATE_DIR", m_state->path().toUtf8());
+        QFile::remove(UserSettings::path());
+        startFixture();
+    }
+    void cleanup() {
+        endFixture();
+        QFile::remove(UserSettings::path());
+    }
+
+    void changeFromOutsideKeepsTheSelection() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two~~\n");
+        auto window = openSyncedWindow();
+        select(window->Shortcut, "Beta");
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("two"));
+
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two, changed~~\nGamma=three~~\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Gamma"}), kWait);
+        QCOMPARE(selectedText(window->Shortcut), QStringLiteral("Beta"));
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("two, changed"));
+        QCOMPARE(window->Label1->text(), QStringLiteral("Read Only Mode"));
+    }
+
+    // The edit stays on screen as typed; its Save writes on top of the newest file.
+    void editInProgressSurvivesAndSavesOnTop() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two~~\n");
+        auto window = openSyncedWindow();
+        select(window->Shortcut, "Alpha");
+        window->EditButton->click();
+        window->CopyText->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->CopyText, " and more");
+
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two, changed~~\nGamma=three~~\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Gamma"}), kWait);
+        QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("one and more"));
+        QCOMPARE(window->Label1->text(), QStringLiteral("Edit Mode"));
+        QCOMPARE(selectedText(window->Shortcut), QStringLiteral("Alpha"));
+
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                 (QStringList{"Alpha=one and more~~", "Beta=two, changed~~", "Gamma=three~~"}));
+    }
+
+    // Changed on another machine while edited here: Save keeps both versions.
+    void itemChangedOutsideDuringItsEditKeepsBoth() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openSyncedWindow();
+        select(window->Shortcut, "Alpha");
+        window->EditButton->click();
+        window->CopyText->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->CopyText, " here");
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=one there~~\n");
+        QTRY_VERIFY_WITH_TIMEOUT(IniFile(copyIni()).readString("ShortcutItems", "Alpha") == "one there~~", kWait);
+
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                 (QStringList{"Alpha=one here~~", "Alpha (2)=one there~~"}));
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "Alpha (2)"}));
+        QCOMPARE(selectedText(window->Shortcut), QStringLiteral("Alpha"));
+        QCOMPARE(syncLine(*window), QStringLiteral("\"Alpha\" was changed on another machine while you edited it; "
+                                                   "that version is kept as \"Alpha (2)\"."));
+
+        // An edit of an item nobody else changed saves as always.
+        window->EditButton->click();
+        QTest::keyClicks(window->CopyText, "!");
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems"), (QStringList{"Alpha", "Alpha (2)"}));
+    }
+
+    void conflictCopyIsMergedAndSaidInOneLine() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openSyncedWindow();
+        const QString conflict = m_dir->filePath("copy.sync-conflict-20261215-101500-ABCDEF7.ini");
+        writeBytes(conflict, "[ShortcutItems]\nAlpha=uno~~\nDelta=four~~\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Delta"}), kWait);
+        QCOMPARE(syncLine(*window), QStringLiteral("Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: added "
+                                                   "\"Delta\"; updated \"Alpha\"."));
+        QVERIFY(!QFile::exists(conflict));
+        QCOMPARE(IniFile(copyIni()).readString("ShortcutItems", "Alpha"), QStringLiteral("uno~~"));
+    }
+
+    void dataFolderMovesAndMerges() {
+        // The data folder as the user chose it before, not fixed by the tests' override.
+        UserSettings::writeString(AppDir::DataFolderKey, m_dir->path());
+        AppDir::setOverride({});
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=mine~~\n");
+        writeBytes(m_dir->filePath("Settings.ini"), "[Alert]\nX=1\n");
+        QTemporaryDir synced;
+        writeBytes(synced.filePath("copy.ini"), "[ShortcutItems]\nBeta=theirs~~\nGamma=three~~\n");
+        auto window = openSyncedWindow();
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "Beta"}));
+
+        auto& dialogs = m_platform->dialogs;
+        dialogs.folders.enqueue(synced.path());
+        window->control<QAction>("DataFolderAction")->trigger();
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ChooseFolder), QStringList{"Data Folder"});
+        QCOMPARE(dialogs.errors(), QStringList());
+
+        QCOMPARE(AppDir::path(), QDir::cleanPath(synced.path()) + u'/');
+        QCOMPARE(UserSettings::readString(AppDir::DataFolderKey), QDir::cleanPath(synced.path()));
+        QVERIFY(!QFile::exists(copyIni()));
+        QVERIFY(!QFile::exists(m_dir->filePath("Settings.ini")));
+        QCOMPARE(readBytes(synced.filePath("Settings.ini")), QByteArray("[Alert]\nX=1\n"));
+        QCOMPARE(IniFile(synced.filePath("copy.ini")).sectionLines("ShortcutItems"),
+                 (QStringList{"Beta=theirs~~", "Gamma=three~~", "Alpha=one~~", "Beta (2)=mine~~"}));
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Beta (2)", "Gamma"}));
+        QVERIFY(syncLine(*window).startsWith(
+            QStringLiteral("Data moved to %1. Merged with the copy.ini there").arg(QDir::cleanPath(synced.path()))));
+        // The placement of this machine went with it.
+        QVERIFY(IniFile(synced.filePath("copy.ini")).hasKey("Placement", "Width"));
+
+        // The new folder is watched from now on.
+        replaceByRename(synced.filePath("copy.ini"), "[ShortcutItems]\nOmega=last~~\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), QStringList{"Omega"}, kWait);
+    }
+
+    // SNIPDOCK_APPDIR (or a fixed folder) wins: nothing moves, the user is told why.
+    void fixedDataFolderIsNotMoved() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openSyncedWindow();
+        QTemporaryDir elsewhere;
+        m_platform->dialogs.folders.enqueue(elsewhere.path());
+        window->control<QAction>("DataFolderAction")->trigger();
+        QCOMPARE(m_platform->dialogs.messages().size(), 1);
+        QVERIFY(m_platform->dialogs.messages().first().startsWith("The data folder is set by SNIPDOCK_APPDIR"));
+        QVERIFY(QFile::exists(copyIni()));
+        QVERIFY(!QFile::exists(elsewhere.filePath("copy.ini")));
+    }
+};
+
+QTEST_MAIN(SyncWindowTests)
+#include "tst_window.moc"
