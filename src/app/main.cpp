@@ -4,26 +4,75 @@
 
 #include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/QuickAccess.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "spell/TfrSpellCheck.h"
 #include "store/AppDir.h"
+#include "updater/SingleInstance.h"
 #include "updater/TAutoUpdater.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
+
+namespace {
+
+int printAndExit(const CommandLine::Parsed& parsed) {
+    for (const auto& [text, stream] : {std::pair{parsed.out, stdout}, std::pair{parsed.err, stderr}}) {
+        if (text.isEmpty())
+            continue;
+        std::fputs(text.toLocal8Bit().constData(), stream);
+        if (!text.endsWith(QLatin1Char('\n')))
+            std::fputc('\n', stream);
+    }
+    return parsed.exitCode;
+}
+
+// Qt's own options are single-dash words (-platform, -display, -style).
+bool mayHoldQtOptions(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.size() > 2 && argument.at(0) == u'-' && argument.at(1).isLetter())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // The command line first: --help, --version and the requests to a running instance need no
+    // display. Arguments that only Qt knows (-platform, -display, ...) are read again below, once
+    // Qt has taken its own.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    CommandLine::Parsed command = CommandLine::parse(arguments);
+    if (command.action == CommandLine::Parsed::Action::Request)
+        return CommandLine::send(QStringLiteral("Snipdock"), command.request,
+                                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    if (command.action == CommandLine::Parsed::Action::Exit && (command.exitCode == 0 || !mayHoldQtOptions(arguments)))
+        return printAndExit(command);
+
     PlatformChoice::preferXcbOnWayland();
     QApplication app(argc, argv);
+    if (command.action == CommandLine::Parsed::Action::Exit) {
+        command = CommandLine::parse(QCoreApplication::arguments());
+        if (command.action != CommandLine::Parsed::Action::Start)
+            return printAndExit(command);
+    }
     // The title also names the single-instance guard.
     QApplication::setApplicationName(QStringLiteral("Snipdock"));
     QApplication::setApplicationDisplayName(QStringLiteral("Snipdock"));
@@ -47,6 +96,12 @@ int main(int argc, char* argv[]) {
     if (creation.TerminateRequested)
         return 0;
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    // The quick picker, its key and the command line's requests through the instance socket.
+    QuickAccess quickAccess(mainWindow);
+    if (SingleInstanceGuard* guard = SingleInstanceGuard::current())
+        guard->setRequestHandler([&](const QByteArray& request) { return quickAccess.serve(request); });
+    quickAccess.applyStoredKey();
 
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
@@ -76,7 +131,13 @@ int main(int argc, char* argv[]) {
             QApplication::quit();
         });
 
-    mainWindow.show();
+    // --hidden (the autostart entry): into the tray where there is one, else minimized.
+    if (!command.hidden)
+        mainWindow.show();
+    else if (QSystemTrayIcon::isSystemTrayAvailable())
+        mainWindow.hide();
+    else
+        mainWindow.showMinimized();
     // Queued behind the first activation.
     QTimer::singleShot(0, &mainWindow, makeAlertPresenter);
     return QApplication::exec();
