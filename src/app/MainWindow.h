@@ -251,6 +251,9 @@ private:
     std::unique_ptr<SnippetSearch::Filter> m_shortcutFilter;
     std::unique_ptr<SnippetSearch::Filter> m_reminderFilter;
     QString m_searchIndexKey; // what the filters were built from
+    // The context of the lists' change connections: gone before the members above, so the lists
+    // taking their rows down with the window reach none of them.
+    std::unique_ptr<QObject> m_searchConnections;
 
     // ---- State ----------------------------------------------------------------------------------
     // The item editor: mode, item on screen and selection fields.

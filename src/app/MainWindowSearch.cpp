@@ -81,6 +81,7 @@ void MainWindow::buildSearch() {
     connect(m_searchTimer, &QTimer::timeout, this, [this] { guarded([&] { applySearch(); }); });
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { guarded([&] { applySearch(); }); });
     // Rows loaded again come back unfiltered: filter them once the load is over.
+    m_searchConnections = std::make_unique<QObject>();
     for (ListBox* list : {m_shortcutList, m_reminderList}) {
         QAbstractItemModel* model = list->model();
         const auto again = [this] {
@@ -88,10 +89,10 @@ void MainWindow::buildSearch() {
             if (!m_searchField->text().isEmpty())
                 m_searchTimer->start();
         };
-        connect(model, &QAbstractItemModel::rowsInserted, this, again);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, again);
-        connect(model, &QAbstractItemModel::modelReset, this, again);
-        connect(model, &QAbstractItemModel::dataChanged, this, again);
+        connect(model, &QAbstractItemModel::rowsInserted, m_searchConnections.get(), again);
+        connect(model, &QAbstractItemModel::rowsRemoved, m_searchConnections.get(), again);
+        connect(model, &QAbstractItemModel::modelReset, m_searchConnections.get(), again);
+        connect(model, &QAbstractItemModel::dataChanged, m_searchConnections.get(), again);
     }
 
     auto* find = new QShortcut(QKeySequence::Find, this);

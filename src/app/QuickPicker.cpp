@@ -116,6 +116,8 @@ void QuickPicker::pick() {
         return;
     }
     const QString name = item.name;
+    // Going away deactivates the window: that is no dismissal.
+    m_wasActive = false;
     hide();
     Q_EMIT picked(name);
 }
@@ -123,6 +125,7 @@ void QuickPicker::pick() {
 void QuickPicker::dismiss() {
     if (!isVisible())
         return;
+    m_wasActive = false;
     hide();
     Q_EMIT dismissed();
 }
