@@ -14,6 +14,8 @@ SNIPDOCK_PACKAGES=(
   xvfb xauth x11-utils imagemagick
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
+  # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in tests.
+  libxtst-dev xclip
 )
 
 snipdock_missing_packages() {

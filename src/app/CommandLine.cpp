@@ -125,7 +125,15 @@ int send(const QString& title, const QJsonObject& request, const QString& progra
     SingleInstanceGuard::Exchange exchange = SingleInstanceGuard::sendRequest(title, body, RequestTimeoutMs);
     if (!exchange.connected) {
         // None runs: start one hidden (it owns the clipboard from then on) and ask it once it listens.
-        if (!QProcess::startDetached(program, {QStringLiteral("--hidden")})) {
+        // Its output goes nowhere: a shell reading this command's output would otherwise wait for
+        // the instance to end.
+        QProcess starter;
+        starter.setProgram(program);
+        starter.setArguments({QStringLiteral("--hidden")});
+        starter.setStandardInputFile(QProcess::nullDevice());
+        starter.setStandardOutputFile(QProcess::nullDevice());
+        starter.setStandardErrorFile(QProcess::nullDevice());
+        if (!starter.startDetached()) {
             print(stderr, QStringLiteral("snipdock: could not start %1").arg(program));
             return Failed;
         }
