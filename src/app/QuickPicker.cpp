@@ -35,18 +35,27 @@ QuickPicker::QuickPicker(QWidget* parent)
     m_results->setAccessibleName(QStringLiteral("Shortcuts"));
     m_results->setFocusPolicy(Qt::NoFocus);
     m_results->setUniformItemSizes(true);
+    QFont listFont = m_results->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 1.2);
+    m_results->setFont(listFont);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("PickerPreview"));
+    m_preview->setTextFormat(Qt::PlainText);
+    m_preview->setForegroundRole(QPalette::PlaceholderText);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("PickerStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
     layout->addWidget(m_query);
     layout->addWidget(m_results, 1);
+    layout->addWidget(m_preview);
     layout->addWidget(m_status);
     setFrameLook();
     resize(520, 360);
 
     connect(m_query, &QLineEdit::textChanged, this, &QuickPicker::filter);
     connect(m_results, &QListWidget::itemActivated, this, &QuickPicker::pick);
+    connect(m_results, &QListWidget::currentRowChanged, this, &QuickPicker::showPreview);
     m_query->installEventFilter(this);
 }
 
@@ -93,6 +102,24 @@ void QuickPicker::filter() {
     if (m_results->count() > 0)
         m_results->setCurrentRow(0);
     m_results->setUpdatesEnabled(true);
+    showPreview();
+}
+
+void QuickPicker::showPreview() {
+    const int row = m_results->currentRow();
+    if (row < 0 || row >= m_shown.size()) {
+        m_preview->setText(m_items.isEmpty() ? QStringLiteral("No shortcuts yet.") : QStringLiteral("No match."));
+        return;
+    }
+    const Snippets::Item& item = m_items.at(m_shown.at(row));
+    QString preview;
+    if (item.image)
+        preview = QStringLiteral("Picture: %1").arg(item.text);
+    else if (Snippets::searchEntry(item).text.isEmpty() && !item.text.isEmpty())
+        preview = QStringLiteral("(scrambled text)");
+    else
+        preview = item.text.simplified();
+    m_preview->setText(m_preview->fontMetrics().elidedText(preview, Qt::ElideRight, std::max(100, m_results->width())));
 }
 
 void QuickPicker::moveBy(int rows) {

@@ -36,11 +36,13 @@ private:
     void pick();
     void dismiss();
     void moveBy(int rows);
+    void showPreview();
     void setFrameLook();
 
     QLineEdit* m_query = nullptr;
     QListWidget* m_results = nullptr;
-    QLabel* m_status = nullptr; // an error of the last pick
+    QLabel* m_preview = nullptr; // the start of the chosen shortcut's text
+    QLabel* m_status = nullptr;  // an error of the last pick
     QList<Snippets::Item> m_items;
     SnippetSearch::Filter m_filter;
     QList<qsizetype> m_shown; // the items of the result rows
