@@ -14,8 +14,9 @@ SNIPDOCK_PACKAGES=(
   xvfb xauth x11-utils imagemagick
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
-  # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in tests.
-  libxtst-dev xclip
+  # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in
+  # tests, a private session bus for the portal shortcut test.
+  libxtst-dev xclip dbus-daemon
 )
 
 snipdock_missing_packages() {

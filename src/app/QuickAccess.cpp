@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GlobalShortcut.h"
 #include "app/MainWindow.h"
+#include "app/PortalShortcut.h"
 #include "app/QuickPicker.h"
 #include "app/Snippets.h"
 #include "app/X11Input.h"
@@ -94,10 +95,24 @@ QuickAccess::~QuickAccess() {
 }
 
 void QuickAccess::applyStoredKey() {
-    const QKeySequence key(UserSettings::readString(PickerKeyKey, DefaultPickerKey), QKeySequence::PortableText);
-    const GlobalShortcut::Status status = m_shortcut->setKey(key);
+    const QString keyText = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
+    const QKeySequence key(keyText, QKeySequence::PortableText);
     m_keyAction->setText(QStringLiteral("Quick picker key (%1)\u2026")
                              .arg(key.isEmpty() ? QStringLiteral("none") : key.toString(QKeySequence::NativeText)));
+    // On a Wayland desktop an X grab (through XWayland) sees keys only while an X program has the
+    // focus: the portal's global shortcuts, where offered, work everywhere.
+    if (!key.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && PortalShortcut::offered()) {
+        m_shortcut->setKey(QKeySequence());
+        if (m_portal == nullptr) {
+            m_portal = new PortalShortcut(this);
+            connect(m_portal, &PortalShortcut::activated, this, &QuickAccess::openPicker);
+        }
+        m_portal->bind(PortalShortcut::triggerOf(keyText), QStringLiteral("Open the Snipdock quick picker"));
+        m_keyAction->setToolTip(QStringLiteral("The desktop binds %1 to the quick picker; it may ask you first.")
+                                    .arg(key.toString(QKeySequence::NativeText)));
+        return;
+    }
+    const GlobalShortcut::Status status = m_shortcut->setKey(key);
     m_keyAction->setToolTip(GlobalShortcut::describe(status, key));
     if (status == GlobalShortcut::Status::Taken || status == GlobalShortcut::Status::Invalid)
         qWarning("Snipdock: %s", qPrintable(GlobalShortcut::describe(status, key)));
@@ -114,7 +129,7 @@ void QuickAccess::chooseKey() {
         return;
     UserSettings::writeString(PickerKeyKey, text.trimmed());
     applyStoredKey();
-    if (m_shortcut->status() != GlobalShortcut::Status::Active)
+    if (m_portal == nullptr && m_shortcut->status() != GlobalShortcut::Status::Active)
         Platform::dialogs().showMessage(GlobalShortcut::describe(m_shortcut->status(), m_shortcut->key()));
 }
 

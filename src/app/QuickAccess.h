@@ -6,6 +6,7 @@
 #include <QString>
 
 class GlobalShortcut;
+class PortalShortcut;
 class MainWindow;
 class QAction;
 class QuickPicker;
@@ -40,6 +41,7 @@ private:
     MainWindow& m_window;
     QuickPicker* m_picker = nullptr;
     GlobalShortcut* m_shortcut = nullptr;
+    PortalShortcut* m_portal = nullptr; // on a Wayland desktop whose portal offers global shortcuts
     QAction* m_pasteAction = nullptr;
     QAction* m_keyAction = nullptr;
     unsigned long m_focusBeforePick = 0; // the X window to paste into
