@@ -15,8 +15,8 @@ SNIPDOCK_PACKAGES=(
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
   # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in
-  # tests, a private session bus for the portal shortcut test.
-  libxtst-dev xclip dbus-daemon
+  # tests, a private session bus for the portal shortcut test, a window manager for --hidden.
+  libxtst-dev xclip dbus-daemon openbox
 )
 
 snipdock_missing_packages() {

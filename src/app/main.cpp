@@ -50,6 +50,28 @@ bool mayHoldQtOptions(const QStringList& arguments) {
     return false;
 }
 
+// X maps a new window in the normal state whatever Qt asked for, and Qt then takes the window
+// manager's word for it: once that word comes, in the first seconds, the window is minimized again.
+void keepMinimizedAtStart(QWidget& window) {
+    class Watch : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::WindowStateChange && !widget->isMinimized()) {
+                QTimer::singleShot(0, widget, [widget] { widget->showMinimized(); });
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto* watch = new Watch(&window);
+    window.installEventFilter(watch);
+    QTimer::singleShot(5000, watch, &QObject::deleteLater);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -92,6 +114,10 @@ int main(int argc, char* argv[]) {
     MainWindowCreation creation(mainWindow);
     auto* updater = new TAutoUpdater(creation);
     configureUpdater(*updater, ReadInstalledUpdateDeployment());
+    // --hidden (the autostart entry): the window comes up minimized, never drawn in front of the
+    // user; with a tray it then goes there.
+    if (command.hidden)
+        mainWindow.setAttribute(Qt::WA_DontShowOnScreen, true);
     guarded([&] { creation.DoCreate(&mainWindow); });
     if (creation.TerminateRequested)
         return 0;
@@ -131,13 +157,16 @@ int main(int argc, char* argv[]) {
             QApplication::quit();
         });
 
-    // --hidden (the autostart entry): into the tray where there is one, else minimized.
-    if (!command.hidden)
+    if (!command.hidden) {
         mainWindow.show();
-    else if (QSystemTrayIcon::isSystemTrayAvailable())
+    } else {
         mainWindow.hide();
-    else
-        mainWindow.showMinimized();
+        mainWindow.setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            mainWindow.showMinimized();
+            keepMinimizedAtStart(mainWindow);
+        }
+    }
     // Queued behind the first activation.
     QTimer::singleShot(0, &mainWindow, makeAlertPresenter);
     return QApplication::exec();

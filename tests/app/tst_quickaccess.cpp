@@ -177,6 +177,18 @@ class QuickAccessTests : public QObject {
         return info.readAllStandardOutput().contains("IsViewable");
     }
 
+    // The main window's state as the window manager sets it ("Normal", "Iconic"), empty if none.
+    QByteArray windowManagerState() {
+        QProcess xprop;
+        xprop.setProcessEnvironment(m_env);
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("Copy To Clipboard Shortcuts"),
+                                              QStringLiteral("WM_STATE")});
+        xprop.waitForFinished(10000);
+        const QByteArray out = xprop.readAllStandardOutput();
+        const qsizetype at = out.indexOf("window state: ");
+        return at < 0 ? QByteArray() : out.mid(at + 14).split('\n').first().trimmed();
+    }
+
     qint64 instancePid() {
         QLockFile lock(SingleInstanceGuard::lockPath(Title));
         qint64 pid = 0;
@@ -429,6 +441,31 @@ private Q_SLOTS:
         QCOMPARE(activated.size(), 1);
         QCOMPARE(shortcut.setKey(QKeySequence(QStringLiteral("Ctrl+Alt+V,X"))), ShortcutStatus::Invalid);
         QCOMPARE(shortcut.setKey(QKeySequence()), ShortcutStatus::Off);
+    }
+
+    // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
+    // --show and --toggle bring it up and send it away. Last: it replaces the instance.
+    void hiddenToggleAndShowUnderAWindowManager() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QFAIL("openbox is missing (scripts/deps.sh installs it)");
+        m_instance.terminate();
+        QVERIFY(m_instance.waitForFinished(10000));
+        QProcess openbox;
+        openbox.setProcessEnvironment(m_env);
+        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(openbox.waitForStarted(10000));
+        QTest::qWait(500);
+        m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
+        QVERIFY(m_instance.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 20000);
+        QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
+        QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
+        QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
+        openbox.terminate();
+        openbox.waitForFinished(10000);
     }
 };
 
