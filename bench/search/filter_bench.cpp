@@ -7,6 +7,8 @@
 // text once, when the search begins or the lists changed (floor: lower-casing them).
 #include "search/SnippetSearch.h"
 
+#include "../BenchFigures.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -16,28 +18,6 @@
 #include <vector>
 
 namespace {
-
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-template <typename Body> double medianMs(int runs, Body&& body) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const double start = cpuMs();
-        body();
-        times.push_back(cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void figure(const char* name, double value, const char* unit, double floor) {
-    std::printf("figure %s %.3f %s floor %.3f ratio %.2f\n", name, value, unit, floor, floor > 0 ? value / floor : 0.0);
-    std::fflush(stdout);
-}
 
 // Names as people write them: words, numbers, now and then an accent.
 QList<SnippetSearch::Entry> makeEntries() {

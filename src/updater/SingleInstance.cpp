@@ -80,6 +80,19 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// Connects a non-blocking socket, waiting for the connection at most until the deadline.
+bool connectWithin(int fd, const sockaddr_un& address, const QDeadlineTimer& deadline) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return false;
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
+           ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
 // Asks the holder to come forward. It may have taken the lock a moment ago and not be listening
 // yet, so a refused connection is tried again for a short while; a holder that is stopped or
 // hangs cannot keep this start waiting longer than RaiseTimeoutMs. A plain Unix socket: this runs
@@ -93,16 +106,7 @@ void askHolderToRaise(const QString& title) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return;
-        int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        if (connected != 0 && errno == EINPROGRESS) {
-            pollfd wait{fd, POLLOUT, 0};
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                connected = 0;
-        }
-        if (connected == 0) {
+        if (connectWithin(fd, address, deadline)) {
             // One short line into the socket's buffer; never waits for the holder to read it.
             (void)!::send(fd, RaiseRequest.constData(), std::size_t(RaiseRequest.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(fd);
@@ -361,16 +365,7 @@ SingleInstanceGuard::Exchange SingleInstanceGuard::sendRequest(const QString& ti
     if (fd < 0)
         return exchange;
     QDeadlineTimer deadline(timeoutMs);
-    int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (connected != 0 && errno == EINPROGRESS) {
-        pollfd wait{fd, POLLOUT, 0};
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-            connected = 0;
-    }
-    if (connected != 0) {
+    if (!connectWithin(fd, address, deadline)) {
         ::close(fd);
         return exchange;
     }
