@@ -11,10 +11,10 @@
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
+#include "updater/AutoUpdater.h"
 #include "updater/SingleInstance.h"
-#include "updater/TAutoUpdater.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
     // program is to end.
     MainWindow mainWindow;
     MainWindowCreation creation(mainWindow);
-    auto* updater = new TAutoUpdater(creation);
+    auto* updater = new AutoUpdater(creation);
     configureUpdater(*updater, ReadInstalledUpdateDeployment());
     // --hidden (the autostart entry): the window comes up minimized, never drawn in front of the
     // user; with a tray it then goes there.
@@ -133,7 +133,7 @@ int main(int argc, char* argv[]) {
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
     // do not see, and until it is there the due check has nobody to tell (its first tick is
     // ten seconds away).
-    TfrSpellCheck suggestionDialog;
+    SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
     std::unique_ptr<AlertPresenter> alertPresenter;
     const auto makeAlertPresenter = [&] {
