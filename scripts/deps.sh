@@ -15,6 +15,9 @@ SNIPDOCK_PACKAGES=(
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
   syncthing # the synced data folder's end-to-end test: two real Syncthing instances on loopback
+  # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in
+  # tests, a private session bus for the portal shortcut test, a window manager for --hidden.
+  libxtst-dev xclip dbus-daemon openbox
 )
 
 snipdock_missing_packages() {

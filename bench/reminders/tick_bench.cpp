@@ -9,6 +9,8 @@
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 
+#include "../BenchFigures.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,29 +52,6 @@ QStringList writeCopyIni(const QString& path, int n) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return names;
-}
-
-// CPU time of this thread: the machine may be shared, and waiting for a core is not the tick's cost.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-template <typename Body> double medianMs(int runs, Body&& body) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const double start = cpuMs();
-        body();
-        times.push_back(cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void figure(const char* name, double value, const char* unit, double floor) {
-    std::printf("figure %s %.3f %s floor %.3f ratio %.2f\n", name, value, unit, floor, floor > 0 ? value / floor : 0.0);
-    std::fflush(stdout);
 }
 
 } // namespace

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent)
     fillColourBox(m_colourBox);
     fillSizeBox(m_sizeBox);
     connectCommands();
+    buildSearch();
     connect(LinkOpener::attach(m_textEdit, false), &LinkOpener::linkClicked, this,
             [this](const QString& linkText) { openLinkText(linkText); });
     nameControls();

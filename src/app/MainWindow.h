@@ -4,6 +4,7 @@
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 #include "reminders/RecurrenceChoice.h"
+#include "search/SnippetSearch.h"
 
 #include <QFont>
 #include <QImage>
@@ -20,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,6 +59,7 @@ struct Record;
 //   MainWindowText.cpp        scrambling, clipboard, formatting and spell-check commands
 //   MainWindowReminders.cpp   due check, snooze, delete
 //   MainWindowSync.cpp        the synced data folder: changes from outside, merges, Data Folder…
+//   MainWindowSearch.cpp      the search field, filtering the lists, copying a row in one action
 // Every command runs through guarded(): its connection wraps it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -78,7 +81,15 @@ public:
     // conflict copies, and offers "Data Folder…" in the Settings menu. The entry point turns it on.
     void enableFolderSync();
 
+    // ---- Search and one-action copy (MainWindowSearch.cpp) -------------------------------------
+    // The search field above the lists; its text filters both.
+    QLineEdit* searchField() const { return m_searchField; }
+    // The setting "Hide after copying": a copy from a list row sends the window away.
+    static inline const QString HideAfterCopyingKey = QStringLiteral("HideAfterCopying");
+
 Q_SIGNALS:
+    // A row's item went to the clipboard by a double click or Enter.
+    void copiedFromList(const QString& name);
     // The close went ahead; the entry point ends the program.
     void closed();
     // An activation has loaded (or created) copy.ini.
@@ -239,6 +250,28 @@ private:
     FolderSync* m_folderSync = nullptr;
     QLabel* m_syncLine = nullptr;
     QAction* m_dataFolderAction = nullptr;
+    // ---- Search and one-action copy (MainWindowSearch.cpp) -------------------------------------
+    void buildSearch();
+    void nameSearchControls(); // MainWindowNames.cpp
+    // Hides the rows that do not match the search field; the selected row always stays.
+    void applySearch();
+    // Builds the filters again when copy.ini or the lists changed since they were built.
+    void refreshSearchIndex();
+    // Copies the shortcut of the row (double click, Enter) as Copy All does.
+    void copyShortcutRow(int row);
+    // Handles the keys of the search field and the lists; true when the key was taken.
+    bool searchKey(QObject* watched, QKeyEvent* event);
+    QLineEdit* m_searchField = nullptr;
+    QLabel* m_copiedLabel = nullptr; // "Copied “Name”", for a moment
+    QTimer* m_copiedTimer = nullptr;
+    QTimer* m_searchTimer = nullptr; // filters again once the lists have changed
+    QAction* m_hideAfterCopyingAction = nullptr;
+    std::unique_ptr<SnippetSearch::Filter> m_shortcutFilter;
+    std::unique_ptr<SnippetSearch::Filter> m_reminderFilter;
+    QString m_searchIndexKey; // what the filters were built from
+    // The context of the lists' change connections: gone before the members above, so the lists
+    // taking their rows down with the window reach none of them.
+    std::unique_ptr<QObject> m_searchConnections;
 
     // ---- State ----------------------------------------------------------------------------------
     // The item editor: mode, item on screen and selection fields.

@@ -204,3 +204,13 @@ void RecurrenceDialog::nameControls() {
     m_weekdayPanel->setAccessibleName(QStringLiteral("Weekdays"));
     m_okButton->setAccessibleName(QStringLiteral("OK"));
 }
+
+void MainWindow::nameSearchControls() {
+    applyNames({
+        {m_searchField, "SearchField"},
+        {m_copiedLabel, "CopiedStatus"},
+        {m_hideAfterCopyingAction, "HideAfterCopying"},
+    });
+    m_searchField->setAccessibleName(QStringLiteral("Search"));
+    m_copiedLabel->setAccessibleName(QStringLiteral("Status"));
+}

@@ -4,26 +4,97 @@
 
 #include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/QuickAccess.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
 #include "updater/AutoUpdater.h"
+#include "updater/SingleInstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
+
+namespace {
+
+int printAndExit(const CommandLine::Parsed& parsed) {
+    for (const auto& [text, stream] : {std::pair{parsed.out, stdout}, std::pair{parsed.err, stderr}}) {
+        if (text.isEmpty())
+            continue;
+        std::fputs(text.toLocal8Bit().constData(), stream);
+        if (!text.endsWith(QLatin1Char('\n')))
+            std::fputc('\n', stream);
+    }
+    return parsed.exitCode;
+}
+
+// Qt's own options are single-dash words (-platform, -display, -style).
+bool mayHoldQtOptions(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.size() > 2 && argument.at(0) == u'-' && argument.at(1).isLetter())
+            return true;
+    }
+    return false;
+}
+
+// X maps a new window in the normal state whatever Qt asked for, and Qt then takes the window
+// manager's word for it: once that word comes, in the first seconds, the window is minimized again.
+void keepMinimizedAtStart(QWidget& window) {
+    class Watch : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::WindowStateChange && !widget->isMinimized()) {
+                QTimer::singleShot(0, widget, [widget] { widget->showMinimized(); });
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto* watch = new Watch(&window);
+    window.installEventFilter(watch);
+    QTimer::singleShot(5000, watch, &QObject::deleteLater);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // The command line first: --help, --version and the requests to a running instance need no
+    // display. Arguments that only Qt knows (-platform, -display, ...) are read again below, once
+    // Qt has taken its own.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    CommandLine::Parsed command = CommandLine::parse(arguments);
+    if (command.action == CommandLine::Parsed::Action::Request)
+        return CommandLine::send(QStringLiteral("Snipdock"), command.request,
+                                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    if (command.action == CommandLine::Parsed::Action::Exit && (command.exitCode == 0 || !mayHoldQtOptions(arguments)))
+        return printAndExit(command);
+
     PlatformChoice::preferXcbOnWayland();
     QApplication app(argc, argv);
+    if (command.action == CommandLine::Parsed::Action::Exit) {
+        command = CommandLine::parse(QCoreApplication::arguments());
+        if (command.action != CommandLine::Parsed::Action::Start)
+            return printAndExit(command);
+    }
     // The title also names the single-instance guard.
     QApplication::setApplicationName(QStringLiteral("Snipdock"));
     QApplication::setApplicationDisplayName(QStringLiteral("Snipdock"));
@@ -43,12 +114,22 @@ int main(int argc, char* argv[]) {
     MainWindowCreation creation(mainWindow);
     auto* updater = new AutoUpdater(creation);
     configureUpdater(*updater, ReadInstalledUpdateDeployment());
+    // --hidden (the autostart entry): the window comes up minimized, never drawn in front of the
+    // user; with a tray it then goes there.
+    if (command.hidden)
+        mainWindow.setAttribute(Qt::WA_DontShowOnScreen, true);
     guarded([&] { creation.DoCreate(&mainWindow); });
     if (creation.TerminateRequested)
         return 0;
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     // The data folder may be shared by a file-sync engine: watch it and merge what it brings.
     mainWindow.enableFolderSync();
+
+    // The quick picker, its key and the command line's requests through the instance socket.
+    QuickAccess quickAccess(mainWindow);
+    if (SingleInstanceGuard* guard = SingleInstanceGuard::current())
+        guard->setRequestHandler([&](const QByteArray& request) { return quickAccess.serve(request); });
+    quickAccess.applyStoredKey();
 
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
@@ -78,7 +159,16 @@ int main(int argc, char* argv[]) {
             QApplication::quit();
         });
 
-    mainWindow.show();
+    if (!command.hidden) {
+        mainWindow.show();
+    } else {
+        mainWindow.hide();
+        mainWindow.setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            mainWindow.showMinimized();
+            keepMinimizedAtStart(mainWindow);
+        }
+    }
     // Queued behind the first activation.
     QTimer::singleShot(0, &mainWindow, makeAlertPresenter);
     return QApplication::exec();

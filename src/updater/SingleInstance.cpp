@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +80,19 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// Connects a non-blocking socket, waiting for the connection at most until the deadline.
+bool connectWithin(int fd, const sockaddr_un& address, const QDeadlineTimer& deadline) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return false;
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
+           ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
 // Asks the holder to come forward. It may have taken the lock a moment ago and not be listening
 // yet, so a refused connection is tried again for a short while; a holder that is stopped or
 // hangs cannot keep this start waiting longer than RaiseTimeoutMs. A plain Unix socket: this runs
@@ -92,16 +106,7 @@ void askHolderToRaise(const QString& title) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return;
-        int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        if (connected != 0 && errno == EINPROGRESS) {
-            pollfd wait{fd, POLLOUT, 0};
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) == 1 &&
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                connected = 0;
-        }
-        if (connected == 0) {
+        if (connectWithin(fd, address, deadline)) {
             // One short line into the socket's buffer; never waits for the holder to read it.
             (void)!::send(fd, RaiseRequest.constData(), std::size_t(RaiseRequest.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(fd);
@@ -241,19 +246,132 @@ void SingleInstanceGuard::dropClient(int client, QSocketNotifier* notifier) {
 
 void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
     QByteArray& request = m_clients[client];
-    char buffer[64];
+    const qsizetype limit = 4 + qsizetype(MaxRequestBytes);
+    char buffer[4096];
     ssize_t got = 0;
-    while ((got = ::read(client, buffer, sizeof buffer)) > 0) {
+    while (request.size() <= limit && (got = ::read(client, buffer, sizeof buffer)) > 0)
         request.append(buffer, qsizetype(got));
-        if (request.size() > 64)
-            break;
+    const bool open = got < 0 && (errno == EAGAIN || errno == EINTR);
+
+    // A plain second start sends one raise line.
+    if (request.startsWith(RaiseRequest) || (!open && request == RaiseRequest.trimmed())) {
+        dropClient(client, notifier);
+        Q_EMIT raiseRequested();
+        return;
     }
-    const bool open = got < 0 && (errno == EAGAIN || errno == EINTR) && request.size() < RaiseRequest.size();
+    if (open && RaiseRequest.startsWith(request))
+        return;
+    if (request.size() >= 4) {
+        const quint32 length = qFromBigEndian<quint32>(request.constData());
+        if (length == 0 || length > quint32(MaxRequestBytes)) {
+            qWarning("Snipdock: refused a request of %u bytes on the instance socket (at most %d)", length,
+                     int(MaxRequestBytes));
+            dropClient(client, notifier);
+            return;
+        }
+        if (request.size() == 4 + qsizetype(length)) {
+            const QByteArray body = request.mid(4);
+            answer(client, body);
+            dropClient(client, notifier);
+            return;
+        }
+        if (request.size() > 4 + qsizetype(length)) {
+            qWarning("Snipdock: refused a request with trailing bytes on the instance socket");
+            dropClient(client, notifier);
+            return;
+        }
+    }
     if (open)
         return;
-    // One request per connection: answered or not, the connection ends here.
-    const bool raise = request.startsWith(RaiseRequest.trimmed());
+    qWarning("Snipdock: refused a request cut short on the instance socket (%lld bytes)",
+             static_cast<long long>(request.size()));
     dropClient(client, notifier);
-    if (raise)
-        Q_EMIT raiseRequested();
+}
+
+QByteArray SingleInstanceGuard::frame(const QByteArray& body) {
+    QByteArray framed(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), framed.data());
+    return framed + body;
+}
+
+namespace {
+
+// Writes all of data to a non-blocking socket, waiting at most until the deadline.
+bool writeAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline) {
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.constData() + sent, std::size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd wait{fd, POLLOUT, 0};
+        if (deadline.hasExpired() || ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) <= 0)
+            return false;
+    }
+    return true;
+}
+
+// Reads one framed message of at most limit bytes, waiting at most until the deadline.
+std::optional<QByteArray> readFrame(int fd, qint32 limit, const QDeadlineTimer& deadline) {
+    QByteArray data;
+    qsizetype wanted = 4;
+    char buffer[65536];
+    while (data.size() < wanted) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            data.append(buffer, qsizetype(n));
+            if (wanted == 4 && data.size() >= 4) {
+                const quint32 length = qFromBigEndian<quint32>(data.constData());
+                if (length > quint32(limit))
+                    return std::nullopt;
+                wanted = 4 + qsizetype(length);
+            }
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return std::nullopt;
+        pollfd wait{fd, POLLIN, 0};
+        if (deadline.hasExpired() || ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) <= 0)
+            return std::nullopt;
+    }
+    if (data.size() != wanted)
+        return std::nullopt;
+    return data.mid(4);
+}
+
+} // namespace
+
+void SingleInstanceGuard::answer(int client, const QByteArray& request) {
+    if (!m_handler) {
+        qWarning("Snipdock: a request came before the program could serve it");
+        return;
+    }
+    const QByteArray reply = m_handler(request);
+    // The reply goes out in full or not at all; a reader that stalls cannot hold the program long.
+    if (!writeAll(client, frame(reply), QDeadlineTimer(ClientTimeoutMs)))
+        qWarning("Snipdock: the reply to a request on the instance socket could not be sent");
+}
+
+SingleInstanceGuard::Exchange SingleInstanceGuard::sendRequest(const QString& title, const QByteArray& request,
+                                                               int timeoutMs) {
+    Exchange exchange;
+    sockaddr_un address{};
+    if (!socketAddress(socketPath(title), address))
+        return exchange;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return exchange;
+    QDeadlineTimer deadline(timeoutMs);
+    if (!connectWithin(fd, address, deadline)) {
+        ::close(fd);
+        return exchange;
+    }
+    exchange.connected = true;
+    if (writeAll(fd, frame(request), deadline))
+        exchange.reply = readFrame(fd, MaxReplyBytes, deadline);
+    ::close(fd);
+    return exchange;
 }

@@ -5,7 +5,10 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -41,6 +44,25 @@ public:
 
     ~SingleInstanceGuard() override;
 
+    // Requests from later starts (the command line). Both ways a message is a 4-byte big-endian
+    // length and that many bytes. A request longer than MaxRequestBytes, empty, cut short or
+    // left unfinished is refused: logged, the connection closed, nothing run. The bare raise
+    // line of a plain second start is still understood.
+    static constexpr qint32 MaxRequestBytes = 64 * 1024;
+    // A reply may be long (every name); the asking side stops reading beyond this.
+    static constexpr qint32 MaxReplyBytes = 64 * 1024 * 1024;
+    using RequestHandler = std::function<QByteArray(const QByteArray& request)>;
+    // Answers each whole request with what the handler returns.
+    void setRequestHandler(RequestHandler handler) { m_handler = std::move(handler); }
+    struct Exchange {
+        bool connected = false;          // some instance listened
+        std::optional<QByteArray> reply; // what it answered, whole
+    };
+    // Sends one request to the instance holding the guard for title and waits for its reply.
+    static Exchange sendRequest(const QString& title, const QByteArray& request, int timeoutMs);
+    // The framing, for tests that speak the protocol by hand.
+    static QByteArray frame(const QByteArray& body);
+
 Q_SIGNALS:
     // Another start asked this instance to show its window.
     void raiseRequested();
@@ -51,10 +73,12 @@ private:
     void acceptConnections();
     void readClient(int client, QSocketNotifier* notifier);
     void dropClient(int client, QSocketNotifier* notifier);
+    void answer(int client, const QByteArray& request);
 
     QString m_title;
     std::unique_ptr<QLockFile> m_lock;
     int m_serverFd = -1;
     // What each open connection has sent so far.
     QHash<int, QByteArray> m_clients;
+    RequestHandler m_handler;
 };

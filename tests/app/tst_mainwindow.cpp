@@ -135,6 +135,13 @@ private Q_SLOTS:
         auto* button = window->findChild<QToolButton*>("SettingsButton");
         auto* menu = window->findChild<QMenu*>("SettingsMenu");
         QVERIFY(button && menu);
+        // The window's own entries (such as "Hide after copying") are there from the start; taken
+        // out, the button goes.
+        const QList<QAction*> own = menu->actions();
+        QVERIFY(!own.isEmpty());
+        QVERIFY(button->isVisible());
+        for (QAction* action : own)
+            menu->removeAction(action);
         QVERIFY(!button->isVisible());
         QAction* entry = menu->addAction("Something");
         QVERIFY(button->isVisible());
@@ -143,6 +150,8 @@ private Q_SLOTS:
         menu->removeAction(entry);
         QVERIFY(!button->isVisible());
         delete entry;
+        menu->addActions(own);
+        QVERIFY(button->isVisible());
     }
 
     // What a screen reader announces for each control, found by its object name: buttons and boxes

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QDBusMessage;
+
+// The desktop portal's GlobalShortcuts interface (a Wayland desktop's way of giving a program a
+// key of its own): a session, one shortcut bound in it with the key the user chose as its
+// preferred trigger, and the portal's Activated signal. The desktop may ask the user to confirm
+// the key or choose another; the portal, not Snipdock, keeps that choice.
+class PortalShortcut : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Starting, Bound, Failed };
+
+    explicit PortalShortcut(QObject* parent = nullptr);
+
+    // Whether the session bus has a portal offering GlobalShortcuts.
+    static bool offered();
+    // Creates the session (once) and binds the shortcut with that preferred trigger, in the
+    // form of the shortcuts specification ("CTRL+ALT+v").
+    void bind(const QString& preferredTrigger, const QString& description);
+    State state() const { return m_state; }
+    // The id of the one shortcut Snipdock binds.
+    static inline const QString ShortcutId = QStringLiteral("pick");
+    // A key sequence in the portal's trigger form: modifiers in capitals, the key in lower case.
+    static QString triggerOf(const QString& portableKey);
+
+Q_SIGNALS:
+    void activated();
+    void stateChanged(State state);
+
+private Q_SLOTS:
+    void onResponse(uint response, const QVariantMap& results);
+    void onActivated(const QDBusMessage& message);
+
+private:
+    // Calls a portal method whose answer comes as a Response on a request object.
+    bool request(const QString& method, QList<QVariant> arguments, QVariantMap options);
+    void setState(State state);
+    void bindNow();
+
+    State m_state = State::Idle;
+    QString m_pending; // the method whose Response is awaited
+    QString m_requestPath;
+    QString m_session;
+    QString m_trigger;
+    QString m_description;
+    int m_token = 0;
+};

@@ -1,0 +1,186 @@
+#include "app/QuickAccess.h"
+
+#include "app/CommandLine.h"
+#include "app/GlobalShortcut.h"
+#include "app/MainWindow.h"
+#include "app/PortalShortcut.h"
+#include "app/QuickPicker.h"
+#include "app/Snippets.h"
+#include "app/X11Input.h"
+#include "platform/Guard.h"
+#include "platform/Platform.h"
+#include "store/AppDir.h"
+#include "store/IniFile.h"
+#include "store/UserSettings.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+QStringList namesOf(const QList<Snippets::Item>& items) {
+    QStringList names;
+    names.reserve(items.size());
+    for (const Snippets::Item& item : items)
+        names.append(item.name);
+    return names;
+}
+
+CommandLine::Reply refused(int exitCode, const QString& message) {
+    return {exitCode, QString(), QStringLiteral("snipdock: ") + message};
+}
+
+CommandLine::Reply copyByName(const QString& wanted) {
+    const QList<Snippets::Item> items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+    const SnippetSearch::NameMatch match = SnippetSearch::resolveName(namesOf(items), wanted);
+    switch (match.kind) {
+    case SnippetSearch::NameMatch::Kind::None:
+        return refused(CommandLine::NoSuchName, QStringLiteral("no shortcut is named \u201C%1\u201D").arg(wanted));
+    case SnippetSearch::NameMatch::Kind::Several:
+        return refused(CommandLine::NoSuchName, QStringLiteral("\u201C%1\u201D could be any of: %2")
+                                                    .arg(wanted, match.candidates.join(QStringLiteral(", "))));
+    case SnippetSearch::NameMatch::Kind::One:
+        break;
+    }
+    Snippets::copy(items.at(match.index));
+    return {};
+}
+
+CommandLine::Reply list(bool json) {
+    const IniFile store(AppDir::copyIni());
+    const QStringList shortcuts = namesOf(Snippets::shortcuts(store));
+    const QStringList reminders = namesOf(Snippets::reminders(store));
+    if (json) {
+        QJsonObject object;
+        object.insert(QStringLiteral("shortcuts"), QJsonArray::fromStringList(shortcuts));
+        object.insert(QStringLiteral("reminders"), QJsonArray::fromStringList(reminders));
+        return {0, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)), QString()};
+    }
+    const QStringList all = shortcuts + reminders;
+    return {0, all.isEmpty() ? QString() : all.join(QLatin1Char('\n')) + QLatin1Char('\n'), QString()};
+}
+
+} // namespace
+
+QuickAccess::QuickAccess(MainWindow& window)
+    : QObject(&window)
+    , m_window(window)
+    , m_picker(new QuickPicker)
+    , m_shortcut(new GlobalShortcut(this)) {
+    connect(m_picker, &QuickPicker::picked, this, &QuickAccess::afterPick);
+    connect(m_shortcut, &GlobalShortcut::activated, this, &QuickAccess::openPicker);
+
+    QMenu* settings = window.settingsMenu();
+    m_pasteAction = settings->addAction(QStringLiteral("Paste after picking"));
+    m_pasteAction->setObjectName(QStringLiteral("PasteAfterPicking"));
+    m_pasteAction->setCheckable(true);
+    m_pasteAction->setChecked(UserSettings::readBool(PasteAfterPickingKey, false));
+    m_pasteAction->setToolTip(QStringLiteral("After a pick, type Ctrl+V into the window that had the focus (X11)"));
+    connect(m_pasteAction, &QAction::toggled, this,
+            [](bool on) { guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); }); });
+    m_keyAction = settings->addAction(QStringLiteral("Quick picker key\u2026"));
+    m_keyAction->setObjectName(QStringLiteral("QuickPickerKey"));
+    connect(m_keyAction, &QAction::triggered, this, [this] { guarded([&] { chooseKey(); }); });
+}
+
+QuickAccess::~QuickAccess() {
+    delete m_picker;
+}
+
+void QuickAccess::applyStoredKey() {
+    const QString keyText = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
+    const QKeySequence key(keyText, QKeySequence::PortableText);
+    m_keyAction->setText(QStringLiteral("Quick picker key (%1)\u2026")
+                             .arg(key.isEmpty() ? QStringLiteral("none") : key.toString(QKeySequence::NativeText)));
+    // On a Wayland desktop an X grab (through XWayland) sees keys only while an X program has the
+    // focus: the portal's global shortcuts, where offered, work everywhere.
+    if (!key.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && PortalShortcut::offered()) {
+        m_shortcut->setKey(QKeySequence());
+        if (m_portal == nullptr) {
+            m_portal = new PortalShortcut(this);
+            connect(m_portal, &PortalShortcut::activated, this, &QuickAccess::openPicker);
+        }
+        m_portal->bind(PortalShortcut::triggerOf(keyText), QStringLiteral("Open the Snipdock quick picker"));
+        m_keyAction->setToolTip(QStringLiteral("The desktop binds %1 to the quick picker; it may ask you first.")
+                                    .arg(key.toString(QKeySequence::NativeText)));
+        return;
+    }
+    const GlobalShortcut::Status status = m_shortcut->setKey(key);
+    m_keyAction->setToolTip(GlobalShortcut::describe(status, key));
+    if (status == GlobalShortcut::Status::Taken || status == GlobalShortcut::Status::Invalid)
+        qWarning("Snipdock: %s", qPrintable(GlobalShortcut::describe(status, key)));
+}
+
+void QuickAccess::chooseKey() {
+    bool ok = false;
+    const QString current = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
+    const QString text = QInputDialog::getText(&m_window, QStringLiteral("Quick picker key"),
+                                               QStringLiteral("The key that opens the quick picker from any program "
+                                                              "(for example Ctrl+Alt+V; empty for none):"),
+                                               QLineEdit::Normal, current, &ok);
+    if (!ok)
+        return;
+    UserSettings::writeString(PickerKeyKey, text.trimmed());
+    applyStoredKey();
+    if (m_portal == nullptr && m_shortcut->status() != GlobalShortcut::Status::Active)
+        Platform::dialogs().showMessage(GlobalShortcut::describe(m_shortcut->status(), m_shortcut->key()));
+}
+
+void QuickAccess::openPicker() {
+    // The window to paste into is the one that has the focus before the picker takes it.
+    m_focusBeforePick = m_pasteAction->isChecked() ? X11Input::focusedWindow() : 0;
+    m_picker->open();
+}
+
+void QuickAccess::afterPick() {
+    if (!m_pasteAction->isChecked() || !X11Input::available())
+        return;
+    const unsigned long target = m_focusBeforePick;
+    // Once the picker's window is gone, so the desktop no longer hands the focus to it.
+    QTimer::singleShot(150, this, [target] { X11Input::pasteInto(target); });
+}
+
+void QuickAccess::showWindow() {
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
+}
+
+QByteArray QuickAccess::serve(const QByteArray& request) {
+    const std::optional<QJsonObject> parsed = CommandLine::decodeRequest(request);
+    if (!parsed) {
+        qWarning("Snipdock: refused a malformed request on the instance socket");
+        return CommandLine::encode(refused(CommandLine::Failed, QStringLiteral("malformed request")));
+    }
+    const QString command = parsed->value(QStringLiteral("command")).toString();
+    CommandLine::Reply reply;
+    try {
+        if (command == QLatin1String("show")) {
+            showWindow();
+        } else if (command == QLatin1String("toggle")) {
+            if (m_window.isVisible() && !m_window.isMinimized())
+                m_window.showMinimized(); // into the tray where there is one
+            else
+                showWindow();
+        } else if (command == QLatin1String("pick")) {
+            openPicker();
+        } else if (command == QLatin1String("copy")) {
+            reply = copyByName(parsed->value(QStringLiteral("name")).toString());
+        } else if (command == QLatin1String("list")) {
+            reply = list(parsed->value(QStringLiteral("json")).toBool());
+        } else {
+            qWarning("Snipdock: refused an unknown request on the instance socket");
+            reply = refused(CommandLine::Failed, QStringLiteral("unknown request \u201C%1\u201D").arg(command));
+        }
+    } catch (const std::exception& error) {
+        reply = refused(CommandLine::Failed, QString::fromUtf8(error.what()));
+    }
+    return CommandLine::encode(reply);
+}

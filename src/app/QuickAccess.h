@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class GlobalShortcut;
+class PortalShortcut;
+class MainWindow;
+class QAction;
+class QuickPicker;
+
+// Reaching a snippet from outside the window: the quick picker, the key that opens it from any
+// program, and the requests of the command line. Made and wired by the entry point; its settings
+// are entries of the window's Settings menu.
+class QuickAccess : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString PasteAfterPickingKey = QStringLiteral("PasteAfterPicking");
+    static inline const QString PickerKeyKey = QStringLiteral("QuickPickerKey");
+    static inline const QString DefaultPickerKey = QStringLiteral("Ctrl+Alt+V");
+
+    explicit QuickAccess(MainWindow& window);
+    ~QuickAccess() override;
+
+    // The reply to one request of the command line (see CommandLine).
+    QByteArray serve(const QByteArray& request);
+    void openPicker();
+    // Takes the key stored in the user's settings; returns what came of it.
+    void applyStoredKey();
+
+    QuickPicker* picker() const { return m_picker; }
+    GlobalShortcut* globalShortcut() const { return m_shortcut; }
+
+private:
+    void chooseKey();
+    void afterPick();
+    void showWindow();
+
+    MainWindow& m_window;
+    QuickPicker* m_picker = nullptr;
+    GlobalShortcut* m_shortcut = nullptr;
+    PortalShortcut* m_portal = nullptr; // on a Wayland desktop whose portal offers global shortcuts
+    QAction* m_pasteAction = nullptr;
+    QAction* m_keyAction = nullptr;
+    unsigned long m_focusBeforePick = 0; // the X window to paste into
+};

@@ -1,0 +1,200 @@
+#include "app/QuickPicker.h"
+
+#include "store/AppDir.h"
+#include "store/IniFile.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+QuickPicker::QuickPicker(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("QuickPicker"));
+    setWindowTitle(QStringLiteral("Snipdock Quick Picker"));
+    setAccessibleName(QStringLiteral("Quick Picker"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    m_query = new QLineEdit(this);
+    m_query->setObjectName(QStringLiteral("PickerQuery"));
+    m_query->setAccessibleName(QStringLiteral("Search"));
+    m_query->setPlaceholderText(QStringLiteral("Type to find a shortcut; Enter copies it"));
+    QFont bigger = m_query->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.3);
+    m_query->setFont(bigger);
+    m_results = new QListWidget(this);
+    m_results->setObjectName(QStringLiteral("PickerResults"));
+    m_results->setAccessibleName(QStringLiteral("Shortcuts"));
+    m_results->setFocusPolicy(Qt::NoFocus);
+    m_results->setUniformItemSizes(true);
+    QFont listFont = m_results->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 1.2);
+    m_results->setFont(listFont);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("PickerPreview"));
+    m_preview->setTextFormat(Qt::PlainText);
+    m_preview->setForegroundRole(QPalette::PlaceholderText);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("PickerStatus"));
+    m_status->setWordWrap(true);
+    m_status->hide();
+    layout->addWidget(m_query);
+    layout->addWidget(m_results, 1);
+    layout->addWidget(m_preview);
+    layout->addWidget(m_status);
+    setFrameLook();
+    resize(520, 360);
+
+    connect(m_query, &QLineEdit::textChanged, this, &QuickPicker::filter);
+    connect(m_results, &QListWidget::itemActivated, this, &QuickPicker::pick);
+    connect(m_results, &QListWidget::currentRowChanged, this, &QuickPicker::showPreview);
+    m_query->installEventFilter(this);
+}
+
+void QuickPicker::setFrameLook() {
+    // Without a frame the window still needs an edge against what lies behind it.
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QuickPicker { border: 1px solid palette(mid); }"));
+}
+
+void QuickPicker::open() {
+    m_items.clear();
+    m_status->hide();
+    try {
+        m_items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+    } catch (const std::exception& error) {
+        m_status->setText(QString::fromUtf8(error.what()));
+        m_status->show();
+    }
+    m_filter.setEntries(Snippets::searchEntries(m_items));
+    m_query->clear();
+    filter();
+
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect box = geometry();
+        box.moveCenter(screen->availableGeometry().center());
+        setGeometry(box);
+    }
+    m_wasActive = false;
+    show();
+    raise();
+    activateWindow();
+    m_query->setFocus(Qt::OtherFocusReason);
+}
+
+void QuickPicker::filter() {
+    m_shown = m_filter.matching(m_query->text());
+    m_results->setUpdatesEnabled(false);
+    m_results->clear();
+    for (const qsizetype index : m_shown)
+        m_results->addItem(m_items.at(index).name);
+    if (m_results->count() > 0)
+        m_results->setCurrentRow(0);
+    m_results->setUpdatesEnabled(true);
+    showPreview();
+}
+
+void QuickPicker::showPreview() {
+    const int row = m_results->currentRow();
+    if (row < 0 || row >= m_shown.size()) {
+        m_preview->setText(m_items.isEmpty() ? QStringLiteral("No shortcuts yet.") : QStringLiteral("No match."));
+        return;
+    }
+    const Snippets::Item& item = m_items.at(m_shown.at(row));
+    QString preview;
+    if (item.image)
+        preview = QStringLiteral("Picture: %1").arg(item.text);
+    else if (Snippets::searchEntry(item).text.isEmpty() && !item.text.isEmpty())
+        preview = QStringLiteral("(scrambled text)");
+    else
+        preview = item.text.simplified();
+    m_preview->setText(m_preview->fontMetrics().elidedText(preview, Qt::ElideRight, std::max(100, m_results->width())));
+}
+
+void QuickPicker::moveBy(int rows) {
+    if (m_results->count() == 0)
+        return;
+    const int row = std::clamp(m_results->currentRow() + rows, 0, m_results->count() - 1);
+    m_results->setCurrentRow(row);
+}
+
+void QuickPicker::pick() {
+    const int row = m_results->currentRow();
+    if (row < 0 || row >= m_shown.size())
+        return;
+    const Snippets::Item& item = m_items.at(m_shown.at(row));
+    try {
+        Snippets::copy(item);
+    } catch (const std::exception& error) {
+        // The picker stays up and says why: a dialog would hide behind it or steal the focus back.
+        m_status->setText(QString::fromUtf8(error.what()));
+        m_status->show();
+        return;
+    }
+    const QString name = item.name;
+    // Going away deactivates the window: that is no dismissal.
+    m_wasActive = false;
+    hide();
+    Q_EMIT picked(name);
+}
+
+void QuickPicker::dismiss() {
+    if (!isVisible())
+        return;
+    m_wasActive = false;
+    hide();
+    Q_EMIT dismissed();
+}
+
+bool QuickPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_query && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Down:
+            moveBy(1);
+            return true;
+        case Qt::Key_Up:
+            moveBy(-1);
+            return true;
+        case Qt::Key_PageDown:
+            moveBy(10);
+            return true;
+        case Qt::Key_PageUp:
+            moveBy(-10);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pick();
+            return true;
+        case Qt::Key_Escape:
+            dismiss();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Clicking elsewhere puts the picker away, as a menu goes; only once it had the focus, since
+    // a desktop may take a moment to hand it over.
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive)
+        dismiss();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Snippets.h"
+#include "search/SnippetSearch.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+// The quick picker: a small window without a frame, on top, centred on the screen with the
+// pointer. Typing filters the shortcuts, the arrows choose, Enter copies and closes, Escape closes.
+class QuickPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuickPicker(QWidget* parent = nullptr);
+
+    // Reads the shortcuts from copy.ini, empties the query and comes up with the keyboard focus.
+    void open();
+    QLineEdit* queryField() const { return m_query; }
+    QListWidget* resultList() const { return m_results; }
+
+Q_SIGNALS:
+    // The shortcut went to the clipboard and the picker closed.
+    void picked(const QString& name);
+    // Closed without a pick.
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void filter();
+    void pick();
+    void dismiss();
+    void moveBy(int rows);
+    void showPreview();
+    void setFrameLook();
+
+    QLineEdit* m_query = nullptr;
+    QListWidget* m_results = nullptr;
+    QLabel* m_preview = nullptr; // the start of the chosen shortcut's text
+    QLabel* m_status = nullptr;  // an error of the last pick
+    QList<Snippets::Item> m_items;
+    SnippetSearch::Filter m_filter;
+    QList<qsizetype> m_shown; // the items of the result rows
+    bool m_wasActive = false;
+};

@@ -1,0 +1,76 @@
+#include "app/Snippets.h"
+
+#include "editor/Catalog.h"
+#include "platform/Errors.h"
+#include "platform/Platform.h"
+#include "store/CopyIniLayout.h"
+#include "store/IniFile.h"
+#include "texttools/ClipboardCommands.h"
+#include "texttools/EditorText.h"
+#include "texttools/EnDeCrypt.h"
+
+#include <QTextEdit>
+
+#include <algorithm>
+#include <exception>
+
+namespace Snippets {
+
+QList<Item> shortcuts(const IniFile& store) {
+    QList<Item> items;
+    const QStringList names = Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection));
+    items.reserve(names.size());
+    for (const QString& name : names) {
+        Item item;
+        item.name = name;
+        item.text = Catalog::shortcutFields(store, name).text;
+        item.image = Catalog::namesExistingFile(item.text);
+        items.append(item);
+    }
+    return items;
+}
+
+QList<Item> reminders(const IniFile& store) {
+    QStringList names;
+    try {
+        for (const Catalog::ReminderRow& row :
+             Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now()))
+            names.append(row.name);
+    } catch (const std::exception&) {
+        // The window refuses such a file with a message; a search still lists what is there.
+        names = store.sectionKeys(CopyIni::ReminderSection);
+        std::sort(names.begin(), names.end(), Catalog::listLess);
+    }
+    QList<Item> items;
+    items.reserve(names.size());
+    for (const QString& name : names)
+        items.append({name, Catalog::reminderFields(store, name).text, false});
+    return items;
+}
+
+SnippetSearch::Entry searchEntry(const Item& item) {
+    if (item.image || SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text)))
+        return {item.name, QString()};
+    return {item.name, item.text};
+}
+
+QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
+    QList<SnippetSearch::Entry> entries;
+    entries.reserve(items.size());
+    for (const Item& item : items)
+        entries.append(searchEntry(item));
+    return entries;
+}
+
+void copy(const Item& item) {
+    if (item.image) {
+        copyPicture(item.text);
+        return;
+    }
+    // The same path as Copy All on the item on screen, so both formats come out alike.
+    QTextEdit editor;
+    EditorText::setText(&editor, item.text);
+    copyAll(&editor);
+}
+
+} // namespace Snippets

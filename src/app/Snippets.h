@@ -1,0 +1,35 @@
+#pragma once
+
+#include "search/SnippetSearch.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// The items of copy.ini as the search field, the quick picker and the command line see them:
+// names in list order, readable texts, and copying a shortcut the way Copy All does.
+namespace Snippets {
+
+struct Item {
+    QString name;
+    QString text;       // decoded, as the editor would show it
+    bool image = false; // a shortcut whose text names an existing picture file
+};
+
+// The shortcuts in the list's order.
+QList<Item> shortcuts(const IniFile& store);
+// The reminders in the list's order; with a due text that does not parse, in name order.
+QList<Item> reminders(const IniFile& store);
+
+// What a search may look into: the name, and the text unless it is a picture's path or looks
+// scrambled.
+SnippetSearch::Entry searchEntry(const Item& item);
+QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items);
+
+// Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text, or the
+// picture. Throws PictureError (clipboard untouched) for a picture that cannot be read.
+void copy(const Item& item);
+
+} // namespace Snippets

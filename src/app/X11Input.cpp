@@ -1,0 +1,114 @@
+#include "app/X11Input.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace X11Input {
+
+namespace {
+
+Display* display() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+KeySym keysymOf(Qt::Key key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return XK_a + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return XK_0 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return XK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Space:
+        return XK_space;
+    case Qt::Key_Insert:
+        return XK_Insert;
+    case Qt::Key_Home:
+        return XK_Home;
+    case Qt::Key_End:
+        return XK_End;
+    case Qt::Key_PageUp:
+        return XK_Prior;
+    case Qt::Key_PageDown:
+        return XK_Next;
+    case Qt::Key_Pause:
+        return XK_Pause;
+    case Qt::Key_Period:
+        return XK_period;
+    case Qt::Key_Comma:
+        return XK_comma;
+    case Qt::Key_Semicolon:
+        return XK_semicolon;
+    case Qt::Key_Slash:
+        return XK_slash;
+    case Qt::Key_Minus:
+        return XK_minus;
+    default:
+        return NoSymbol;
+    }
+}
+
+} // namespace
+
+bool available() {
+    Display* x = display();
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    return x != nullptr && XTestQueryExtension(x, &event, &error, &major, &minor);
+}
+
+unsigned long focusedWindow() {
+    Display* x = display();
+    if (x == nullptr)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    // PointerRoot and None are no window to give the focus back to.
+    return focus > PointerRoot ? focus : 0;
+}
+
+bool pasteInto(unsigned long window) {
+    Display* x = display();
+    if (x == nullptr || !available())
+        return false;
+    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+    const KeyCode v = XKeysymToKeycode(x, XK_v);
+    if (control == 0 || v == 0)
+        return false;
+    if (window != 0)
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(x, control, True, CurrentTime);
+    XTestFakeKeyEvent(x, v, True, CurrentTime);
+    XTestFakeKeyEvent(x, v, False, CurrentTime);
+    XTestFakeKeyEvent(x, control, False, CurrentTime);
+    XFlush(x);
+    return true;
+}
+
+bool keyOf(const QKeyCombination& key, unsigned& keycode, unsigned& modifiers) {
+    Display* x = display();
+    const KeySym sym = keysymOf(key.key());
+    if (x == nullptr || sym == NoSymbol)
+        return false;
+    keycode = XKeysymToKeycode(x, sym);
+    modifiers = 0;
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (mods & Qt::ShiftModifier)
+        modifiers |= ShiftMask;
+    if (mods & Qt::ControlModifier)
+        modifiers |= ControlMask;
+    if (mods & Qt::AltModifier)
+        modifiers |= Mod1Mask;
+    if (mods & Qt::MetaModifier)
+        modifiers |= Mod4Mask;
+    return keycode != 0;
+}
+
+} // namespace X11Input

@@ -1,0 +1,492 @@
+// The command line against a real running Snipdock on its own X server (Xvfb): requests through the
+// instance socket, the clipboard read back by a second process (xclip), malformed and oversized
+// requests; and the global key, pressed through the XTest extension.
+
+#include "app/GlobalShortcut.h"
+#include "updater/SingleInstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Xlib names a macro Status.
+using ShortcutStatus = GlobalShortcut::Status;
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The X server every test here uses; started before the application object connects to it.
+struct XServer {
+    QProcess process;
+    QString display;
+};
+XServer* xServer = nullptr;
+
+bool startXServer() {
+    xServer = new XServer;
+    xServer->process.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+    if (!xServer->process.waitForStarted(10000))
+        return false;
+    QByteArray number;
+    while (!number.contains('\n') && xServer->process.waitForReadyRead(10000))
+        number += xServer->process.readAllStandardOutput();
+    if (!number.contains('\n'))
+        return false;
+    xServer->display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+const QString Title = QStringLiteral("Snipdock");
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// One raw exchange on the instance socket: the bytes go out, the write side closes, and whatever
+// comes back before the connection ends is returned.
+QByteArray rawExchange(const QByteArray& bytes) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(SingleInstanceGuard::socketPath(Title));
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return "no connection";
+    }
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            break; // refused before the end: the instance closed on us
+        sent += n;
+    }
+    ::shutdown(fd, SHUT_WR);
+    QByteArray reply;
+    char buffer[4096];
+    pollfd wait{fd, POLLIN, 0};
+    while (::poll(&wait, 1, 5000) == 1) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        reply.append(buffer, qsizetype(n));
+    }
+    ::close(fd);
+    return reply;
+}
+
+QByteArray lengthPrefix(quint32 length) {
+    QByteArray prefix(4, '\0');
+    qToBigEndian<quint32>(length, prefix.data());
+    return prefix;
+}
+
+// Presses a key combination through XTest on a connection of its own, as another program would.
+void pressKeys(const QList<KeySym>& keys) {
+    Display* x = XOpenDisplay(qPrintable(xServer->display));
+    QVERIFY(x != nullptr);
+    for (const KeySym key : keys)
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, CurrentTime);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, *it), False, CurrentTime);
+    XSync(x, False);
+    XCloseDisplay(x);
+}
+
+} // namespace
+
+class QuickAccessTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    QProcess m_instance; // the instance the tests after the first talk to
+    QString m_picture;
+    QByteArray m_log; // what the instance wrote since the test began
+
+    Result snipdock(const QStringList& arguments, int timeoutMs = 30000) {
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.start(QStringLiteral(SNIPDOCK_EXECUTABLE), arguments);
+        Result result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            result.err = QStringLiteral("timed out");
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // The clipboard as another program reads it.
+    QByteArray clipboard(const QString& target) {
+        QProcess xclip;
+        xclip.setProcessEnvironment(m_env);
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-t"), target});
+        if (!xclip.waitForFinished(10000))
+            return "xclip timed out";
+        return xclip.readAllStandardOutput();
+    }
+
+    void setClipboard(const QByteArray& text) {
+        QProcess xclip;
+        xclip.setProcessEnvironment(m_env);
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write(text);
+        xclip.closeWriteChannel();
+        // xclip goes on serving the text in a child of its own until another owner takes over.
+        QVERIFY(xclip.waitForFinished(10000));
+    }
+
+    // Whether a top-level window of that title is mapped and viewable on the X server.
+    bool viewable(const QString& title) {
+        QProcess info;
+        info.setProcessEnvironment(m_env);
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
+        info.waitForFinished(10000);
+        return info.readAllStandardOutput().contains("IsViewable");
+    }
+
+    // The main window's state as the window manager sets it ("Normal", "Iconic"), empty if none.
+    QByteArray windowManagerState() {
+        QProcess xprop;
+        xprop.setProcessEnvironment(m_env);
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("Copy To Clipboard Shortcuts"),
+                                              QStringLiteral("WM_STATE")});
+        xprop.waitForFinished(10000);
+        const QByteArray out = xprop.readAllStandardOutput();
+        const qsizetype at = out.indexOf("window state: ");
+        return at < 0 ? QByteArray() : out.mid(at + 14).split('\n').first().trimmed();
+    }
+
+    qint64 instancePid() {
+        QLockFile lock(SingleInstanceGuard::lockPath(Title));
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            QFAIL("xclip is missing (scripts/deps.sh installs it)");
+        QVERIFY(m_dir.isValid());
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        const QString instance = m_dir.filePath(QStringLiteral("instance"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(instance));
+        QVERIFY(QFile::setPermissions(instance, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_picture = m_dir.filePath(QStringLiteral("logo.png"));
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(m_picture));
+        QFile copyIni(data + QStringLiteral("/copy.ini"));
+        QVERIFY(copyIni.open(QIODevice::WriteOnly));
+        copyIni.write(QStringLiteral("[ShortcutItems]\r\n"
+                                     "Address=12 Main Street^Springfield~~\r\n"
+                                     "Café order=Latte~~\r\n"
+                                     "Cafe Order=Espresso~~\r\n"
+                                     "Logo=%1~~\r\n"
+                                     "[Reminder]\r\n"
+                                     "Dentist=Call the dentist~3/2/2030 9:00:00 AM~\r\n")
+                          .arg(m_picture)
+                          .toUtf8());
+        copyIni.close();
+
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("DISPLAY"), xServer->display);
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_env.insert(QStringLiteral("SNIPDOCK_APPDIR"), data);
+        m_env.insert(QStringLiteral("SNIPDOCK_INSTANCE_DIR"), instance);
+        m_env.insert(QStringLiteral("SNIPDOCK_CONFIG_DIR"), m_dir.filePath(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // The instance's warnings go to its stderr, where the tests read them, not to the journal.
+        m_env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        // This process asks the same guard, as the command line does.
+        qputenv("SNIPDOCK_INSTANCE_DIR", QFile::encodeName(instance));
+    }
+
+    void cleanupTestCase() {
+        // An instance a failed first test left behind.
+        if (const qint64 pid = instancePid(); pid > 0 && pid != m_instance.processId())
+            ::kill(pid_t(pid), SIGTERM);
+        if (m_instance.state() != QProcess::NotRunning) {
+            m_instance.terminate();
+            if (!m_instance.waitForFinished(10000))
+                m_instance.kill();
+            m_instance.waitForFinished();
+        }
+    }
+
+    // With none running, a request starts Snipdock hidden, which serves it and keeps running.
+    void aRequestStartsAnInstanceWhenNoneRuns() {
+        QCOMPARE(instancePid(), qint64(0));
+        const Result list = snipdock({QStringLiteral("--list")}, 60000);
+        // The instance's own output never reaches the command's: a shell reading it would wait for
+        // the instance to end.
+        QCOMPARE(list.err, QString());
+        QCOMPARE(list.exitCode, 0);
+        QCOMPARE(list.out, QStringLiteral("Address\nCafe Order\nCafé order\nLogo\nDentist\n"));
+        const qint64 pid = instancePid();
+        QVERIFY(pid > 0);
+        QVERIFY(::kill(pid_t(pid), 0) == 0);
+        // It is still there to own the clipboard: a copy works and the same one answers.
+        QCOMPARE(snipdock({QStringLiteral("--copy"), QStringLiteral("Address")}).exitCode, 0);
+        QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("12 Main Street\nSpringfield"));
+        QCOMPARE(instancePid(), pid);
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 10000);
+
+        // The rest talk to an instance whose log the tests read.
+        m_instance.setProcessEnvironment(m_env);
+        m_instance.setProcessChannelMode(QProcess::MergedChannels);
+        m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
+        QVERIFY(m_instance.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard::sendRequest(Title, R"({"command":"list"})", 2000).reply, 30000);
+    }
+
+    void copyByName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("text"); // what the clipboard holds afterwards
+        QTest::addColumn<QString>("error");
+        QTest::newRow("exact") << "Address" << 0 << QByteArray("12 Main Street\nSpringfield") << "";
+        QTest::newRow("the one name regardless of case")
+            << "ADDRESS" << 0 << QByteArray("12 Main Street\nSpringfield") << "";
+        QTest::newRow("exact among look-alikes") << "Cafe Order" << 0 << QByteArray("Espresso") << "";
+        QTest::newRow("exact accented") << QStringLiteral("Café order") << 0 << QByteArray("Latte") << "";
+        QTest::newRow("several alike") << "CAFE ORDER" << 2 << QByteArray("marker")
+                                       << QStringLiteral("could be any of: Cafe Order, Café order");
+        QTest::newRow("unknown") << "Phone" << 2 << QByteArray("marker") << QStringLiteral("no shortcut is named");
+        QTest::newRow("a reminder is no shortcut")
+            << "Dentist" << 2 << QByteArray("marker") << QStringLiteral("no shortcut is named");
+    }
+
+    void copyByName() {
+        QFETCH(QString, name);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        setClipboard("marker");
+        const Result copy = snipdock({QStringLiteral("--copy"), name});
+        QCOMPARE(copy.exitCode, exitCode);
+        QVERIFY2(error.isEmpty() ? copy.err.isEmpty() : copy.err.contains(error), qPrintable(copy.err));
+        QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), text);
+        if (exitCode == 0)
+            QVERIFY(clipboard(QStringLiteral("text/html")).contains(text.split('\n').first()));
+    }
+
+    void copyAPicture() {
+        setClipboard("marker");
+        QCOMPARE(snipdock({QStringLiteral("--copy"), QStringLiteral("logo")}).exitCode, 0);
+        const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")));
+        QCOMPARE(copied.size(), QSize(8, 6));
+        QCOMPARE(copied.pixelColor(4, 3), QColor(Qt::darkGreen));
+    }
+
+    void listAsJson() {
+        const Result list = snipdock({QStringLiteral("--list"), QStringLiteral("--json")});
+        QCOMPARE(list.exitCode, 0);
+        const QJsonObject object = QJsonDocument::fromJson(list.out.toUtf8()).object();
+        QCOMPARE(object.value(QStringLiteral("shortcuts")).toArray().toVariantList(),
+                 (QVariantList{"Address", "Cafe Order", QStringLiteral("Café order"), "Logo"}));
+        QCOMPARE(object.value(QStringLiteral("reminders")).toArray().toVariantList(), QVariantList{"Dentist"});
+    }
+
+    void wrongArgumentsAreRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "Unknown option";
+        QTest::newRow("copy without a name") << QStringList{"--copy"} << "Missing value";
+        QTest::newRow("two requests") << QStringList{"--list", "--pick"} << "one of";
+        QTest::newRow("json alone") << QStringList{"--json"} << "--json goes with --list";
+        QTest::newRow("stray word") << QStringList{"list"} << "Unexpected argument";
+    }
+
+    void wrongArgumentsAreRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Result result = snipdock(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(error), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void helpAndVersion() {
+        const Result help = snipdock({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* option : {"--show", "--toggle", "--pick", "--copy <NAME>", "--list", "--json", "--hidden"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        const Result version = snipdock({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith(QStringLiteral("Snipdock ")));
+    }
+
+    void malformedRequestsAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("reply"); // a part of the reply; empty: none at all
+        QTest::addColumn<QByteArray>("logged");
+        const QByteArray tooLong(SingleInstanceGuard::MaxRequestBytes + 1, 'x');
+        QTest::newRow("length over the limit")
+            << lengthPrefix(0x7fffffff) << QByteArray() << QByteArray("refused a request of");
+        QTest::newRow("body over the limit")
+            << lengthPrefix(quint32(tooLong.size())) + tooLong << QByteArray() << QByteArray("refused a request of");
+        QTest::newRow("empty") << lengthPrefix(0) << QByteArray() << QByteArray("refused a request of 0");
+        QTest::newRow("cut short") << lengthPrefix(40) + "{\"comm" << QByteArray() << QByteArray("cut short");
+        QTest::newRow("trailing bytes") << SingleInstanceGuard::frame(R"({"command":"list"})") + "more" << QByteArray()
+                                        << QByteArray("trailing bytes");
+        QTest::newRow("not JSON") << SingleInstanceGuard::frame("list please") << QByteArray("malformed request")
+                                  << QByteArray("malformed request");
+        QTest::newRow("no command") << SingleInstanceGuard::frame(R"({"name":"Address"})")
+                                    << QByteArray("malformed request") << QByteArray("malformed request");
+        QTest::newRow("unknown command") << SingleInstanceGuard::frame(R"({"command":"erase"})")
+                                         << QByteArray("unknown request") << QByteArray("unknown request");
+    }
+
+    void malformedRequestsAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, logged);
+        m_log.clear();
+        const QByteArray answer = rawExchange(bytes);
+        if (reply.isEmpty())
+            QCOMPARE(answer, QByteArray());
+        else
+            QVERIFY2(answer.contains(reply), answer.constData());
+        QTRY_VERIFY_WITH_TIMEOUT((m_log += m_instance.readAll()).contains(logged), 5000);
+        // The instance goes on serving.
+        QCOMPARE(snipdock({QStringLiteral("--list")}).exitCode, 0);
+        QCOMPARE(m_instance.state(), QProcess::Running);
+    }
+
+    void pickAndShowReachTheWindows() {
+        QVERIFY(!viewable(QStringLiteral("Snipdock Quick Picker")));
+        QCOMPARE(snipdock({QStringLiteral("--pick")}).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
+        pressKeys({XK_Escape});
+        QTRY_VERIFY_WITH_TIMEOUT(!viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
+        QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(viewable(QStringLiteral("Copy To Clipboard Shortcuts")), 10000);
+    }
+
+    // The global key of the running instance (Ctrl+Alt+V by default), pressed by another program,
+    // opens the picker, also with Caps Lock on; typing and Enter copy.
+    void theGlobalKeyOpensThePicker() {
+        setClipboard("marker");
+        pressKeys({XK_Caps_Lock});
+        pressKeys({XK_Control_L, XK_Alt_L, XK_v});
+        QTRY_VERIFY_WITH_TIMEOUT(viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
+        pressKeys({XK_Caps_Lock});
+        QTest::qWait(300); // the picker takes the keyboard focus
+        for (const KeySym key : {XK_e, XK_s, XK_p, XK_Return})
+            pressKeys({key});
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("Espresso"), 10000);
+        QVERIFY(!viewable(QStringLiteral("Snipdock Quick Picker")));
+    }
+
+    // In this process: a key another program holds is reported, and taken once it is free.
+    void aKeyHeldElsewhereIsReported() {
+        Display* other = XOpenDisplay(qPrintable(xServer->display));
+        QVERIFY(other != nullptr);
+        const KeyCode k = XKeysymToKeycode(other, XK_k);
+        XGrabKey(other, k, ControlMask | Mod1Mask, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
+        XSync(other, False);
+
+        GlobalShortcut shortcut;
+        QSignalSpy activated(&shortcut, &GlobalShortcut::activated);
+        const QKeySequence key(QStringLiteral("Ctrl+Alt+K"));
+        QCOMPARE(shortcut.setKey(key), ShortcutStatus::Taken);
+        QVERIFY(GlobalShortcut::describe(shortcut.status(), key).contains(QStringLiteral("another program")));
+        XUngrabKey(other, k, ControlMask | Mod1Mask, DefaultRootWindow(other));
+        XSync(other, False);
+        XCloseDisplay(other);
+
+        QCOMPARE(shortcut.setKey(key), ShortcutStatus::Active);
+        pressKeys({XK_Control_L, XK_Alt_L, XK_k});
+        QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 5000);
+        // Other modifiers are another key.
+        pressKeys({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_k});
+        QTest::qWait(300);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(shortcut.setKey(QKeySequence(QStringLiteral("Ctrl+Alt+V,X"))), ShortcutStatus::Invalid);
+        QCOMPARE(shortcut.setKey(QKeySequence()), ShortcutStatus::Off);
+    }
+
+    // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
+    // --show and --toggle bring it up and send it away. Last: it replaces the instance.
+    void hiddenToggleAndShowUnderAWindowManager() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QFAIL("openbox is missing (scripts/deps.sh installs it)");
+        m_instance.terminate();
+        QVERIFY(m_instance.waitForFinished(10000));
+        QProcess openbox;
+        openbox.setProcessEnvironment(m_env);
+        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(openbox.waitForStarted(10000));
+        QTest::qWait(500);
+        m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
+        QVERIFY(m_instance.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 20000);
+        QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
+        QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
+        QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
+        openbox.terminate();
+        openbox.waitForFinished(10000);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The X server comes first: this process and the instances it starts all use it.
+    if (!startXServer()) {
+        std::fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xServer->display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QuickAccessTests tests;
+        result = QTest::qExec(&tests, argc, argv);
+    }
+    xServer->process.terminate();
+    xServer->process.waitForFinished(10000);
+    delete xServer;
+    return result;
+}
+
+#include "tst_quickaccess.moc"
