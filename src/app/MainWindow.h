@@ -162,6 +162,8 @@ private:
     bool writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace);
     // The look of the editor's state, in one place; the lists select the row of the item on screen.
     void applyLook();
+    // Reminder rows of the items just written take the mark of their due.
+    void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
     void applyFields(const ItemEditor::Show& show);
     void showFormattingBar();
     // Shows a stored item, as choosing its row does.
@@ -279,6 +281,7 @@ private:
     QWidget* m_rightPane = nullptr;
     QWidget* m_modeRow = nullptr;
     QLabel* m_modeLabel = nullptr;
+    QLabel* m_dueLine = nullptr; // a reminder's due and recurrence, in Read Only Mode
     QWidget* m_nameRow = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_nameField = nullptr;

@@ -112,12 +112,20 @@ void MainWindow::loadStore() {
     m_shortcutList->clear();
     m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
     m_reminderList->clear();
+    // A reminder whose due cannot be read is left out and named; the others still load and alert.
+    QList<Catalog::UnreadableReminder> unreadable;
     const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now());
+        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), &unreadable);
     m_reminderList->setUpdatesEnabled(false);
     for (const Catalog::ReminderRow& row : reminders)
         appendReminderRow(row.name, row.due);
     m_reminderList->setUpdatesEnabled(true);
+    if (!unreadable.isEmpty()) {
+        QStringList report;
+        for (const Catalog::UnreadableReminder& bad : unreadable)
+            report << bad.message + QStringLiteral("\nReminder: ") + bad.name;
+        Platform::dialogs().showError(report.join(QStringLiteral("\n\n")));
+    }
 }
 
 Placement::Record MainWindow::placementRecord() const {

@@ -159,6 +159,13 @@ void MainWindow::buildRightPane() {
     m_modeRow = titleRow(m_rightPane, QStringLiteral("Read Only Mode"), &m_modeLabel);
     layout->addWidget(m_modeRow);
 
+    m_dueLine = new QLabel(m_rightPane);
+    m_dueLine->setFont(pixelFont(kMsSansSerif, 19, true));
+    m_dueLine->setContentsMargins(6, 2, 6, 4);
+    m_dueLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_dueLine);
+    m_dueLine->hide();
+
     m_nameRow = headerRow(m_rightPane);
     auto* nameRow = new QHBoxLayout(m_nameRow);
     nameRow->setContentsMargins(6, 3, 6, 3);

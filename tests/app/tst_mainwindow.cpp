@@ -172,18 +172,18 @@ private Q_SLOTS:
             {"DailyCheck", "Daily/Weekly"},
             {"MonthlyCheck", "Monthly"},
             {"YearlyCheck", "Yearly"},
-            {"JvFontComboBox1", "Font"},
-            {"ComboBox1", "Size"},
+            {"JvFontComboBox1", "Font Name"},
+            {"ComboBox1", "Font Size"},
             {"BitBtn1", "B"},
             {"BitBtn2", "I"},
             {"BitBtn3", "U"},
             {"BitBtn4", "abc"},
-            {"ColorBox1", "Colour"},
+            {"ColorBox1", "Font Colour"},
             {"CopyText", "Item Text"},
             {"CopyText2", "Item Text"},
             {"Image4", "Image"},
             {"Memo1", "Admin File"},
-            {"Label1", "Read Only Mode"},
+            {"Label1", "Edit Mode"}, // as the label reads after Edit
             {"Label2", "Shortcut Name:"},
             {"Label3", "Expiration Date/Time:"},
             {"Label4", "Shortcuts"},
@@ -400,11 +400,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("broken");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shortcutsAfterFailure");
+        QTest::addColumn<QStringList>("remindersAfterFailure");
+        QTest::addColumn<int>("hintHidePause"); // 0: the load stopped
         QTest::newRow("bad top") << "[Placement]\nTop=12a\n[ShortcutItems]\nOnly=x~~\n"
-                                 << "'12a' is not a valid integer value" << QStringList{};
+                                 << "'12a' is not a valid integer value" << QStringList{} << QStringList{} << 0;
+        // Only the reminder that cannot be read is left out, and named.
         QTest::newRow("bad due") << "[ShortcutItems]\nb=x~~\na=y~~\n[Reminder]\nGood=t~3/1/2026 9:00:00 AM~\n"
                                     "Bad=t~garbage~\n"
-                                 << "'garbage' is not a valid date and time" << QStringList{"a", "b"};
+                                 << "'garbage' is not a valid date and time\nReminder: Bad" << QStringList{"a", "b"}
+                                 << QStringList{"Good"} << 10000;
     }
     void failedLoadsReportAndTheNextLoadWorks() {
         QFETCH(QString, broken);
@@ -413,7 +417,8 @@ private Q_SLOTS:
         auto window = openWindow();
         QCOMPARE(m_platform->dialogs.errors(), QStringList{message});
         QTEST(rows(window->Shortcut), "shortcutsAfterFailure");
-        QCOMPARE(window->hintHidePause(), 0);
+        QTEST(rows(window->Reminder), "remindersAfterFailure");
+        QTEST(window->hintHidePause(), "hintHidePause");
         QVERIFY(window->ListBox1->count() == 0);
 
         writeText(copyIni(), kSample);
