@@ -14,6 +14,8 @@ SNIPDOCK_PACKAGES=(
   xvfb xauth x11-utils imagemagick
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
+  # The main window under a window manager, and what a screen reader reads of it (tests/x11)
+  openbox xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
 )
 
 snipdock_missing_packages() {

@@ -127,6 +127,9 @@ private:
     void loadStore();
     // What the placement record stores: the window's box, splits, font and list count.
     Placement::Record placementRecord() const;
+    // The client area moved, and if need be shrunk, so that the window fits wholly on its screen.
+    QRect fitOnScreen(const QRect& client) const;
+    void fitOnceFramed();
     void writePlacement();
     // Applies the stored split sizes; run again when the window is first shown.
     void applySplits();
@@ -235,6 +238,9 @@ private:
     std::unique_ptr<DueCheck> m_dueCheck;
     QPointer<QWindow> m_previousFocusWindow;
     bool m_activatedOnce = false;
+    // The placement was fitted before the window manager's frame was known: fit again once it is.
+    bool m_fitOnceFramed = false;
+    QRect m_fittedAt; // where that fit put the client area; moved since, the window is left alone
     struct Splits {
         int leftColumn = 256;
         int textPane = 240;

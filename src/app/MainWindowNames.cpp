@@ -2,11 +2,11 @@
 // its name in the design, and nowhere else. Accessibility tools, the screenshot tool and the tests
 // find the controls by these names. The accessible names (what a screen reader announces) follow.
 
-#include "app/AccessibleBoxes.h"
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
+#include "platform/AccessibleBoxes.h"
 #include "store/DateTimeText.h"
 
 #include <QAction>

@@ -102,6 +102,9 @@ void MainWindow::buildItemView() {
     m_columnSplitter->setStretchFactor(0, 0);
     m_columnSplitter->setStretchFactor(1, 1);
     m_columnSplitter->setSizes({256, 634});
+    // A minimum of its own: otherwise the rows that show while editing (name, due, recurrence)
+    // raise the pane's minimum and the splitter takes that width from the left column.
+    m_rightPane->setMinimumWidth(240);
 }
 
 void MainWindow::buildLeftColumn() {

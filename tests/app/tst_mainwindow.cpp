@@ -214,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(window->Shortcut->selectedRow(), -1);
         QCOMPARE(window->Reminder->selectedRow(), -1);
 
-        // Placement from the file: outer width 1000 is a client width of 985.
-        QCOMPARE(window->pos(), QPoint(50, 100));
+        // Placement from the file, the client area's: outer width 1000 is a client width of 985.
+        QCOMPARE(window->geometry().topLeft(), QPoint(50, 100));
         QCOMPARE(window->size(), QSize(1000 - Placement::kFrameWidth, 700 - Placement::kFrameHeight));
         QCOMPARE(window->Panel2->width(), 300);
         QCOMPARE(window->Panel12->height(), 250);
@@ -480,7 +480,7 @@ private Q_SLOTS:
 
         QSignalSpy closed(window.get(), &MainWindow::closed);
         m_platform->dialogs.answers.enqueue(QMessageBox::Yes);
-        window->move(70, 90);
+        window->setGeometry(QRect(QPoint(70, 90), window->size()));
         QVERIFY(window->close());
         QCOMPARE(closed.count(), 1);
         const IniFile store(copyIni());
@@ -491,7 +491,7 @@ private Q_SLOTS:
 
     void closingInReadOnlyModeWritesWithoutAsking() {
         auto window = openWindow();
-        window->move(20, 30);
+        window->setGeometry(QRect(QPoint(20, 30), window->size()));
         QVERIFY(window->close());
         QVERIFY(m_platform->dialogs.questions().isEmpty());
         QCOMPARE(IniFile(copyIni()).readString("Placement", "Top"), QStringLiteral("30"));

@@ -206,6 +206,17 @@ private Q_SLOTS:
         window->SaveButton->click();
         QTest::qWait(50);
         QCOMPARE(window->Panel2->width(), 289);
+        // The name, due and recurrence rows showing on the right take no width from the left.
+        select(window->Reminder, "One more");
+        window->EditButton->click();
+        QVERIFY(window->Panel11->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(window->Panel2->width(), 289);
+        window->CancelButton->click();
+        window->Reminder1->trigger();
+        QTest::qWait(50);
+        QCOMPARE(window->Panel2->width(), 289);
+        window->CancelButton->click();
         writeText(copyIni(), "[Placement]\nShortcut_View=289\n[ShortcutItems]\nNote=x~~\n");
         window->loadOrCreateStore();
         QTest::qWait(50);

@@ -1,4 +1,4 @@
-#include "app/AccessibleBoxes.h"
+#include "platform/AccessibleBoxes.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
