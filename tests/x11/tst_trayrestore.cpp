@@ -31,7 +31,10 @@ private Q_SLOTS:
         const QRect client = window->geometry();
         const QRect frame = window->frameGeometry();
         for (int round = 0; round < 3; ++round) {
-            window->hide(); // what minimising into the tray does
+            // Minimised into the tray: iconified by the window manager, then hidden.
+            window->showMinimized();
+            QTest::qWait(300);
+            window->hide();
             QTest::qWait(300);
             window->bringProgramBack();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
