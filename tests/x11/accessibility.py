@@ -161,6 +161,28 @@ def main():
             press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
             look("Read Only Mode again", ["Read Only Mode"], ["Edit Mode"])
 
+            # A reminder being edited: its name row says so; "Daily/Weekly" opens the pattern dialog.
+            row = wait_for(lambda: find(pyatspi, main_window, "list item", "Dentist"), 10, "the reminder's row")
+            extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                         str(extents.y + extents.height // 2), "click", "1"])
+            time.sleep(0.5)
+            press(pyatspi, find(pyatspi, main_window, "push button", "Edit"))
+            look("Edit Mode of a reminder", ["Edit Mode", "Reminder Name:"], ["Shortcut Name:", "Read Only Mode"])
+            # Clicked, not pressed over AT-SPI: the dialog is modal and the press would wait for it.
+            box = find(pyatspi, main_window, "check box", "Daily/Weekly")
+            extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            display.run(["xdotool", "mousemove", "--sync", str(extents.x + 8), str(extents.y + extents.height // 2),
+                         "click", "1"])
+            dialog = wait_for(lambda: window_named("Recurrence"), 10, "the recurrence dialog")
+            time.sleep(0.5)
+            problems.extend("recurrence dialog: " + p for p in unnamed_controls(pyatspi, dialog))
+            problems.extend("recurrence dialog: " + p for p in labels_follow_their_text(pyatspi, dialog))
+            press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
+            print("recurrence dialog checked")
+            time.sleep(0.5)
+            press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
+
             # The due reminder's pop-up comes within the due check's first ten seconds; a click on
             # its message brings up the alert settings window.
             popup = wait_for(lambda: window_named("Desktop alert"), 30, "the pop-up of the due reminder")
