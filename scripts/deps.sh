@@ -18,6 +18,8 @@ SNIPDOCK_PACKAGES=(
   # Quick access: XTest for the picker's paste and the key tests, xclip to read the clipboard in
   # tests, a private session bus for the portal shortcut test, a window manager for --hidden.
   libxtst-dev xclip dbus-daemon openbox
+  # The main window under a window manager, and what a screen reader reads of it (tests/x11)
+  xdotool at-spi2-core python3-pyatspi
 )
 
 snipdock_missing_packages() {

@@ -55,6 +55,8 @@ AlertPresenter::AlertPresenter(QString settingsDir, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveSettingsAtEnd(); });
+    // The pop-ups of a run take the saved settings from the first one on, shown or not.
+    guarded([this] { applySavedSettings(); });
 }
 
 AlertPresenter::~AlertPresenter() {
@@ -228,6 +230,16 @@ void AlertPresenter::restoreSettings() {
     // A restored message that differs from the one on screen previews at once, in the restored
     // place and with every other restored setting.
     m_form.show(stored.settings);
+}
+
+void AlertPresenter::applySavedSettings() {
+    const IniFile ini(settingsPath());
+    AlertSettings settings = SettingsIni::read(ini, m_form.settings()).settings;
+    // Every setting but the message, which the due check gives each pop-up: so nothing previews
+    // now, and the first showing still restores the message (previewing it when it differs). Until
+    // then the file counts as unread, so a run that never shows the window leaves it as it was.
+    settings.message = m_form.settings().message;
+    m_form.show(settings);
 }
 
 void AlertPresenter::storeSettings(IniFile& ini) {

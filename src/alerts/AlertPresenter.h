@@ -74,6 +74,8 @@ private:
     void alertClosed();
     void updateCaption();
     void restoreSettings();
+    // The saved settings into the controls at start, for the pop-ups before the window shows.
+    void applySavedSettings();
     void storeSettings(IniFile& ini);
 
     QString m_settingsDir;

@@ -1,6 +1,7 @@
 #include "alerts/AlertSettingsForm.h"
 
 #include "alerts/AlertImages.h"
+#include "platform/AccessibleBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,9 +41,12 @@ QSpinBox* makeUpDown(QWidget& window, const QString& name, const QString& editNa
     box->setValue(value);
     box->setAccessibleName(accessible);
     box->setAlignment(Qt::AlignRight);
-    // The edit inside keeps its own name, so both the edit and the up-down can be found.
-    if (auto* edit = box->findChild<QLineEdit*>())
+    // The edit inside keeps its own name, so both the edit and the up-down can be found; a screen
+    // reader announces it by the box's label too.
+    if (auto* edit = box->findChild<QLineEdit*>()) {
         edit->setObjectName(editName);
+        edit->setAccessibleName(accessible);
+    }
     return box;
 }
 
@@ -128,13 +132,13 @@ void AlertSettingsForm::build(QWidget& window) {
 
     m_styleBox = new QComboBox(&window);
     m_styleBox->setObjectName(QStringLiteral("cmbStyle"));
-    m_styleBox->setAccessibleName(QStringLiteral("Style"));
     m_styleBox->addItems({QStringLiteral("asFade"), QStringLiteral("asCenterGrow")});
+    AccessibleBoxes::name(m_styleBox, QStringLiteral("Style"));
     m_styleBox->setCurrentIndex(static_cast<int>(defaults.style));
     m_locationBox = new QComboBox(&window);
     m_locationBox->setObjectName(QStringLiteral("cbLocation"));
-    m_locationBox->setAccessibleName(QStringLiteral("Location"));
     m_locationBox->addItems(LocationNames);
+    AccessibleBoxes::name(m_locationBox, QStringLiteral("Location"));
     m_locationBox->setCurrentIndex(static_cast<int>(defaults.placement));
 
     m_widthEdit = makeEdit(window, QStringLiteral("edWidth"), QStringLiteral("Width"), QString::number(defaults.width));

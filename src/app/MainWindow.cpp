@@ -87,9 +87,11 @@ MainWindow::MainWindow(QWidget* parent)
     nameControls();
     announceCaptions();
 
-    // Designed placement: left 654, top 127, client area 890 x 565.
-    move(654, 127);
-    resize(890, 565);
+    // Designed placement: left 654, top 127, client area 890 x 565. The placement is the client
+    // area's both ways (see placementRecord()): a position given for the frame is applied to the
+    // client area by some window managers once the window is up, and the window would creep.
+    setGeometry(654, 127, 890, 565);
+    installEventFilter(this); // moved or resized: the frame may have become known
 }
 
 MainWindow::~MainWindow() = default;
@@ -164,6 +166,11 @@ bool MainWindow::undoTargetFocused() const {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == this)
+            fitOnceFramed();
+        break;
     case QEvent::Enter:
         if (watched == m_modeLabel || watched == m_shortcutsLabel || watched == m_remindersLabel ||
             watched == m_imagesLabel || watched == m_cautionText || watched == m_cautionTitle)

@@ -143,6 +143,9 @@ private:
     void loadStore();
     // What the placement record stores: the window's box, splits, font and list count.
     Placement::Record placementRecord() const;
+    // The client area moved, and if need be shrunk, so that the window fits wholly on its screen.
+    QRect fitOnScreen(const QRect& client) const;
+    void fitOnceFramed();
     void writePlacement();
     // Applies the stored split sizes; run again when the window is first shown.
     void applySplits();
@@ -178,6 +181,8 @@ private:
     bool writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace);
     // The look of the editor's state, in one place; the lists select the row of the item on screen.
     void applyLook();
+    // Reminder rows of the items just written take the mark of their due.
+    void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
     void applyFields(const ItemEditor::Show& show);
     void showFormattingBar();
     // Shows a stored item, as choosing its row does.
@@ -285,6 +290,9 @@ private:
     std::unique_ptr<DueCheck> m_dueCheck;
     QPointer<QWindow> m_previousFocusWindow;
     bool m_activatedOnce = false;
+    // The placement was fitted before the window manager's frame was known: fit again once it is.
+    bool m_fitOnceFramed = false;
+    QRect m_fittedAt; // where that fit put the client area; moved since, the window is left alone
     struct Splits {
         int leftColumn = 256;
         int textPane = 240;
@@ -331,6 +339,7 @@ private:
     QWidget* m_rightPane = nullptr;
     QWidget* m_modeRow = nullptr;
     QLabel* m_modeLabel = nullptr;
+    QLabel* m_dueLine = nullptr; // a reminder's due and recurrence, in Read Only Mode
     QWidget* m_nameRow = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_nameField = nullptr;

@@ -29,6 +29,8 @@ void MainWindow::showAddMenu() {
 }
 
 void MainWindow::addTextShortcut() {
+    // The bar shows over the editor's text: its boxes say what that text is set in.
+    loadFormattingBar(m_textEdit, fontNameBox(), m_sizeBox, m_colourBox);
     run(m_editor.add(ItemEditor::Mode::AddingText, Platform::clock().now()));
 }
 
@@ -37,6 +39,7 @@ void MainWindow::addImageShortcut() {
 }
 
 void MainWindow::addReminder() {
+    loadFormattingBar(m_textEdit, fontNameBox(), m_sizeBox, m_colourBox);
     run(m_editor.add(ItemEditor::Mode::AddingReminder, Platform::clock().now()));
 }
 

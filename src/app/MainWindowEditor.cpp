@@ -6,10 +6,12 @@
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
+#include "app/RowDelegates.h"
 #include "editor/Catalog.h"
 #include "editor/SaveValue.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "reminders/DueSummary.h"
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
@@ -238,6 +240,7 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         else
             list->addItem(row.name);
     }
+    markWrittenReminders(outcome.writes);
     if (outcome.show)
         applyFields(*outcome.show);
     if (outcome.disableUndo)
@@ -264,6 +267,29 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         break;
     }
     return true;
+}
+
+void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
+    // A reminder just written carries the mark its due deserves at once, a new row as well as one
+    // already listed; one whose due cannot be read keeps the due mark.
+    std::optional<IniFile> store;
+    const QDateTime now = Platform::clock().now();
+    for (const Editor::StoreOp& op : writes) {
+        if (op.kind != Editor::StoreOp::Kind::WriteItem || !op.item.reminder())
+            continue;
+        const QList<QListWidgetItem*> found = m_reminderList->findItems(op.item.key, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        if (!store)
+            store.emplace(AppDir::copyIni());
+        bool due = true;
+        try {
+            due = now >= DateTimeText::parse(Catalog::reminderFields(*store, op.item.key).due);
+        } catch (const InvalidDateTimeError&) {
+        }
+        for (QListWidgetItem* row : found)
+            row->setData(ReminderRowDelegate::DueRole, due);
+    }
 }
 
 void MainWindow::showRow(const ItemEditor::Row& row) {
@@ -336,7 +362,21 @@ void MainWindow::applyLook() {
     m_modeRow->show();
     m_modeLabel->setText(look.modeLabel);
     m_nameLabel->setText(look.nameLabel);
+    // What a screen reader announces follows the texts on screen.
+    m_modeLabel->setAccessibleName(look.modeLabel);
+    m_nameLabel->setAccessibleName(look.nameLabel.trimmed());
+    QString nameFieldFor = look.nameLabel.trimmed();
+    if (nameFieldFor.endsWith(u':'))
+        nameFieldFor.chop(1);
+    m_nameField->setAccessibleDescription(nameFieldFor);
     m_nameRow->setVisible(look.nameRow);
+    // A reminder read, not edited, tells its due and recurrence in one line.
+    const Editor::State& state = m_editor.state();
+    const bool dueLine = look.itemView && !m_editor.editMode() && state.onScreen.list == Editor::List::Reminder;
+    if (dueLine)
+        m_dueLine->setText(
+            DueSummary::text(state.sel.reminderDue, state.sel.recurKind, state.sel.recurDay, state.sel.recurRest));
+    m_dueLine->setVisible(dueLine);
     m_dueRow->setVisible(look.dueRows);
     m_recurrenceRow->setVisible(look.dueRows);
     if (!look.formattingBar)

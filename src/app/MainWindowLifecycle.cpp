@@ -75,18 +75,19 @@ void MainWindow::onFocusWindowChanged(QWindow* focusWindow) {
 }
 
 void MainWindow::loadOrCreateStore() {
+    // A new file is loaded straight back, so the first start shows its stored defaults (fonts,
+    // splits) exactly as every later start does.
     if (!QFile::exists(AppDir::copyIni()))
         writePlacement();
-    else
-        loadStore();
+    loadStore();
     m_hintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
     Q_EMIT loaded();
 }
 
 bool MainWindow::mayClose() {
     if (m_editor.editMode() || m_editor.addPending()) {
-        const auto answer = Platform::dialogs().ask(QStringLiteral("Exit without Saving?"),
-                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = Platform::dialogs().askInformation(QStringLiteral("Exit without Saving?"),
+                                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
     }

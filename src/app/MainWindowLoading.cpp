@@ -21,8 +21,10 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,15 +78,14 @@ void MainWindow::loadStore() {
     const Placement::Stored placement = Placement::read(store);
 
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    move(placement.left, placement.top);
-    resize(std::max(1, placement.width - Placement::kFrameWidth),
-           std::max(1, placement.height - Placement::kFrameHeight));
-    // A placement from a screen that is gone would put the window out of reach.
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(frameGeometry());
-    if (!onScreen && QGuiApplication::primaryScreen() != nullptr)
-        move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    const QRect stored(placement.left, placement.top, std::max(1, placement.width - Placement::kFrameWidth),
+                       std::max(1, placement.height - Placement::kFrameHeight));
+    setGeometry(fitOnScreen(stored));
+    m_fittedAt = geometry();
+    m_fitOnceFramed = isVisible() && frameGeometry() == geometry();
+    // The frame comes with the window manager's next events, which need not move the window.
+    for (int attempt = 1; m_fitOnceFramed && attempt <= 8; ++attempt)
+        QTimer::singleShot(attempt * 150, this, [this] { fitOnceFramed(); });
 
     for (QWidget* control : {static_cast<QWidget*>(m_textEdit), static_cast<QWidget*>(m_shortcutList),
                              static_cast<QWidget*>(m_nameField)}) {
@@ -112,22 +113,69 @@ void MainWindow::loadStore() {
     m_shortcutList->clear();
     m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
     m_reminderList->clear();
+    // A reminder whose due cannot be read is left out and named; the others still load and alert.
+    QList<Catalog::UnreadableReminder> unreadable;
     const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now());
+        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), &unreadable);
     m_reminderList->setUpdatesEnabled(false);
     for (const Catalog::ReminderRow& row : reminders)
         appendReminderRow(row.name, row.due);
     m_reminderList->setUpdatesEnabled(true);
+    if (!unreadable.isEmpty()) {
+        QStringList report;
+        for (const Catalog::UnreadableReminder& bad : unreadable)
+            report << bad.message + QStringLiteral("\nReminder: ") + bad.name;
+        Platform::dialogs().showError(report.join(QStringLiteral("\n\n")));
+    }
+}
+
+void MainWindow::fitOnceFramed() {
+    if (!m_fitOnceFramed || frameGeometry() == geometry() || isMaximized() || isFullScreen())
+        return;
+    // Not there yet, or moved by the user since (a scaled window may be a pixel off).
+    const QRect now = geometry();
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    if (!near(now.left(), m_fittedAt.left()) || !near(now.top(), m_fittedAt.top()) ||
+        !near(now.width(), m_fittedAt.width()) || !near(now.height(), m_fittedAt.height()))
+        return;
+    m_fitOnceFramed = false;
+    const QRect fitted = fitOnScreen(now);
+    if (fitted != now)
+        setGeometry(fitted);
+}
+
+QRect MainWindow::fitOnScreen(const QRect& client) const {
+    // The frame as the window manager draws it now; before the window is up, none is known.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    QMargins margins = isVisible() && frame.contains(inner)
+                           ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                      frame.right() - inner.right(), frame.bottom() - inner.bottom())
+                           : QMargins();
+    // Under a fractional scale the frame's logical size is rounded down: a pixel more each side.
+    if (margins != QMargins() && devicePixelRatioF() != std::floor(devicePixelRatioF()))
+        margins += QMargins(1, 1, 1, 1);
+    QList<QRect> areas; // the primary screen first
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    const QSize minimum(Placement::kMinimumWidth - Placement::kFrameWidth, minimumSizeHint().height());
+    return Placement::fitOnScreen(client, margins, minimum, areas);
 }
 
 Placement::Record MainWindow::placementRecord() const {
     Placement::Record record;
     record.userName = Placement::loggedOnUser();
     record.date = Platform::clock().now().date();
-    record.top = y();
-    record.left = x();
-    record.width = width() + Placement::kFrameWidth;
-    record.height = height() + Placement::kFrameHeight;
+    // The client area, as loading applies it; a maximised window keeps the place it comes back to.
+    const QRect normal =
+        (isMaximized() || isFullScreen()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    record.top = normal.y();
+    record.left = normal.x();
+    record.width = normal.width() + Placement::kFrameWidth;
+    record.height = normal.height() + Placement::kFrameHeight;
     record.shortcutCount = m_shortcutList->count();
     record.fontName = m_dialogFont.family();
     record.fontSize = wholePoints(m_dialogFont);

@@ -6,6 +6,7 @@
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
+#include "platform/AccessibleBoxes.h"
 #include "store/DateTimeText.h"
 
 #include <QAction>
@@ -81,6 +82,7 @@ void MainWindow::nameControls() {
         {m_rightPane, "Panel4"},
         {m_modeRow, "Panel5"},
         {m_modeLabel, "Label1"},
+        {m_dueLine, "DueLine"},
         {m_nameRow, "Panel6"},
         {m_nameLabel, "Label2"},
         {m_nameField, "ShortcutName"},
@@ -166,13 +168,19 @@ void MainWindow::nameControls() {
         {m_hiddenMemo, "Item Text"},
         {m_picture, "Image"},
         {m_adminMemo, "Admin File"},
-        {m_fontNameBox, "Font"},
-        {m_sizeBox, "Size"},
-        {m_colourBox, "Colour"},
     };
     for (const auto& [widget, name] : spoken)
         if (widget != nullptr)
             widget->setAccessibleName(QString::fromLatin1(name));
+    // The formatting bar's boxes are named for what they set, not by the entry they show.
+    const std::pair<QComboBox*, const char*> boxes[] = {
+        {m_fontNameBox, "Font Name"},
+        {m_sizeBox, "Font Size"},
+        {m_colourBox, "Font Colour"},
+    };
+    for (const auto& [box, name] : boxes)
+        if (box != nullptr)
+            AccessibleBoxes::name(box, QString::fromLatin1(name));
 }
 
 void MainWindow::announceCaptions() {

@@ -102,6 +102,9 @@ void MainWindow::buildItemView() {
     m_columnSplitter->setStretchFactor(0, 0);
     m_columnSplitter->setStretchFactor(1, 1);
     m_columnSplitter->setSizes({256, 634});
+    // A minimum of its own: otherwise the rows that show while editing (name, due, recurrence)
+    // raise the pane's minimum and the splitter takes that width from the left column.
+    m_rightPane->setMinimumWidth(240);
 }
 
 void MainWindow::buildLeftColumn() {
@@ -158,6 +161,13 @@ void MainWindow::buildRightPane() {
 
     m_modeRow = titleRow(m_rightPane, QStringLiteral("Read Only Mode"), &m_modeLabel);
     layout->addWidget(m_modeRow);
+
+    m_dueLine = new QLabel(m_rightPane);
+    m_dueLine->setFont(pixelFont(kMsSansSerif, 19, true));
+    m_dueLine->setContentsMargins(6, 2, 6, 4);
+    m_dueLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_dueLine);
+    m_dueLine->hide();
 
     m_nameRow = headerRow(m_rightPane);
     auto* nameRow = new QHBoxLayout(m_nameRow);

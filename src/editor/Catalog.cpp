@@ -1,5 +1,6 @@
 #include "editor/Catalog.h"
 
+#include "platform/Errors.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
@@ -82,7 +83,8 @@ QStringList orderShortcuts(const QStringList& sectionLines) {
     return names;
 }
 
-QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now) {
+QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now,
+                                  QList<UnreadableReminder>* unreadable) {
     struct Entry {
         SortText sortKey;
         QString due;
@@ -106,7 +108,15 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
     QList<ReminderRow> rows;
     rows.reserve(entries.size());
     for (const Entry& entry : entries) {
-        const DateTimeText::WallClock due = DateTimeText::parseWallClock(entry.due);
+        DateTimeText::WallClock due;
+        try {
+            due = DateTimeText::parseWallClock(entry.due);
+        } catch (const InvalidDateTimeError& error) {
+            if (unreadable == nullptr)
+                throw;
+            unreadable->append({entry.name, error.message()});
+            continue;
+        }
         const bool isDue = today > due.date || (today == due.date && timeOfDay >= due.time);
         rows.append({entry.name, isDue});
     }

@@ -22,10 +22,17 @@ struct ReminderRow {
     bool due = false; // due when the list was loaded: now is at or after its due time
 };
 
+// A reminder left out of the list because its due text cannot be read.
+struct UnreadableReminder {
+    QString name;
+    QString message; // the date-time error, "'%s' is not a valid date and time"
+};
+
 // The reminders of a [Reminder] listing, ordered by "<due text>~<name>" as text (not by date),
-// each marked due or not against now. Throws InvalidDateTimeError for a due text that does not
-// parse; nothing is returned then.
-QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now);
+// each marked due or not against now. A due text that does not parse throws InvalidDateTimeError,
+// with nothing returned; given `unreadable`, that reminder is left out and named there instead.
+QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now,
+                                  QList<UnreadableReminder>* unreadable = nullptr);
 
 // What the selection fields take from the stored value of one item.
 struct ShortcutFields {

@@ -73,4 +73,32 @@ QString loggedOnUser() {
     return QString::fromLocal8Bit(result->pw_name);
 }
 
+QRect fitOnScreen(const QRect& client, const QMargins& frame, const QSize& minimum, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return client;
+    const QRect outer = client.marginsAdded(frame);
+    QRect area = screens.first();
+    qint64 best = 0;
+    for (const QRect& screen : screens) {
+        const QRect shared = screen.intersected(outer);
+        const qint64 size = shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
+        if (size > best) {
+            best = size;
+            area = screen;
+        }
+    }
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    QSize size = client.size();
+    size.setWidth(std::max(std::min(size.width(), area.width() - frameWidth), std::min(minimum.width(), size.width())));
+    size.setHeight(
+        std::max(std::min(size.height(), area.height() - frameHeight), std::min(minimum.height(), size.height())));
+    // The outer box's left and top, kept inside the screen; the top left corner wins.
+    int left = client.left() - frame.left();
+    int top = client.top() - frame.top();
+    left = std::max(std::min(left, area.right() + 1 - (size.width() + frameWidth)), area.left());
+    top = std::max(std::min(top, area.bottom() + 1 - (size.height() + frameHeight)), area.top());
+    return {QPoint(left + frame.left(), top + frame.top()), size};
+}
+
 } // namespace Placement

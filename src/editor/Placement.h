@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class IniFile;
@@ -54,5 +57,11 @@ void write(IniFile& store, const Record& record);
 
 // The logged-on user's name, or "Unknown".
 QString loggedOnUser();
+
+// Where a window with this client area goes so that it, with its frame, lies wholly on one screen:
+// the screen it overlaps most (the first of `screens`, the primary, when it overlaps none). It is
+// moved first, and shrunk only where it is larger than the screen, never below `minimum`; what
+// still does not fit keeps its top left corner, and so its title bar, on the screen.
+QRect fitOnScreen(const QRect& client, const QMargins& frame, const QSize& minimum, const QList<QRect>& screens);
 
 } // namespace Placement

@@ -35,6 +35,12 @@ Dialogs::Button QtDialogs::ask(const QString& text, Buttons buttons, Button defa
     return execPlain(box);
 }
 
+Dialogs::Button QtDialogs::askInformation(const QString& text, Buttons buttons, Button defaultButton) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, buttons, parentWindow());
+    box.setDefaultButton(defaultButton);
+    return execPlain(box);
+}
+
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter) {
     const QString path = QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
     if (path.isEmpty())

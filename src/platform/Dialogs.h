@@ -22,6 +22,10 @@ public:
     virtual void showError(const QString& text) = 0;
     // A question with the given buttons; returns the button pressed.
     virtual Button ask(const QString& text, Buttons buttons, Button defaultButton) = 0;
+    // The same question under the information icon, for a question that warns of nothing worse.
+    virtual Button askInformation(const QString& text, Buttons buttons, Button defaultButton) {
+        return ask(text, buttons, defaultButton);
+    }
     // File choosers; nullopt when the user cancels.
     virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;
     virtual std::optional<QString> openPicture(const QString& title) = 0;
@@ -40,6 +44,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     Button ask(const QString& text, Buttons buttons, Button defaultButton) override;
+    Button askInformation(const QString& text, Buttons buttons, Button defaultButton) override;
     std::optional<QString> openFile(const QString& title, const QString& filter) override;
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;

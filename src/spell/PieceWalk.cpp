@@ -1,5 +1,7 @@
 #include "spell/PieceWalk.h"
 
+#include "spell/SuggestionOrder.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -81,7 +83,7 @@ WalkResult runPieceWalk(const QString& original, SpellService& service, Suggesti
         const QString flagged = service.firstMisspelt(piece);
         if (flagged.isEmpty())
             continue;
-        const int answer = prompt.ask(flagged, service.suggestions(flagged));
+        const int answer = prompt.ask(flagged, SuggestionOrder::byCloseness(flagged, service.suggestions(flagged)));
         if (answer == SpellCancel) {
             result.cancelled = true;
             break;

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
@@ -39,8 +41,13 @@ void copySelected(QTextEdit* copyText) {
     // Built by hand rather than with QTextEdit::copy(): the plain text must be the exact text
     // (toPlainText() would turn U+00A0 into a blank and "\r\n" into "\n"), and only the two
     // formats that other programs expect are offered.
+    // The fragment goes into a document with the editor's base font, so the rich text carries
+    // the family, size and weight the user sees, not only the spans that differ from it.
+    QTextDocument withBase;
+    withBase.setDefaultFont(copyText->document()->defaultFont());
+    QTextCursor(&withBase).insertFragment(cursor.selection());
     auto* data = new QMimeData;
-    data->setHtml(cursor.selection().toHtml());
+    data->setHtml(withBase.toHtml());
     data->setText(EditorText::selectedText(copyText));
     QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -715,7 +715,8 @@ private slots:
 
         ScopedPlatform platform;
         AlertPresenter presenter(dir.path());
-        QCOMPARE(control<QSpinBox>(presenter, "udButtons")->value(), 0); // read on the first show only
+        // The saved settings are in the controls from the start, before the window first shows.
+        QCOMPARE(control<QSpinBox>(presenter, "udButtons")->value(), 5);
         presenter.show();
         QCOMPARE(control<QComboBox>(presenter, "cbLocation")->currentIndex(), 1);
         QVERIFY(!control<QCheckBox>(presenter, "chkClickable")->isChecked());
@@ -740,6 +741,29 @@ private slots:
         QCOMPARE(alerts.at(0)->headerText(), QStringLiteral("Kept header"));
         QCOMPARE(alerts.at(0)->buttonCount(), 5);
         QCOMPARE(alerts.at(0)->placement(), AlertPlacement::TopRight);
+    }
+
+    // The saved corner and settings apply from the first pop-up of a run, the window never shown.
+    void savedSettingsApplyFromTheFirstAlert() {
+        QTemporaryDir dir;
+        const QByteArray saved = "[JvDesktopAlertDemoFrm]\r\ncbLocation_ItemIndex=0\r\nudButtons_Position=2\r\n"
+                                 "chkClose_Checked=FALSE\r\nedMessage_Text=Saved message\r\n";
+        writeFile(dir.filePath(QStringLiteral("Settings.ini")), saved);
+        ScopedPlatform platform;
+        AlertPresenter presenter(dir.path());
+        // Taking the settings in previews nothing.
+        QVERIFY(presenter.openAlerts().isEmpty());
+        presenter.setAlertHeader(QStringLiteral("Dentist"));
+        presenter.clearAlertMessage();
+        presenter.setAlertMessage(QStringLiteral("Tuesday at 3"));
+        const QList<DesktopAlertPopup*> alerts = presenter.openAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY(!presenter.isVisible());
+        QCOMPARE(alerts.at(0)->placement(), AlertPlacement::TopLeft);
+        QCOMPARE(alerts.at(0)->geometry().topLeft(), AlertStack::workArea().topLeft());
+        QCOMPARE(alerts.at(0)->buttonCount(), 2);
+        QCOMPARE(alerts.at(0)->headerText(), QStringLiteral("Dentist"));
+        presenter.clearAlertMessage();
     }
 
     void aRunWithoutTheWindowOnlySetsFormVersion_data() {

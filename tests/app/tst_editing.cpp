@@ -405,7 +405,7 @@ private Q_SLOTS:
         }
     }
 
-    void newReminderRowCarriesTheDueMarkAndTheFillValsFields() {
+    void newReminderRowCarriesTheMarkOfItsDueAndTheFillValsFields() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;
         run(w, "addReminder");
@@ -414,7 +414,8 @@ private Q_SLOTS:
         w.Expire->setDate(QDate(2030, 1, 1));
         w.SaveButton->click();
         QCOMPARE(rows(w.Reminder).constLast(), QStringLiteral("Far"));
-        QVERIFY(w.reminderRowDue(w.Reminder->count() - 1));
+        // Due in 2030: the not-yet-due mark at once, not only after the next load.
+        QVERIFY(!w.reminderRowDue(w.Reminder->count() - 1));
         QCOMPARE(w.selection().reminderName, QStringLiteral("Far"));
         QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }
@@ -712,7 +713,7 @@ private Q_SLOTS:
         QCOMPARE(box, w.fontNameBoxShown());
         QCOMPARE(box, w.fontNameBox());
         QVERIFY(box->isVisible());
-        QCOMPARE(box->accessibleName(), QStringLiteral("Font"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Font Name"));
         QVERIFY(box->count() > 0);
         const QList<QWidget*> controls = w.Panel18->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.first(), box);

@@ -181,18 +181,18 @@ private Q_SLOTS:
             {"DailyCheck", "Daily/Weekly"},
             {"MonthlyCheck", "Monthly"},
             {"YearlyCheck", "Yearly"},
-            {"JvFontComboBox1", "Font"},
-            {"ComboBox1", "Size"},
+            {"JvFontComboBox1", "Font Name"},
+            {"ComboBox1", "Font Size"},
             {"BitBtn1", "B"},
             {"BitBtn2", "I"},
             {"BitBtn3", "U"},
             {"BitBtn4", "abc"},
-            {"ColorBox1", "Colour"},
+            {"ColorBox1", "Font Colour"},
             {"CopyText", "Item Text"},
             {"CopyText2", "Item Text"},
             {"Image4", "Image"},
             {"Memo1", "Admin File"},
-            {"Label1", "Read Only Mode"},
+            {"Label1", "Edit Mode"}, // as the label reads after Edit
             {"Label2", "Shortcut Name:"},
             {"Label3", "Expiration Date/Time:"},
             {"Label4", "Shortcuts"},
@@ -223,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(window->Shortcut->selectedRow(), -1);
         QCOMPARE(window->Reminder->selectedRow(), -1);
 
-        // Placement from the file: outer width 1000 is a client width of 985.
-        QCOMPARE(window->pos(), QPoint(50, 100));
+        // Placement from the file, the client area's: outer width 1000 is a client width of 985.
+        QCOMPARE(window->geometry().topLeft(), QPoint(50, 100));
         QCOMPARE(window->size(), QSize(1000 - Placement::kFrameWidth, 700 - Placement::kFrameHeight));
         QCOMPARE(window->Panel2->width(), 300);
         QCOMPARE(window->Panel12->height(), 250);
@@ -409,11 +409,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("broken");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shortcutsAfterFailure");
+        QTest::addColumn<QStringList>("remindersAfterFailure");
+        QTest::addColumn<int>("hintHidePause"); // 0: the load stopped
         QTest::newRow("bad top") << "[Placement]\nTop=12a\n[ShortcutItems]\nOnly=x~~\n"
-                                 << "'12a' is not a valid integer value" << QStringList{};
+                                 << "'12a' is not a valid integer value" << QStringList{} << QStringList{} << 0;
+        // Only the reminder that cannot be read is left out, and named.
         QTest::newRow("bad due") << "[ShortcutItems]\nb=x~~\na=y~~\n[Reminder]\nGood=t~3/1/2026 9:00:00 AM~\n"
                                     "Bad=t~garbage~\n"
-                                 << "'garbage' is not a valid date and time" << QStringList{"a", "b"};
+                                 << "'garbage' is not a valid date and time\nReminder: Bad" << QStringList{"a", "b"}
+                                 << QStringList{"Good"} << 10000;
     }
     void failedLoadsReportAndTheNextLoadWorks() {
         QFETCH(QString, broken);
@@ -422,7 +426,8 @@ private Q_SLOTS:
         auto window = openWindow();
         QCOMPARE(m_platform->dialogs.errors(), QStringList{message});
         QTEST(rows(window->Shortcut), "shortcutsAfterFailure");
-        QCOMPARE(window->hintHidePause(), 0);
+        QTEST(rows(window->Reminder), "remindersAfterFailure");
+        QTEST(window->hintHidePause(), "hintHidePause");
         QVERIFY(window->ListBox1->count() == 0);
 
         writeText(copyIni(), kSample);
@@ -484,7 +489,7 @@ private Q_SLOTS:
 
         QSignalSpy closed(window.get(), &MainWindow::closed);
         m_platform->dialogs.answers.enqueue(QMessageBox::Yes);
-        window->move(70, 90);
+        window->setGeometry(QRect(QPoint(70, 90), window->size()));
         QVERIFY(window->close());
         QCOMPARE(closed.count(), 1);
         const IniFile store(copyIni());
@@ -495,7 +500,7 @@ private Q_SLOTS:
 
     void closingInReadOnlyModeWritesWithoutAsking() {
         auto window = openWindow();
-        window->move(20, 30);
+        window->setGeometry(QRect(QPoint(20, 30), window->size()));
         QVERIFY(window->close());
         QVERIFY(m_platform->dialogs.questions().isEmpty());
         QCOMPARE(IniFile(copyIni()).readString("Placement", "Top"), QStringLiteral("30"));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,13 +49,30 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<SpellCheckerWindow*>());
     }
 
+    // The first suggestion, the closest one, is what "Change" takes.
+    void correctionReachesTheEditor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("flaggedWord");
+        QTest::addColumn<QString>("firstSuggestion");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("letters mixed up") << "I recieve mail"
+                                          << "recieve"
+                                          << "receive"
+                                          << "I receive mail";
+        QTest::newRow("two letters swapped, capitalised") << "Thsi is it"
+                                                          << "Thsi"
+                                                          << "This"
+                                                          << "This is it";
+    }
     void correctionReachesTheEditor() {
+        QFETCH(QString, text);
         auto window = openWindow();
         window->addTextShortcut();
         QVERIFY(window->editMode);
-        EditorText::setText(window->CopyText, QStringLiteral("I recieve mail"));
+        EditorText::setText(window->CopyText, text);
         // Take the first suggestion for every flagged word, then close the completion panel.
         QStringList flagged;
+        QStringList firstSuggestions;
         QTimer driver;
         connect(&driver, &QTimer::timeout, window.get(), [&] {
             // The suggestion dialog sits above the checker window: answer it first.
@@ -62,6 +80,8 @@ private Q_SLOTS:
             for (QWidget* top : windows) {
                 if (auto* dialog = qobject_cast<SuggestionDialog*>(top); dialog && dialog->isVisible()) {
                     flagged << dialog->findChild<QLineEdit*>(QStringLiteral("edNID"))->text();
+                    const auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lbSuggestions"));
+                    firstSuggestions << (list->count() > 0 ? list->item(0)->text() : QString());
                     dialog->findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
                     return;
                 }
@@ -77,8 +97,10 @@ private Q_SLOTS:
         });
         driver.start(10);
         window->findChild<QToolButton*>(QStringLiteral("SpellCheck"))->click();
-        QCOMPARE(flagged, QStringList{QStringLiteral("recieve")});
-        QCOMPARE(EditorText::text(window->CopyText), QStringLiteral("I receive mail"));
+        QTEST(flagged.value(0), "flaggedWord");
+        QCOMPARE(flagged.size(), 1);
+        QTEST(firstSuggestions.value(0), "firstSuggestion");
+        QTEST(EditorText::text(window->CopyText), "corrected");
     }
 };
 

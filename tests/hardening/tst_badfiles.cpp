@@ -109,7 +109,8 @@ private Q_SLOTS:
         same("zero bytes", "zero-byte.ini", none, {QString::fromUtf16(u"Key\0Nul", 7), "Nul", "Plain"}, {"NulNote"});
         // The error box shows a zero character as a visible mark rather than ending the message there.
         same("zero byte in a due text", "zero-byte-due.ini",
-             {QStringLiteral("'3/1/2026\u2400 9:00:00 AM' is not a valid date and time")}, {"Alpha"}, none);
+             {QStringLiteral("'3/1/2026\u2400 9:00:00 AM' is not a valid date and time\nReminder: NulDue")}, {"Alpha"},
+             none);
         same("ten megabyte line", "@ten-megabyte-line", none, {"Huge", "Small"}, {"Dentist"});
         same("lines without =", "key-without-equals.ini", none, {"", "Alpha", "Gamma"}, {"Dentist"});
         // The first of a repeated key counts, in any letter case; repeated sections are one.
@@ -124,9 +125,14 @@ private Q_SLOTS:
         QTest::newRow("placement number out of range")
             << "placement-overflow.ini" << QStringList{"'99999999999999999999' is not a valid integer value"} << none
             << none << none << QStringList{"Alpha"} << none;
+        // A reminder whose due cannot be read is named; the others are listed all the same.
         same("due texts of other regions", "due-other-region.ini",
-             {"'14.12.2025 15:45:00' is not a valid date and time"}, {"Alpha", "Beta"}, none);
-        same("reminder value without ~", "reminder-no-tilde.ini", {"'' is not a valid date and time"}, {"Alpha"}, none);
+             {"'14.12.2025 15:45:00' is not a valid date and time\nReminder: German\n\n"
+              "'14/12/2025 3:45:00 PM' is not a valid date and time\nReminder: British\n\n"
+              "'2025-12-14T15:45:00' is not a valid date and time\nReminder: Iso"},
+             {"Alpha", "Beta"}, {"Local"});
+        same("reminder value without ~", "reminder-no-tilde.ini", {"'' is not a valid date and time\nReminder: Note"},
+             {"Alpha"}, {"Local"});
         same("names with = ~ [ and line breaks", "names-unusual.ini", none,
              {"[Draft", "[x]", "a", "Line name", "To~do"}, {"x", "[Late]", "Call~Bob"});
         same("CR line ends", "cr-only.ini", none, {"Alpha", "Beta"}, {"Dentist"});

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "spell/NuspellService.h"
+#include "spell/SuggestionOrder.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,9 @@ private Q_SLOTS:
     void picksTheDictionaryOfTheLanguage();
     void missingDictionaryIsAClearError();
     void endReleasesTheDictionary();
+    void closestSuggestionsComeFirst_data();
+    void closestSuggestionsComeFirst();
+    void swappedLettersOfTheDictionaryComeFirst();
 };
 
 void SpellServiceTest::flagsRecieveAndOffersReceive() {
@@ -132,6 +136,41 @@ void SpellServiceTest::endReleasesTheDictionary() {
     NuspellService spell = openInstalled(QStringLiteral("en_US"));
     spell.end();
     QVERIFY_THROWS_EXCEPTION(SnipdockError, spell.misspeltCount(QStringLiteral("recieve")));
+}
+
+void SpellServiceTest::closestSuggestionsComeFirst_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("swap first, then one letter more or less, then the checker's order")
+        << "thsi" << QStringList{"thai", "thus", "this", "thsis", "ths"}
+        << QStringList{"this", "thsis", "ths", "thai", "thus"};
+    QTest::newRow("every swap of two letters, in the checker's order")
+        << "cloes" << QStringList{"clothes", "coles", "close"} << QStringList{"coles", "close", "clothes"};
+    QTest::newRow("two swaps are no closer than other changes")
+        << "lcoes" << QStringList{"lochs", "close"} << QStringList{"lochs", "close"};
+    QTest::newRow("a swap before a letter more")
+        << "recieve" << QStringList{"relieve", "recieves", "receive"} << QStringList{"receive", "recieves", "relieve"};
+    QTest::newRow("capitalised word") << "Thsi" << QStringList{"Thai", "this"} << QStringList{"This", "Thai"};
+    QTest::newRow("word in capitals") << "THSI" << QStringList{"Thai", "this"} << QStringList{"THIS", "THAI"};
+    QTest::newRow("duplicates after the case change")
+        << "Teh" << QStringList{"the", "The", "tech"} << QStringList{"The", "Tech"};
+    QTest::newRow("lower-case word keeps the checker's case")
+        << "paris" << QStringList{"Paris", "parish"} << QStringList{"parish", "Paris"};
+    QTest::newRow("nothing offered") << "xq" << QStringList{} << QStringList{};
+}
+
+void SpellServiceTest::closestSuggestionsComeFirst() {
+    QFETCH(QString, word);
+    QFETCH(QStringList, offered);
+    QTEST(SuggestionOrder::byCloseness(word, offered), "shown");
+}
+
+void SpellServiceTest::swappedLettersOfTheDictionaryComeFirst() {
+    NuspellService spell = openInstalled(QStringLiteral("en_US"));
+    const QStringList offered = spell.suggestions(QStringLiteral("Thsi"));
+    QVERIFY2(offered.contains(QStringLiteral("This")), qPrintable(offered.join(u',')));
+    QCOMPARE(SuggestionOrder::byCloseness(QStringLiteral("Thsi"), offered).value(0), QStringLiteral("This"));
 }
 
 int runSpellServiceTests(int argc, char** argv) {

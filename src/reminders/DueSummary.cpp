@@ -1,0 +1,48 @@
+#include "reminders/DueSummary.h"
+
+#include "platform/Errors.h"
+#include "store/DateTimeText.h"
+
+#include <QStringList>
+
+namespace {
+
+// "Monday", "Monday and Friday", "Monday, Wednesday and Friday".
+QString spokenList(const QStringList& names) {
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.constLast();
+}
+
+QString recurrence(const QString& kind, const QString& day, const QString& rest) {
+    if (kind == QStringLiteral("Monthly"))
+        return QStringLiteral("monthly");
+    if (kind == QStringLiteral("Yearly"))
+        return QStringLiteral("yearly");
+    if (kind != QStringLiteral("Daily") || day.isEmpty())
+        return {}; // a weekly reminder without a weekday is due once
+    QStringList days{day};
+    for (const QString& name : rest.split(u'~', Qt::SkipEmptyParts))
+        if (!days.contains(name))
+            days << name;
+    return QStringLiteral("weekly on ") + spokenList(days);
+}
+
+} // namespace
+
+namespace DueSummary {
+
+QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest) {
+    QString due = dueText;
+    try {
+        due = DateTimeText::defaultForm(DateTimeText::parse(dueText));
+    } catch (const InvalidDateTimeError&) {
+    }
+    QString line = QStringLiteral("Due ") + due;
+    const QString recurs = recurrence(kind, day, rest);
+    if (!recurs.isEmpty())
+        line += QStringLiteral(", ") + recurs;
+    return line;
+}
+
+} // namespace DueSummary
