@@ -1,5 +1,6 @@
 #include "alerts/AlertPresenter.h"
 
+#include "alerts/AlertActionBar.h"
 #include "alerts/AlertImages.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "platform/Errors.h"
@@ -92,6 +93,7 @@ bool AlertPresenter::event(QEvent* event) {
 }
 
 void AlertPresenter::setAlertHeader(const QString& header) {
+    m_dueReminder = header;
     m_form.headerEdit()->setText(header);
 }
 
@@ -100,7 +102,10 @@ void AlertPresenter::clearAlertMessage() {
 }
 
 void AlertPresenter::setAlertMessage(const QString& message) {
+    // The pop-ups this text makes announce the reminder named before it.
+    m_fromDueCheck = true;
     m_form.messageEdit()->setText(message);
+    m_fromDueCheck = false;
 }
 
 void AlertPresenter::messageChanged(const QString& text) {
@@ -109,10 +114,10 @@ void AlertPresenter::messageChanged(const QString& text) {
 }
 
 void AlertPresenter::preview() {
-    showAlerts(m_form.settings());
+    showAlerts(m_form.settings(), m_fromDueCheck ? m_dueReminder : QString());
 }
 
-void AlertPresenter::showAlerts(const AlertSettings& settings) {
+void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& reminder) {
     for (int n = 0; n < settings.windowCount; ++n) {
         auto* alert = new DesktopAlertPopup;
         m_alerts.append(alert);
@@ -135,9 +140,53 @@ void AlertPresenter::showAlerts(const AlertSettings& settings) {
         alert->setOwnerWindow(this);
         if (settings.showDropDown)
             alert->setDropDownMenu(m_popupMenu);
+        if (!reminder.isEmpty() && m_actionTarget)
+            addActions(alert, reminder);
         alert->execute();
         Platform::sound().play(QStringLiteral("dialog-warning"));
     }
+}
+
+void AlertPresenter::addActions(DesktopAlertPopup* alert, const QString& reminder) {
+    auto* bar = new AlertActionBar;
+    alert->setActionRow(bar, AlertActionBar::RowHeight);
+    alert->setProperty("reminder", reminder);
+    connect(bar, &AlertActionBar::busy, alert, &DesktopAlertPopup::holdOpen);
+    const QPointer<DesktopAlertPopup> popup(alert);
+    connect(bar, &AlertActionBar::chosen, this, [this, popup, bar, reminder](AlertAction action, bool confirmed) {
+        guarded([&] {
+            const AlertActionResult result =
+                actOnReminder(reminder, action, confirmed, [bar] { bar->askToConfirmDelete(); });
+            if (!result.done && !result.message.isEmpty() && popup) {
+                popup->setMessageText(result.message);
+                popup->holdOpen();
+            }
+        });
+    });
+}
+
+AlertActionResult AlertPresenter::actOnReminder(const QString& reminder, AlertAction action, bool confirmed,
+                                                const std::function<void()>& confirm) {
+    if (!m_actionTarget)
+        return {};
+    if (action == AlertAction::Done && !confirmed && m_actionTarget->doneDeletes(reminder)) {
+        confirm();
+        return {};
+    }
+    const AlertActionResult result = m_actionTarget->act(reminder, action);
+    if (result.done) {
+        for (DesktopAlertPopup* alert : alertsOf(reminder))
+            alert->startClosing();
+    }
+    return result;
+}
+
+QList<DesktopAlertPopup*> AlertPresenter::alertsOf(const QString& reminder) const {
+    QList<DesktopAlertPopup*> result;
+    for (DesktopAlertPopup* alert : openAlerts())
+        if (alert->property("reminder").toString() == reminder && alert->phase() != DesktopAlertPopup::Phase::Closing)
+            result.append(alert);
+    return result;
 }
 
 QList<DesktopAlertPopup*> AlertPresenter::openAlerts() const {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,15 @@ public:
     // The toolbar's "Settings" menu, where features beyond the item commands offer their
     // entries; its button shows once the menu has one.
     QMenu* settingsMenu() const { return m_settingsMenu; }
+
+    // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
+    // The window's own commands run on the named reminder. Each returns why it was refused or
+    // failed, empty when it was done. Refused while that reminder, or the raw file, is being edited.
+    QString snoozeReminder(const QString& name, NextOccurrence::Snooze period);
+    // Done: Delete Occurrence, so a one-off reminder is deleted and a recurring one moves on.
+    QString finishReminderOccurrence(const QString& name);
+    // Whether Done deletes the reminder for good (it is one-off).
+    bool finishingDeletes(const QString& name) const;
 
 Q_SIGNALS:
     // The close went ahead; the entry point ends the program.
@@ -205,6 +215,12 @@ private:
     void deleteItem();
     void deleteSeries();
     void deleteOccurrence();
+    // What Delete Occurrence does with the reminder these fields describe.
+    static ItemEditor::Occurrence occurrenceOf(const ItemEditor::SelectionFields& sel);
+    // MainWindowAlertActions.cpp: runs `onScreen` with the reminder shown as the window's item
+    // when nothing is being edited, else `aside`'s command on an editor of its own.
+    QString actOnReminder(const QString& name, const std::function<void()>& onScreen,
+                          const std::function<ItemEditor::Outcome(ItemEditor&)>& aside);
 
     // ---- Text commands (MainWindowText.cpp) -----------------------------------------------------
     void scrambleText();

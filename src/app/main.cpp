@@ -6,6 +6,7 @@
 #include "alerts/PlatformChoice.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/ReminderAlertActions.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     TfrSpellCheck suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
     std::unique_ptr<AlertPresenter> alertPresenter;
+    // The buttons of a reminder's alert act through the window's commands.
+    ReminderAlertActions alertActions(mainWindow);
     const auto makeAlertPresenter = [&] {
         guarded([&] {
             alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
@@ -62,6 +65,7 @@ int main(int argc, char* argv[]) {
             alertPresenter->setSuggestionDialog(&suggestionDialog);
             slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
             mainWindow.setAlertPresenter(alertPresenter.get());
+            alertPresenter->setActionTarget(&alertActions);
         });
     };
 
