@@ -88,6 +88,8 @@ Q_SIGNALS:
     void closed();
     // An activation has loaded (or created) copy.ini.
     void loaded();
+    // Save wrote a reminder.
+    void reminderSaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

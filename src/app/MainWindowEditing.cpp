@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 void MainWindow::showAddMenu() {
     // 35 pixels right of the button's left edge, on its bottom edge, in the toolbar's coordinates.
     const QPoint at(m_addButton->x() + 35, m_addButton->y() + m_addButton->height());
@@ -91,7 +93,13 @@ void MainWindow::save() {
         }
         return key;
     };
-    run(m_editor.save(editorInputs(), storedKey));
+    const ItemEditor::Outcome outcome = m_editor.save(editorInputs(), storedKey);
+    const bool reminder =
+        std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const ItemEditor::StoreOp& op) {
+            return op.kind == ItemEditor::StoreOp::Kind::WriteItem && op.item.reminder();
+        });
+    if (run(outcome) && reminder)
+        emit reminderSaved();
 }
 
 void MainWindow::nameChanged() {

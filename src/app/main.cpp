@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/ReminderAlertActions.h"
+#include "app/StartAtLogin.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
     if (creation.TerminateRequested)
         return 0;
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The Settings menu's "Start Snipdock when I log in", offered once when a reminder is saved.
+    new StartAtLogin(mainWindow, QApplication::applicationFilePath());
 
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
