@@ -82,6 +82,8 @@ public:
     QString finishReminderOccurrence(const QString& name);
     // Whether Done deletes the reminder for good (it is one-off).
     bool finishingDeletes(const QString& name) const;
+    // One due check now, as a tick runs it (after the machine woke up, say).
+    void checkDueNow();
 
 Q_SIGNALS:
     // The close went ahead; the entry point ends the program.

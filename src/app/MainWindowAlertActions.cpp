@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "editor/Catalog.h"
 #include "platform/Errors.h"
+#include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
 #include "store/AppDir.h"
@@ -36,6 +37,10 @@ QString noNextOccurrence(const QString& name) {
 }
 
 } // namespace
+
+void MainWindow::checkDueNow() {
+    guarded([this] { checkDue(); });
+}
 
 bool MainWindow::finishingDeletes(const QString& name) const {
     const Catalog::ReminderFields fields = Catalog::reminderFields(IniFile(AppDir::copyIni()), name);

@@ -4,6 +4,7 @@
 
 #include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
+#include "alerts/ResumeWatcher.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/ReminderAlertActions.h"
@@ -82,6 +83,10 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
             QApplication::quit();
         });
+
+    // After a suspend the due check runs at once, not at its next tick.
+    ResumeWatcher resumeWatcher;
+    QObject::connect(&resumeWatcher, &ResumeWatcher::resumed, &mainWindow, [&mainWindow] { mainWindow.checkDueNow(); });
 
     mainWindow.show();
     // Queued behind the first activation.
