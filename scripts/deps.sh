@@ -14,6 +14,7 @@ SNIPDOCK_PACKAGES=(
   xvfb xauth x11-utils imagemagick
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
+  dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
 )
 
 snipdock_missing_packages() {

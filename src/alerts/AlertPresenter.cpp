@@ -3,6 +3,7 @@
 #include "alerts/AlertActionBar.h"
 #include "alerts/AlertImages.h"
 #include "alerts/DesktopAlertPopup.h"
+#include "alerts/DesktopNotifier.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -118,6 +119,12 @@ void AlertPresenter::preview() {
 }
 
 void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& reminder) {
+    // One notification stands for the set of pop-ups; it stays until it is dealt with.
+    if (!reminder.isEmpty() && m_notifier && m_notificationsWanted && settings.windowCount > 0 &&
+        m_notifier->notify(reminder, settings.header, settings.message)) {
+        Platform::sound().play(QStringLiteral("dialog-warning"));
+        return;
+    }
     for (int n = 0; n < settings.windowCount; ++n) {
         auto* alert = new DesktopAlertPopup;
         m_alerts.append(alert);
@@ -165,6 +172,24 @@ void AlertPresenter::addActions(DesktopAlertPopup* alert, const QString& reminde
     });
 }
 
+void AlertPresenter::setNotifier(DesktopNotifier* notifier) {
+    if (m_notifier)
+        disconnect(m_notifier, nullptr, this, nullptr);
+    m_notifier = notifier;
+    if (!notifier)
+        return;
+    connect(notifier, &DesktopNotifier::clicked, this, [this] { guarded([this] { messageClicked(); }); });
+    connect(notifier, &DesktopNotifier::chosen, this,
+            [this, notifier](const QString& reminder, AlertAction action, bool confirmed) {
+                guarded([&] {
+                    const AlertActionResult result = actOnReminder(
+                        reminder, action, confirmed, [notifier, reminder] { notifier->askToConfirmDelete(reminder); });
+                    if (!result.done && !result.message.isEmpty())
+                        notifier->tell(reminder, result.message);
+                });
+            });
+}
+
 AlertActionResult AlertPresenter::actOnReminder(const QString& reminder, AlertAction action, bool confirmed,
                                                 const std::function<void()>& confirm) {
     if (!m_actionTarget)
@@ -177,6 +202,8 @@ AlertActionResult AlertPresenter::actOnReminder(const QString& reminder, AlertAc
     if (result.done) {
         for (DesktopAlertPopup* alert : alertsOf(reminder))
             alert->startClosing();
+        if (m_notifier)
+            m_notifier->close(reminder);
     }
     return result;
 }

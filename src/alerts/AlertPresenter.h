@@ -14,6 +14,7 @@
 #include <random>
 
 class DesktopAlertPopup;
+class DesktopNotifier;
 class IniFile;
 class QMenu;
 class QTimer;
@@ -52,6 +53,11 @@ public:
     // closes; a refusal is handed back for the alert to show.
     AlertActionResult actOnReminder(const QString& reminder, AlertAction action, bool confirmed,
                                     const std::function<void()>& confirm);
+    // Reminders' alerts go to desktop notifications while `wanted`, through this notifier; when
+    // its server does not answer, the pop-ups show as ever.
+    void setNotifier(DesktopNotifier* notifier);
+    void setNotificationsWanted(bool wanted) { m_notificationsWanted = wanted; }
+    bool notificationsWanted() const { return m_notificationsWanted; }
     // The open pop-ups announcing this reminder.
     QList<DesktopAlertPopup*> alertsOf(const QString& reminder) const;
 
@@ -95,6 +101,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_suggestionDialog;
     AlertActionTarget* m_actionTarget = nullptr;
+    QPointer<DesktopNotifier> m_notifier;
+    bool m_notificationsWanted = false;
     // The reminder the due check names in the header, while it hands over its text.
     QString m_dueReminder;
     bool m_fromDueCheck = false;

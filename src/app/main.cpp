@@ -3,6 +3,8 @@
 // single-instance guard and the update run), its suggestion dialog and its alert presenter.
 
 #include "alerts/AlertPresenter.h"
+#include "alerts/DesktopNotifier.h"
+#include "alerts/NotificationChoice.h"
 #include "alerts/PlatformChoice.h"
 #include "alerts/ResumeWatcher.h"
 #include "app/MainWindow.h"
@@ -62,6 +64,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<AlertPresenter> alertPresenter;
     // The buttons of a reminder's alert act through the window's commands.
     ReminderAlertActions alertActions(mainWindow);
+    DesktopNotifier notifier;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
             alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
@@ -70,6 +73,8 @@ int main(int argc, char* argv[]) {
             slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
             mainWindow.setAlertPresenter(alertPresenter.get());
             alertPresenter->setActionTarget(&alertActions);
+            alertPresenter->setNotifier(&notifier);
+            NotificationChoice::addTo(*mainWindow.settingsMenu(), *alertPresenter, QGuiApplication::platformName());
         });
     };
 
