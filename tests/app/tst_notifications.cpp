@@ -9,14 +9,18 @@
 #include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "alerts/DesktopNotifier.h"
+#include "alerts/NotificationChoice.h"
 #include "app/ReminderAlertActions.h"
 #include "platform/Guard.h"
 #include "store/IniFile.h"
+#include "store/UserSettings.h"
 #include "texttools/EditorText.h"
 
 #include <QDBusConnectionInterface>
 #include <QLocale>
+#include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -157,6 +161,48 @@ private Q_SLOTS:
         tick();
         QCOMPARE(m_presenter->openAlerts().size(), 2);
         QVERIFY(m_presenter->openAlerts().first()->actionRow() != nullptr);
+    }
+
+    // By default only a native Wayland client uses notifications; a stored choice wins.
+    void theChoiceFollowsTheSessionUnlessTheUserChose_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("wanted");
+        QTest::addRow("wayland, no choice") << ""
+                                            << "wayland" << true;
+        QTest::addRow("wayland-egl, no choice") << ""
+                                                << "wayland-egl" << true;
+        QTest::addRow("xcb, no choice") << ""
+                                        << "xcb" << false;
+        QTest::addRow("offscreen, no choice") << ""
+                                              << "offscreen" << false;
+        QTest::addRow("wayland, chose pop-ups") << "False"
+                                                << "wayland" << false;
+        QTest::addRow("xcb, chose notifications") << "True"
+                                                  << "xcb" << true;
+    }
+
+    void theChoiceFollowsTheSessionUnlessTheUserChose() {
+        QFETCH(QString, stored);
+        QFETCH(QString, platform);
+        QFETCH(bool, wanted);
+        QTemporaryDir config;
+        const QByteArray saved = qgetenv("SNIPDOCK_CONFIG_DIR");
+        qputenv("SNIPDOCK_CONFIG_DIR", config.path().toUtf8());
+        const auto restore = qScopeGuard([&saved] { qputenv("SNIPDOCK_CONFIG_DIR", saved); });
+        if (!stored.isEmpty())
+            UserSettings::writeString(NotificationChoice::Key, stored);
+        QCOMPARE(NotificationChoice::wanted(platform), wanted);
+
+        QMenu menu;
+        AlertPresenter presenter(m_dir->path());
+        QAction* entry = NotificationChoice::addTo(menu, presenter, platform);
+        QCOMPARE(entry->text(), NotificationChoice::Caption);
+        QCOMPARE(entry->isChecked(), wanted);
+        QCOMPARE(presenter.notificationsWanted(), wanted);
+        entry->trigger();
+        QCOMPARE(presenter.notificationsWanted(), !wanted);
+        QCOMPARE(UserSettings::readBool(NotificationChoice::Key, wanted), !wanted);
     }
 
     void aRealDunstShowsAndClosesTheNotification() {
