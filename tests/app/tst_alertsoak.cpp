@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -211,10 +212,12 @@ private Q_SLOTS:
         listed.sort();
         QCOMPARE(listed, model.keys());
 
-        qInfo("soak: %d reminders, %d days, %d ticks, %lld alerts, %lld snoozes, %lld done; %lld ms; "
-              "RSS after day 1 %ld KiB, at the end %ld KiB (growth %ld KiB)",
-              count, days, ticks, alerts, snoozes, dones, elapsed.elapsed(), rssAfterFirstDay, rssAtEnd,
-              rssAtEnd - rssAfterFirstDay);
+        // Printed, not logged: the pop-ups' platform warnings may have used up the test's log.
+        std::printf("soak: %d reminders, %d days, %d ticks, %lld alerts, %lld snoozes, %lld done; %lld ms; "
+                    "RSS after day 1 %ld KiB, at the end %ld KiB (growth %ld KiB)\n",
+                    count, days, ticks, alerts, snoozes, dones, elapsed.elapsed(), rssAfterFirstDay, rssAtEnd,
+                    rssAtEnd - rssAfterFirstDay);
+        std::fflush(stdout);
         QVERIFY(alerts >= count);
         // No pop-up, menu or row stays behind: the memory after the first day carries the run.
         QVERIFY2(rssAtEnd - rssAfterFirstDay < 32 * 1024, "memory grew by more than 32 MiB");
