@@ -17,6 +17,7 @@
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -150,6 +151,7 @@ private Q_SLOTS:
         qint64 snoozes = 0;
         qint64 dones = 0;
         long rssAfterFirstDay = -1;
+        qsizetype windowsAfterFirstDay = -1;
         QElapsedTimer elapsed;
         elapsed.start();
         const int ticks = days * 24 * 60 / step;
@@ -197,10 +199,13 @@ private Q_SLOTS:
             for (DesktopAlertPopup* popup : presenter.openAlerts())
                 popup->closeNow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (t == 24 * 60 / step)
+            if (t == 24 * 60 / step) {
                 rssAfterFirstDay = residentKiB();
+                windowsAfterFirstDay = QApplication::topLevelWidgets().size();
+            }
         }
         const long rssAtEnd = residentKiB();
+        const qsizetype windowsAtEnd = QApplication::topLevelWidgets().size();
 
         QStringList lines;
         for (auto it = model.cbegin(); it != model.cend(); ++it)
@@ -214,10 +219,12 @@ private Q_SLOTS:
 
         // Printed, not logged: the pop-ups' platform warnings may have used up the test's log.
         std::printf("soak: %d reminders, %d days, %d ticks, %lld alerts, %lld snoozes, %lld done; %lld ms; "
-                    "RSS after day 1 %ld KiB, at the end %ld KiB (growth %ld KiB)\n",
+                    "RSS after day 1 %ld KiB, at the end %ld KiB (growth %ld KiB); windows %lld, then %lld\n",
                     count, days, ticks, alerts, snoozes, dones, elapsed.elapsed(), rssAfterFirstDay, rssAtEnd,
-                    rssAtEnd - rssAfterFirstDay);
+                    rssAtEnd - rssAfterFirstDay, qlonglong(windowsAfterFirstDay), qlonglong(windowsAtEnd));
         std::fflush(stdout);
+        // Every pop-up and its buttons are gone once closed.
+        QCOMPARE(windowsAtEnd, windowsAfterFirstDay);
         QVERIFY(alerts >= count);
         // No pop-up, menu or row stays behind: the memory after the first day carries the run.
         QVERIFY2(rssAtEnd - rssAfterFirstDay < 32 * 1024, "memory grew by more than 32 MiB");
