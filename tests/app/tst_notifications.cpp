@@ -248,6 +248,17 @@ private Q_SLOTS:
 
         DesktopNotifier notifier(client);
         QSignalSpy closed(&notifier, &DesktopNotifier::closed);
+        QSignalSpy clicked(&notifier, &DesktopNotifier::clicked);
+        // The notification's default action comes back as a click on it.
+        QVERIFY(notifier.notify(QStringLiteral("Lunch"), QStringLiteral("Lunch"), QStringLiteral("Book a table")));
+        QTRY_COMPARE(dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), QStringLiteral("1"));
+        dunstctl({QStringLiteral("action"), QStringLiteral("0")});
+        QTRY_COMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toString(), QStringLiteral("Lunch"));
+        notifier.close(QStringLiteral("Lunch"));
+        QTRY_COMPARE(dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), QStringLiteral("0"));
+        closed.clear();
+
         QVERIFY(notifier.notify(QStringLiteral("Standup"), QStringLiteral("Standup"), QStringLiteral("Daily call")));
         QTRY_COMPARE(dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), QStringLiteral("1"));
         // Closed on the desktop, the notification is gone for the program too.
