@@ -227,7 +227,10 @@ private Q_SLOTS:
         QCOMPARE(windowsAtEnd, windowsAfterFirstDay);
         QVERIFY(alerts >= count);
         // No pop-up, menu or row stays behind: the memory after the first day carries the run.
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing there.)
         QVERIFY2(rssAtEnd - rssAfterFirstDay < 32 * 1024, "memory grew by more than 32 MiB");
+#endif
     }
 };
 
