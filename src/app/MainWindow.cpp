@@ -2,7 +2,7 @@
 
 #include "app/FieldColours.h"
 #include "app/Pictures.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "texttools/Formatting.h"
 #include "texttools/LinkOpener.h"
 
@@ -97,7 +97,7 @@ void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {
     m_dueCheck = presenter ? std::make_unique<DueCheck>(*presenter) : nullptr;
 }
 
-void MainWindow::setSuggestionDialog(TfrSpellCheck* dialog) {
+void MainWindow::setSuggestionDialog(SuggestionDialog* dialog) {
     m_suggestionDialog = dialog;
 }
 

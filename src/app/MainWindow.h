@@ -33,7 +33,7 @@ class QTimer;
 class QToolButton;
 class QWindow;
 class RecurrenceDialog;
-class TfrSpellCheck;
+class SuggestionDialog;
 namespace Placement {
 struct Record;
 }
@@ -67,7 +67,7 @@ public:
     // The alert presenter that the due check hands due reminders to; none: the timer checks nothing.
     void setAlertPresenter(DueAlertTarget* presenter);
     // The suggestion dialog that spell checks use and that bringing the program back hides.
-    void setSuggestionDialog(TfrSpellCheck* dialog);
+    void setSuggestionDialog(SuggestionDialog* dialog);
     // The due-check timer; the alert presenter slows it down once it has been active.
     QTimer* dueCheckTimer() const { return m_dueTimer; }
     // The toolbar's "Settings" menu, where features beyond the item commands offer their
@@ -247,7 +247,7 @@ private:
     int m_shortcutColumnWidth = 256; // left column width at the last load; Change View restores it
     QFont m_dialogFont;              // the font dialog's font: what the placement stores
     int m_hintHidePause = 0;         // ms a hint stays up; set by a successful activation
-    QPointer<TfrSpellCheck> m_suggestionDialog;
+    QPointer<SuggestionDialog> m_suggestionDialog;
     // The latest recurrence pattern dialog; Save reads its weekday boxes.
     std::shared_ptr<RecurrenceDialog> m_recurrenceDialog;
     std::unique_ptr<DueCheck> m_dueCheck;

@@ -5,7 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/Guard.h"
 #include "spell/SpellCheckClick.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "texttools/ClipboardCommands.h"
 #include "texttools/EditorText.h"
 #include "texttools/Formatting.h"

@@ -1,6 +1,6 @@
 #include "app/UpdaterSetup.h"
 
-#include "updater/TAutoUpdater.h"
+#include "updater/AutoUpdater.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -18,11 +18,11 @@ QWidget* MainWindowCreation::FormWidget() {
     return &m_window;
 }
 
-void configureUpdater(TAutoUpdater& updater, const UpdateDeployment& deployment) {
-    tWebProps web;
-    tFTPProps ftp;
-    tFileProps file;
-    TSqlProps sql;
+void configureUpdater(AutoUpdater& updater, const UpdateDeployment& deployment) {
+    WebSourceSettings web;
+    FtpSourceSettings ftp;
+    FileSourceSettings file;
+    SqlSourceSettings sql;
     if (!deployment.host.isEmpty()) {
         QUrl base;
         base.setScheme(deployment.scheme);
@@ -44,13 +44,13 @@ void configureUpdater(TAutoUpdater& updater, const UpdateDeployment& deployment)
 
     switch (deployment.source) {
     case UpdateDeployment::Source::Web:
-        updater.UpdateType = tUpdateType::UseWeb;
+        updater.UpdateType = UpdateSourceType::UseWeb;
         break;
     case UpdateDeployment::Source::Ftp:
-        updater.UpdateType = tUpdateType::UseFTP;
+        updater.UpdateType = UpdateSourceType::UseFTP;
         break;
     case UpdateDeployment::Source::Folder:
-        updater.UpdateType = tUpdateType::UseFile;
+        updater.UpdateType = UpdateSourceType::UseFile;
         if (!deployment.folder.isEmpty()) {
             const QDir folder(deployment.folder);
             file.CheckFile = folder.filePath(QStringLiteral("SnipdockUpdate.txt"));
@@ -58,7 +58,7 @@ void configureUpdater(TAutoUpdater& updater, const UpdateDeployment& deployment)
         }
         break;
     case UpdateDeployment::Source::Database:
-        updater.UpdateType = tUpdateType::UseSql;
+        updater.UpdateType = UpdateSourceType::UseSql;
         sql.TableToUse = deployment.table;
         sql.DownloadField = deployment.buildColumn;
         sql.FileNameField = deployment.fileNameColumn;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "updater/TOwnerForm.h"
+#include "updater/CreationEventOwner.h"
 #include "updater/UpdateDeployment.h"
 
 class QWidget;
-class TAutoUpdater;
+class AutoUpdater;
 
 // The main window's creation event, which its updater takes over: the entry point raises it once
 // the window is built and the updater is attached, before the window is first shown.
-class MainWindowCreation : public TOwnerForm {
+class MainWindowCreation : public CreationEventOwner {
 public:
     explicit MainWindowCreation(QWidget& window);
     QWidget* FormWidget() override;
@@ -21,4 +21,4 @@ private:
 // <scheme>://<host>/downloads/ by default), five hours between checks, one instance only, the
 // signing key, the time limit and whether to ask before installing. An unusable deployment is
 // handed over as DeploymentProblem, which the update run reports.
-void configureUpdater(TAutoUpdater& updater, const UpdateDeployment& deployment);
+void configureUpdater(AutoUpdater& updater, const UpdateDeployment& deployment);

@@ -14,9 +14,9 @@
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
-#include "updater/TAutoUpdater.h"
+#include "updater/AutoUpdater.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     // program is to end.
     MainWindow mainWindow;
     MainWindowCreation creation(mainWindow);
-    auto* updater = new TAutoUpdater(creation);
+    auto* updater = new AutoUpdater(creation);
     configureUpdater(*updater, ReadInstalledUpdateDeployment());
     guarded([&] { creation.DoCreate(&mainWindow); });
     if (creation.TerminateRequested)
@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
     // do not see, and until it is there the due check has nobody to tell (its first tick is
     // ten seconds away).
-    TfrSpellCheck suggestionDialog;
+    SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
     std::unique_ptr<AlertPresenter> alertPresenter;
     // The buttons of a reminder's alert act through the window's commands.

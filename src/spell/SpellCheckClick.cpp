@@ -2,19 +2,19 @@
 
 #include "platform/Platform.h"
 #include "spell/NuspellService.h"
-#include "spell/TSpellChecking.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SpellCheckerWindow.h"
+#include "spell/SuggestionDialog.h"
 
 #include <QPointer>
 #include <QTextEdit>
 
-TfrSpellCheck* frSpellCheck(QWidget* mainWindow) {
-    if (TfrSpellCheck* dialog = TfrSpellCheck::programDialog())
+SuggestionDialog* frSpellCheck(QWidget* mainWindow) {
+    if (SuggestionDialog* dialog = SuggestionDialog::programDialog())
         return dialog;
-    return new TfrSpellCheck(mainWindow);
+    return new SuggestionDialog(mainWindow);
 }
 
-void spellCheckClick(QTextEdit* copyText, bool editMode, TfrSpellCheck* dialog) {
+void spellCheckClick(QTextEdit* copyText, bool editMode, SuggestionDialog* dialog) {
     if (!copyText)
         return;
     if (!dialog)
@@ -22,15 +22,15 @@ void spellCheckClick(QTextEdit* copyText, bool editMode, TfrSpellCheck* dialog) 
     spellCheckClick(copyText, editMode, dialog, &NuspellService::openForUser);
 }
 
-void spellCheckClick(QTextEdit* copyText, bool editMode, TfrSpellCheck* dialog,
+void spellCheckClick(QTextEdit* copyText, bool editMode, SuggestionDialog* dialog,
                      const SpellServiceFactory& makeService) {
     if (!copyText)
         return;
     // The window is freed on every path, unless its parent took it down first.
     struct Owner {
-        QPointer<TSpellChecking> window;
+        QPointer<SpellCheckerWindow> window;
         ~Owner() { delete window.data(); }
-    } owner{new TSpellChecking(copyText, dialog, makeService, copyText->window())};
+    } owner{new SpellCheckerWindow(copyText, dialog, makeService, copyText->window())};
     if (editMode)
         owner.window->exec();
     else

@@ -1,14 +1,14 @@
-// The scheduled update run of TAutoUpdater: time stamp, progress window, check and fetch
+// The scheduled update run of AutoUpdater: time stamp, progress window, check and fetch
 // workers, backup, restart and clean-up.
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
 #include "store/DateTimeText.h"
+#include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
 #include "updater/Install.h"
 #include "updater/SingleInstance.h"
-#include "updater/TAutoUpdater.h"
-#include "updater/TFrmAnimate.h"
+#include "updater/UpdateProgressWindow.h"
 #include "updater/UpdateWorkers.h"
 #include "updater/UpdaterDialogs.h"
 #include "updater/VersionNumber.h"
@@ -53,15 +53,15 @@ private:
 
 } // namespace
 
-QString TAutoUpdater::UpdateStampPath() const {
+QString AutoUpdater::UpdateStampPath() const {
     return GetTempDir() + QFileInfo(ExecutableName()).completeBaseName() + QStringLiteral("_update.txt");
 }
 
-QString TAutoUpdater::BackupPath() const {
+QString AutoUpdater::BackupPath() const {
     return BackupPathFor(ExecutablePath);
 }
 
-bool TAutoUpdater::CanReplaceExecutable() const {
+bool AutoUpdater::CanReplaceExecutable() const {
     const QFileInfo exe(ExecutablePath);
     if (!exe.isFile())
         return false;
@@ -83,7 +83,7 @@ bool TAutoUpdater::CanReplaceExecutable() const {
     return (info.st_mode & S_IWOTH) != 0 || ::geteuid() != 0;
 }
 
-QDateTime TAutoUpdater::LastUpdateTime() const {
+QDateTime AutoUpdater::LastUpdateTime() const {
     const QString path = UpdateStampPath();
     if (!QFileInfo::exists(path))
         return lessHours(Platform::clock().now(), CheckIntervals + 1);
@@ -94,7 +94,7 @@ QDateTime TAutoUpdater::LastUpdateTime() const {
     return DateTimeText::parse(TrimControls(line));
 }
 
-void TAutoUpdater::WriteUpdateStamp() {
+void AutoUpdater::WriteUpdateStamp() {
     const QString path = UpdateStampPath();
     if (QFileInfo::exists(path))
         QFile::remove(path);
@@ -106,12 +106,12 @@ void TAutoUpdater::WriteUpdateStamp() {
         throw WriteError(path);
 }
 
-void TAutoUpdater::DeleteTempFiles() {
+void AutoUpdater::DeleteTempFiles() {
     // Everything downloaded goes, and whatever a killed run left; only the time stamp stays.
     ClearTempDir(QFileInfo(UpdateStampPath()).fileName());
 }
 
-bool TAutoUpdater::RunUpdate() {
+bool AutoUpdater::RunUpdate() {
     bool result = false;
     DoUpdate = false;
     // No right to replace the program (a package install): its package manager updates it.
@@ -127,7 +127,7 @@ bool TAutoUpdater::RunUpdate() {
     if (!HasUpdateSource() || !HasTrustAnchor())
         return false;
 
-    std::unique_ptr<TFrmAnimate> progress;
+    std::unique_ptr<UpdateProgressWindow> progress;
     const QString exe = ExecutablePath;
     bool restarted = false;
     // The run's deadline holds for this run only.
@@ -145,12 +145,12 @@ bool TAutoUpdater::RunUpdate() {
         m_cancel.store(false);
         m_offeredVersion.clear();
         m_deadline = QDeadlineTimer(qint64(UpdateTimeoutSeconds) * 1000);
-        progress = std::make_unique<TFrmAnimate>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
-        connect(progress.get(), &TFrmAnimate::cancelClicked, this, &TAutoUpdater::CancelRun);
+        progress = std::make_unique<UpdateProgressWindow>(OwnerForm ? OwnerForm->FormWidget() : nullptr);
+        connect(progress.get(), &UpdateProgressWindow::cancelClicked, this, &AutoUpdater::CancelRun);
         progress->show();
         Q_EMIT ProgressShown();
         {
-            TUpdateAppThreadCheck check(*this);
+            UpdateCheckThread check(*this);
             check.start();
             WaitUntilDone(check.Done);
         }
@@ -170,7 +170,7 @@ bool TAutoUpdater::RunUpdate() {
         // replaced in one step at the end, and only by a build that passed every check.
         bool fetched = false;
         {
-            TUpdateAppThread fetch(exe, *this);
+            UpdateFetchThread fetch(exe, *this);
             fetch.start();
             WaitUntilDone(fetch.Done);
             fetched = fetch.Result.load();

@@ -1,6 +1,6 @@
 #include "updater/UpdateWorkers.h"
 
-#include "updater/TAutoUpdater.h"
+#include "updater/AutoUpdater.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -26,16 +26,16 @@ void shortRandomPause() {
 
 } // namespace
 
-TUpdateAppThreadCheck::TUpdateAppThreadCheck(TAutoUpdater& updater)
+UpdateCheckThread::UpdateCheckThread(AutoUpdater& updater)
     : Updater(updater) {
-    TAutoUpdater::UpdateLock(); // the lock exists before the check step takes it
+    AutoUpdater::UpdateLock(); // the lock exists before the check step takes it
 }
 
-TUpdateAppThreadCheck::~TUpdateAppThreadCheck() {
+UpdateCheckThread::~UpdateCheckThread() {
     wait();
 }
 
-void TUpdateAppThreadCheck::run() {
+void UpdateCheckThread::run() {
     SetWhenLeft done(Done);
     try {
         if (!isInterruptionRequested())
@@ -46,15 +46,15 @@ void TUpdateAppThreadCheck::run() {
     }
 }
 
-TUpdateAppThread::TUpdateAppThread(const QString& targetExe, TAutoUpdater& updater)
+UpdateFetchThread::UpdateFetchThread(const QString& targetExe, AutoUpdater& updater)
     : TargetExe(targetExe)
     , Updater(updater) {}
 
-TUpdateAppThread::~TUpdateAppThread() {
+UpdateFetchThread::~UpdateFetchThread() {
     wait();
 }
 
-void TUpdateAppThread::run() {
+void UpdateFetchThread::run() {
     SetWhenLeft done(Done);
     try {
         if (!isInterruptionRequested())

@@ -3,18 +3,18 @@
 #include <QThread>
 #include <atomic>
 
-class TAutoUpdater;
+class AutoUpdater;
 
 // The check worker: runs the check step of an update run off the user-interface thread.
-class TUpdateAppThreadCheck : public QThread {
+class UpdateCheckThread : public QThread {
     Q_OBJECT
 public:
-    explicit TUpdateAppThreadCheck(TAutoUpdater& updater);
-    ~TUpdateAppThreadCheck() override;
+    explicit UpdateCheckThread(AutoUpdater& updater);
+    ~UpdateCheckThread() override;
 
     // Set as the worker's last act, also when its run ended by an error.
     std::atomic<bool> Done{false};
-    TAutoUpdater& Updater;
+    AutoUpdater& Updater;
 
 protected:
     void run() override;
@@ -22,14 +22,14 @@ protected:
 
 // The fetch worker: writes the new build to TargetExe; Result holds what the fetch step
 // returned once Done is set.
-class TUpdateAppThread : public QThread {
+class UpdateFetchThread : public QThread {
     Q_OBJECT
 public:
-    TUpdateAppThread(const QString& targetExe, TAutoUpdater& updater);
-    ~TUpdateAppThread() override;
+    UpdateFetchThread(const QString& targetExe, AutoUpdater& updater);
+    ~UpdateFetchThread() override;
 
     QString TargetExe;
-    TAutoUpdater& Updater;
+    AutoUpdater& Updater;
     std::atomic<bool> Done{false};
     std::atomic<bool> Result{false};
 

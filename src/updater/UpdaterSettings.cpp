@@ -2,10 +2,10 @@
 
 // Each group copies only a group of its own kind; the base refuses the rest.
 
-void TSqlProps::Assign(const TPersistent& source) {
-    const auto* other = dynamic_cast<const TSqlProps*>(&source);
+void SqlSourceSettings::Assign(const SettingsGroup& source) {
+    const auto* other = dynamic_cast<const SqlSourceSettings*>(&source);
     if (!other) {
-        TPersistent::Assign(source);
+        SettingsGroup::Assign(source);
         return;
     }
     TableToUse = other->TableToUse;
@@ -17,30 +17,30 @@ void TSqlProps::Assign(const TPersistent& source) {
     SignatureField = other->SignatureField;
 }
 
-void tFileProps::Assign(const TPersistent& source) {
-    const auto* other = dynamic_cast<const tFileProps*>(&source);
+void FileSourceSettings::Assign(const SettingsGroup& source) {
+    const auto* other = dynamic_cast<const FileSourceSettings*>(&source);
     if (!other) {
-        TPersistent::Assign(source);
+        SettingsGroup::Assign(source);
         return;
     }
     CheckFile = other->CheckFile;
     UpdatedFile = other->UpdatedFile;
 }
 
-void tWebProps::Assign(const TPersistent& source) {
-    const auto* other = dynamic_cast<const tWebProps*>(&source);
+void WebSourceSettings::Assign(const SettingsGroup& source) {
+    const auto* other = dynamic_cast<const WebSourceSettings*>(&source);
     if (!other) {
-        TPersistent::Assign(source);
+        SettingsGroup::Assign(source);
         return;
     }
     HttpFile = other->HttpFile;
     HttpUpdateFile = other->HttpUpdateFile;
 }
 
-void tFTPProps::Assign(const TPersistent& source) {
-    const auto* other = dynamic_cast<const tFTPProps*>(&source);
+void FtpSourceSettings::Assign(const SettingsGroup& source) {
+    const auto* other = dynamic_cast<const FtpSourceSettings*>(&source);
     if (!other) {
-        TPersistent::Assign(source);
+        SettingsGroup::Assign(source);
         return;
     }
     Server = other->Server;

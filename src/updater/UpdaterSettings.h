@@ -1,18 +1,18 @@
 #pragma once
 
-#include "updater/TPersistent.h"
+#include "updater/SettingsGroup.h"
 
 #include <QString>
 
 // Where a new build comes from.
-enum class tUpdateType : quint8 { UseSql = 0, UseFile = 1, UseWeb = 2, UseFTP = 3 };
+enum class UpdateSourceType : quint8 { UseSql = 0, UseFile = 1, UseWeb = 2, UseFTP = 3 };
 
 // The database source: a table of published builds, read through a named QSqlDatabase
 // connection; the newest row for the running executable's file name wins.
-class TSqlProps : public TPersistent {
+class SqlSourceSettings : public SettingsGroup {
 public:
-    void Assign(const TPersistent& source) override;
-    QString ClassName() const override { return QStringLiteral("TSqlProps"); }
+    void Assign(const SettingsGroup& source) override;
+    QString ClassName() const override { return QStringLiteral("SqlSourceSettings"); }
 
     QString TableToUse;
     QString DownloadField;
@@ -26,28 +26,28 @@ public:
 };
 
 // The file source; the web and FTP sources overwrite both paths with their downloads.
-class tFileProps : public TPersistent {
+class FileSourceSettings : public SettingsGroup {
 public:
-    void Assign(const TPersistent& source) override;
-    QString ClassName() const override { return QStringLiteral("tFileProps"); }
+    void Assign(const SettingsGroup& source) override;
+    QString ClassName() const override { return QStringLiteral("FileSourceSettings"); }
 
     QString CheckFile;
     QString UpdatedFile;
 };
 
-class tWebProps : public TPersistent {
+class WebSourceSettings : public SettingsGroup {
 public:
-    void Assign(const TPersistent& source) override;
-    QString ClassName() const override { return QStringLiteral("tWebProps"); }
+    void Assign(const SettingsGroup& source) override;
+    QString ClassName() const override { return QStringLiteral("WebSourceSettings"); }
 
     QString HttpFile;
     QString HttpUpdateFile;
 };
 
-class tFTPProps : public TPersistent {
+class FtpSourceSettings : public SettingsGroup {
 public:
-    void Assign(const TPersistent& source) override;
-    QString ClassName() const override { return QStringLiteral("tFTPProps"); }
+    void Assign(const SettingsGroup& source) override;
+    QString ClassName() const override { return QStringLiteral("FtpSourceSettings"); }
 
     QString Server;
     qint32 Port = 0;

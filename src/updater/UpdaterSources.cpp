@@ -1,8 +1,8 @@
-// The check and fetch steps of TAutoUpdater and the four sources they read.
+// The check and fetch steps of AutoUpdater and the four sources they read.
+#include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
 #include "updater/Install.h"
 #include "updater/Signature.h"
-#include "updater/TAutoUpdater.h"
 #include "updater/UpdaterDialogs.h"
 #include "updater/VersionNumber.h"
 #include "updater/VersionStamp.h"
@@ -94,11 +94,11 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
 
 } // namespace
 
-QString TAutoUpdater::GetTempDir() const {
+QString AutoUpdater::GetTempDir() const {
     return GetTempDirPath();
 }
 
-TransferLimits TAutoUpdater::transferLimits() const {
+TransferLimits AutoUpdater::transferLimits() const {
     TransferLimits limits;
     limits.maxBytes = MaxBuildBytes;
     limits.deadline = m_deadline;
@@ -107,17 +107,17 @@ TransferLimits TAutoUpdater::transferLimits() const {
     return limits;
 }
 
-void TAutoUpdater::CancelRun() {
+void AutoUpdater::CancelRun() {
     m_cancel.store(true);
 }
 
-bool TAutoUpdater::DownloadUrlToFile(const QString& url, const QString& path) {
+bool AutoUpdater::DownloadUrlToFile(const QString& url, const QString& path) {
     m_lastTransfer = DownloadUrl(url, path, transferLimits());
     return m_lastTransfer == TransferResult::Ok;
 }
 
 // Failures that are no plain "not there" are said; those are quiet, as a check without network.
-void TAutoUpdater::reportTransfer(TransferResult result, const QString& what) const {
+void AutoUpdater::reportTransfer(TransferResult result, const QString& what) const {
     switch (result) {
     case TransferResult::SetupRefused:
         UpdaterDialogs::showError(SetupRefused);
@@ -134,8 +134,8 @@ void TAutoUpdater::reportTransfer(TransferResult result, const QString& what) co
     }
 }
 
-bool TAutoUpdater::WebDownloadCheckFile() {
-    if (UpdateType != tUpdateType::UseWeb)
+bool AutoUpdater::WebDownloadCheckFile() {
+    if (UpdateType != UpdateSourceType::UseWeb)
         return false;
     const QString temp = GetTempDir();
     m_file.CheckFile = temp + ExtractUrlFileName(m_web.HttpFile);
@@ -143,8 +143,8 @@ bool TAutoUpdater::WebDownloadCheckFile() {
     return DownloadUrlToFile(m_web.HttpFile, m_file.CheckFile);
 }
 
-bool TAutoUpdater::WebDownloadUpdateFile() {
-    if (UpdateType != tUpdateType::UseWeb)
+bool AutoUpdater::WebDownloadUpdateFile() {
+    if (UpdateType != UpdateSourceType::UseWeb)
         return false;
     const QString target = GetTempDir() + ExecutableName();
     m_file.UpdatedFile = target;
@@ -160,8 +160,8 @@ bool TAutoUpdater::WebDownloadUpdateFile() {
     return m_lastTransfer == TransferResult::Ok;
 }
 
-bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
-                                   const QString& dir, const QString& remoteName, const QString& localName) {
+bool AutoUpdater::FtpDownloadFile(const QString& server, const QString& user, const QString& password, qint32 port,
+                                  const QString& dir, const QString& remoteName, const QString& localName) {
     // The local file stays inside the private directory.
     if (localName.isEmpty() || localName.contains(QLatin1Char('/')) || localName == QLatin1String(".") ||
         localName == QLatin1String(".."))
@@ -213,7 +213,7 @@ bool TAutoUpdater::FtpDownloadFile(const QString& server, const QString& user, c
     return false;
 }
 
-TAutoUpdater::Offer TAutoUpdater::offerFromVersionFile() const {
+AutoUpdater::Offer AutoUpdater::offerFromVersionFile() const {
     Offer offer;
     QString line;
     if (ReadVersionFileLine(m_file.CheckFile, &line))
@@ -223,7 +223,7 @@ TAutoUpdater::Offer TAutoUpdater::offerFromVersionFile() const {
     return offer;
 }
 
-TAutoUpdater::Offer TAutoUpdater::offerFromDatabase() const {
+AutoUpdater::Offer AutoUpdater::offerFromDatabase() const {
     Offer offer;
     ThreadConnection connection(m_sql.ConnectiontoUse);
     const QString table = connection.identifier(m_sql.TableToUse, QSqlDriver::TableName);
@@ -255,7 +255,7 @@ TAutoUpdater::Offer TAutoUpdater::offerFromDatabase() const {
     return offer;
 }
 
-void TAutoUpdater::decide(const Offer& offer, const QString& currentText) {
+void AutoUpdater::decide(const Offer& offer, const QString& currentText) {
     if (offer.none) {
         m_checkOutcome = CheckOutcome::NothingNewer;
         return;
@@ -290,13 +290,13 @@ void TAutoUpdater::decide(const Offer& offer, const QString& currentText) {
     m_checkOutcome = DoUpdate ? CheckOutcome::Accepted : CheckOutcome::Declined;
 }
 
-void TAutoUpdater::CheckForUpdate() {
+void AutoUpdater::CheckForUpdate() {
     m_checkOutcome = CheckOutcome::Failed;
     try {
         const QString currentText = GetFileVersionText(ExecutablePath);
         Offer offer;
 
-        if (UpdateType == tUpdateType::UseFTP) {
+        if (UpdateType == UpdateSourceType::UseFTP) {
             const QString temp = GetTempDir();
             const QString exe = ExecutableName();
             if (FtpDownloadFile(m_ftp.Server, m_ftp.Username, m_ftp.Password, m_ftp.Port, m_ftp.Dir, m_ftp.FTPFile,
@@ -311,12 +311,12 @@ void TAutoUpdater::CheckForUpdate() {
             }
         }
 
-        if (UpdateType == tUpdateType::UseFile || UpdateType == tUpdateType::UseFTP ||
-            (UpdateType == tUpdateType::UseWeb && WebDownloadCheckFile()))
+        if (UpdateType == UpdateSourceType::UseFile || UpdateType == UpdateSourceType::UseFTP ||
+            (UpdateType == UpdateSourceType::UseWeb && WebDownloadCheckFile()))
             offer = offerFromVersionFile();
-        else if (UpdateType == tUpdateType::UseSql)
+        else if (UpdateType == UpdateSourceType::UseSql)
             offer = offerFromDatabase();
-        else if (UpdateType == tUpdateType::UseWeb)
+        else if (UpdateType == UpdateSourceType::UseWeb)
             reportTransfer(m_lastTransfer, ExtractUrlFileName(m_web.HttpFile));
 
         if (RunCancelled()) {
@@ -330,7 +330,7 @@ void TAutoUpdater::CheckForUpdate() {
     }
 }
 
-QByteArray TAutoUpdater::readFileBuild(const QString& path, QByteArray* signature) const {
+QByteArray AutoUpdater::readFileBuild(const QString& path, QByteArray* signature) const {
     QByteArray bytes = readWholeFile(path, MaxBuildBytes);
     QFile signatureFile(path + SignatureSuffix);
     if (signatureFile.open(QIODevice::ReadOnly))
@@ -338,7 +338,7 @@ QByteArray TAutoUpdater::readFileBuild(const QString& path, QByteArray* signatur
     return bytes;
 }
 
-QByteArray TAutoUpdater::readDatabaseBuild(QByteArray* signature) const {
+QByteArray AutoUpdater::readDatabaseBuild(QByteArray* signature) const {
     ThreadConnection connection(m_sql.ConnectiontoUse);
     const QString table = connection.identifier(m_sql.TableToUse, QSqlDriver::TableName);
     const QString download = connection.identifier(m_sql.DownloadField, QSqlDriver::FieldName);
@@ -363,7 +363,7 @@ QByteArray TAutoUpdater::readDatabaseBuild(QByteArray* signature) const {
 }
 
 // The version record inside the verified bytes decides, not what the version file said.
-void TAutoUpdater::checkBuildVersion(const QByteArray& bytes) const {
+void AutoUpdater::checkBuildVersion(const QByteArray& bytes) const {
     const QString built = GetVersionTextOf(bytes);
     if (built.isEmpty())
         throw SignatureError(QStringLiteral("The new build has no version record; it was not installed."));
@@ -379,18 +379,18 @@ void TAutoUpdater::checkBuildVersion(const QByteArray& bytes) const {
                 .arg(built, running.isEmpty() ? QStringLiteral("(unknown)") : running));
 }
 
-bool TAutoUpdater::FetchUpdate(const QString& target) {
+bool AutoUpdater::FetchUpdate(const QString& target) {
     try {
         QByteArray bytes;
         QByteArray signature;
         QString publishedName;
-        if (UpdateType == tUpdateType::UseFile || UpdateType == tUpdateType::UseFTP ||
-            (UpdateType == tUpdateType::UseWeb && WebDownloadUpdateFile())) {
+        if (UpdateType == UpdateSourceType::UseFile || UpdateType == UpdateSourceType::UseFTP ||
+            (UpdateType == UpdateSourceType::UseWeb && WebDownloadUpdateFile())) {
             bytes = readFileBuild(m_file.UpdatedFile, &signature);
             // The name the build was published under, which its signature names.
-            publishedName = UpdateType == tUpdateType::UseWeb ? ExtractUrlFileName(m_web.HttpUpdateFile)
-                                                              : QFileInfo(m_file.UpdatedFile).fileName();
-        } else if (UpdateType == tUpdateType::UseSql) {
+            publishedName = UpdateType == UpdateSourceType::UseWeb ? ExtractUrlFileName(m_web.HttpUpdateFile)
+                                                                   : QFileInfo(m_file.UpdatedFile).fileName();
+        } else if (UpdateType == UpdateSourceType::UseSql) {
             bytes = readDatabaseBuild(&signature);
             publishedName = ExecutableName();
         } else {

@@ -6,8 +6,8 @@
 #include "app/DateTimePicker.h"
 #include "app/ListBox.h"
 #include "platform/Scripted.h"
-#include "spell/TSpellChecking.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SpellCheckerWindow.h"
+#include "spell/SuggestionDialog.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
@@ -74,13 +74,13 @@ class FaultSequenceTests : public WindowTest {
         connect(&driver, &QTimer::timeout, &w, [] {
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget* top : windows) {
-                if (auto* dialog = qobject_cast<TfrSpellCheck*>(top); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<SuggestionDialog*>(top); dialog && dialog->isVisible()) {
                     dialog->findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
                     return;
                 }
             }
             for (QWidget* top : windows) {
-                auto* checker = qobject_cast<TSpellChecking*>(top);
+                auto* checker = qobject_cast<SpellCheckerWindow*>(top);
                 if (checker && checker->isVisible() && checker->findChild<QFrame*>("Panel1")->isVisible())
                     checker->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
             }

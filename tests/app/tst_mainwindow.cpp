@@ -9,11 +9,11 @@
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
+#include "updater/AutoUpdater.h"
 #include "updater/SingleInstance.h"
-#include "updater/TAutoUpdater.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -120,7 +120,7 @@ private Q_SLOTS:
         auto window = openWindow();
         QVERIFY(SingleInstanceGuard::current() == nullptr);
         QVERIFY(QDir(instance.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        QVERIFY(window->findChildren<TAutoUpdater*>().isEmpty());
+        QVERIFY(window->findChildren<AutoUpdater*>().isEmpty());
         QVERIFY(window->isVisible());
         if (wasSet)
             qputenv("SNIPDOCK_INSTANCE_DIR", before);
@@ -580,7 +580,7 @@ private Q_SLOTS:
 
     void trayBringsTheProgramBack() {
         auto window = openWindow();
-        TfrSpellCheck spell;
+        SuggestionDialog spell;
         spell.show();
         window->setSuggestionDialog(&spell);
         window->hide();

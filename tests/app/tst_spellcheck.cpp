@@ -3,8 +3,8 @@
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "platform/Scripted.h"
-#include "spell/TSpellChecking.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SpellCheckerWindow.h"
+#include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
 #include "texttools/EditorText.h"
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(m_platform->dialogs.messages(), QStringList{QStringLiteral("Can only use spell check in Edit Mode")});
         QVERIFY(!windowOpened);
-        QVERIFY(!window->findChild<TSpellChecking*>());
+        QVERIFY(!window->findChild<SpellCheckerWindow*>());
     }
 
     void correctionReachesTheEditor() {
@@ -60,14 +60,14 @@ private Q_SLOTS:
             // The suggestion dialog sits above the checker window: answer it first.
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget* top : windows) {
-                if (auto* dialog = qobject_cast<TfrSpellCheck*>(top); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<SuggestionDialog*>(top); dialog && dialog->isVisible()) {
                     flagged << dialog->findChild<QLineEdit*>(QStringLiteral("edNID"))->text();
                     dialog->findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
                     return;
                 }
             }
             for (QWidget* top : windows) {
-                auto* checker = qobject_cast<TSpellChecking*>(top);
+                auto* checker = qobject_cast<SpellCheckerWindow*>(top);
                 if (!checker || !checker->isVisible())
                     continue;
                 auto* panel = checker->findChild<QFrame*>(QStringLiteral("Panel1"));

@@ -5,8 +5,8 @@
 #include "platform/Scripted.h"
 #include "spell/NuspellService.h"
 #include "spell/SpellCheckClick.h"
-#include "spell/TSpellChecking.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SpellCheckerWindow.h"
+#include "spell/SuggestionDialog.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -77,7 +77,7 @@ template <typename T> T* child(QObject* parent, const char* name) {
 // checker window once it shows the completion panel (or, when asked, once the check has stopped).
 class CheckDriver : public QObject {
 public:
-    using Action = std::function<void(TfrSpellCheck&)>;
+    using Action = std::function<void(SuggestionDialog&)>;
     struct Seen {
         QString flagged;
         QStringList suggestions;
@@ -102,7 +102,7 @@ public:
 
 private:
     void tick() {
-        if (auto* dialog = visibleWindow<TfrSpellCheck>()) {
+        if (auto* dialog = visibleWindow<SuggestionDialog>()) {
             Seen now{child<QLineEdit>(dialog, "edNID")->text(), {}, child<QLineEdit>(dialog, "edReplaceWith")->text()};
             auto* list = child<QListWidget>(dialog, "lbSuggestions");
             for (int row = 0; row < list->count(); ++row)
@@ -116,7 +116,7 @@ private:
             }
             return;
         }
-        auto* checker = visibleWindow<TSpellChecking>();
+        auto* checker = visibleWindow<SpellCheckerWindow>();
         if (!checker)
             return;
         checkerShown = true;
@@ -131,7 +131,7 @@ private:
         }
     }
 
-    void record(TSpellChecking& checker, QFrame& panel) {
+    void record(SpellCheckerWindow& checker, QFrame& panel) {
         auto* memo = child<QPlainTextEdit>(&checker, "Memo");
         caption = checker.windowTitle();
         memoText = memo->toPlainText();
@@ -150,11 +150,11 @@ private:
     QTimer m_timer;
 };
 
-void click(TfrSpellCheck& dialog, const char* button) {
+void click(SuggestionDialog& dialog, const char* button) {
     child<QPushButton>(&dialog, button)->click();
 }
 
-void clickSuggestion(TfrSpellCheck& dialog, int row) {
+void clickSuggestion(SuggestionDialog& dialog, int row) {
     auto* list = child<QListWidget>(&dialog, "lbSuggestions");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
@@ -163,7 +163,7 @@ void clickSuggestion(TfrSpellCheck& dialog, int row) {
 class SnapshotDialogs : public ScriptedDialogs {
 public:
     void showMessage(const QString& text) override {
-        checkerVisibleAtMessage = visibleWindow<TSpellChecking>() != nullptr;
+        checkerVisibleAtMessage = visibleWindow<SpellCheckerWindow>() != nullptr;
         ScriptedDialogs::showMessage(text);
     }
     bool checkerVisibleAtMessage = false;
@@ -187,7 +187,7 @@ void SpellWindowTest::notInEditModeOnlySaysSo() {
     Platform::install(&dialogs, nullptr, nullptr, nullptr);
     MainWindow main;
     main.copyText->setPlainText(QStringLiteral("helo"));
-    TfrSpellCheck suggestionDialog(&main.window);
+    SuggestionDialog suggestionDialog(&main.window);
     ScriptedSpell spell;
     int made = 0;
     CheckDriver driver({});
@@ -199,14 +199,14 @@ void SpellWindowTest::notInEditModeOnlySaysSo() {
     QCOMPARE(made, 0);
     QVERIFY(spell.asked.isEmpty());
     QCOMPARE(main.copyText->toPlainText(), QStringLiteral("helo"));
-    QVERIFY(main.window.findChildren<TSpellChecking*>().isEmpty());
+    QVERIFY(main.window.findChildren<SpellCheckerWindow*>().isEmpty());
 }
 
 void SpellWindowTest::changeUsesSuggestionsAndKeepsThePreviousReplacement() {
     ScopedPlatform platform;
     MainWindow main;
     main.copyText->setPlainText(QStringLiteral("helo wrld xyzzy more."));
-    TfrSpellCheck suggestionDialog(&main.window);
+    SuggestionDialog suggestionDialog(&main.window);
     ScriptedSpell spell;
     spell.wrong = QStringList{"helo", "wrld", "xyzzy"};
     spell.offers.insert(QStringLiteral("helo"), {QStringLiteral("hello")});
@@ -214,12 +214,12 @@ void SpellWindowTest::changeUsesSuggestionsAndKeepsThePreviousReplacement() {
 
     CheckDriver driver({
         // Enter in "Replace with:" is the default button, "&Change".
-        [](TfrSpellCheck& d) { QTest::keyClick(child<QLineEdit>(&d, "edReplaceWith"), Qt::Key_Return); },
-        [](TfrSpellCheck& d) {
+        [](SuggestionDialog& d) { QTest::keyClick(child<QLineEdit>(&d, "edReplaceWith"), Qt::Key_Return); },
+        [](SuggestionDialog& d) {
             clickSuggestion(d, 1);
             click(d, "btnChange");
         },
-        [](TfrSpellCheck& d) { click(d, "btnCancel"); },
+        [](SuggestionDialog& d) { click(d, "btnCancel"); },
     });
     spellCheckClick(main.copyText, true, &suggestionDialog, forwardingTo(spell));
 
@@ -244,7 +244,7 @@ void SpellWindowTest::changeUsesSuggestionsAndKeepsThePreviousReplacement() {
     QVERIFY(driver.caretAtStartUnselected);
     QCOMPARE(driver.caption, QStringLiteral("xyzzy"));
     QCOMPARE(suggestionDialog.replaceWord(), QStringLiteral("word"));
-    QVERIFY(main.window.findChildren<TSpellChecking*>().isEmpty());
+    QVERIFY(main.window.findChildren<SpellCheckerWindow*>().isEmpty());
 }
 
 void SpellWindowTest::ignoreAndCloseBoxLeaveTheItemAlone() {
@@ -252,7 +252,7 @@ void SpellWindowTest::ignoreAndCloseBoxLeaveTheItemAlone() {
     MainWindow main;
     main.copyText->setHtml(QStringLiteral("<b>helo</b> wrld ok"));
     const QString before = main.copyText->toHtml();
-    TfrSpellCheck suggestionDialog(&main.window);
+    SuggestionDialog suggestionDialog(&main.window);
     // A replacement left from an earlier check.
     suggestionDialog.prepare(QStringLiteral("form"), {QStringLiteral("from an earlier check")});
     click(suggestionDialog, "btnChange");
@@ -261,7 +261,7 @@ void SpellWindowTest::ignoreAndCloseBoxLeaveTheItemAlone() {
     spell.wrong = QStringList{"helo", "wrld"};
 
     CheckDriver driver({
-        [](TfrSpellCheck& d) { click(d, "btnIgnore"); }, [](TfrSpellCheck& d) { d.reject(); }, // the close box
+        [](SuggestionDialog& d) { click(d, "btnIgnore"); }, [](SuggestionDialog& d) { d.reject(); }, // the close box
     });
     spellCheckClick(main.copyText, true, &suggestionDialog, forwardingTo(spell));
 
@@ -279,11 +279,11 @@ void SpellWindowTest::realDictionaryThroughTheButton() {
     MainWindow main;
     main.copyText->setPlainText(QStringLiteral("I will recieve it\nsoon."));
     // As at start-up: the suggestion dialog is made after the main window, without a parent.
-    TfrSpellCheck programDialog;
+    SuggestionDialog programDialog;
 
-    const TfrSpellCheck* shown = nullptr;
+    const SuggestionDialog* shown = nullptr;
     QPoint offCentre;
-    CheckDriver driver({[&](TfrSpellCheck& d) {
+    CheckDriver driver({[&](SuggestionDialog& d) {
         shown = &d;
         // Window frames may differ by a few pixels.
         offCentre = d.frameGeometry().center() - main.window.frameGeometry().center();
@@ -308,7 +308,7 @@ void SpellWindowTest::missingDictionaryStopsTheCheck() {
     ScopedPlatform platform;
     MainWindow main;
     main.copyText->setPlainText(QStringLiteral("helo world"));
-    TfrSpellCheck suggestionDialog(&main.window);
+    SuggestionDialog suggestionDialog(&main.window);
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     const QString dir = empty.path();

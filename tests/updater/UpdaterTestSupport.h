@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/TOwnerForm.h"
+#include "updater/CreationEventOwner.h"
 
 #include <QList>
 #include <QPair>
@@ -13,7 +13,7 @@
 #include <memory>
 
 // A window with a creation event, as the main window is.
-class TestForm : public QWidget, public TOwnerForm {
+class TestForm : public QWidget, public CreationEventOwner {
 public:
     QWidget* FormWidget() override { return this; }
 };

@@ -1,13 +1,13 @@
 // A small stamped program for the end-to-end tests of the single-instance guard and the update
-// run: a window that owns a TAutoUpdater configured from the deployment file beside it, as the
+// run: a window that owns a AutoUpdater configured from the deployment file beside it, as the
 // main window's AutoUpdater1 is. It writes what happens to the file named by SNIPDOCK_TEST_LOG:
 //   start <pid> <version> / shown <pid> <version> / raised <pid> / ended <pid> / box <pid> <text>
 // SNIPDOCK_TEST_STAY_MS keeps a shown window for that long; SNIPDOCK_TEST_ANSWER ("yes"/"no")
 // answers the update question.
 #include "app/UpdaterSetup.h"
 #include "platform/Platform.h"
-#include "updater/TAutoUpdater.h"
-#include "updater/TOwnerForm.h"
+#include "updater/AutoUpdater.h"
+#include "updater/CreationEventOwner.h"
 #include "updater/UpdateDeployment.h"
 #include "updater/VersionStamp.h"
 
@@ -42,7 +42,7 @@ public:
     }
 };
 
-class Owner : public QWidget, public TOwnerForm {
+class Owner : public QWidget, public CreationEventOwner {
 public:
     QWidget* FormWidget() override { return this; }
 };
@@ -60,9 +60,9 @@ int main(int argc, char* argv[]) {
 
     Owner owner;
     owner.setObjectName(QStringLiteral("fmCopy"));
-    TAutoUpdater updater(owner);
+    AutoUpdater updater(owner);
     configureUpdater(updater, ReadInstalledUpdateDeployment());
-    QObject::connect(&updater, &TAutoUpdater::RaiseRequested, &owner,
+    QObject::connect(&updater, &AutoUpdater::RaiseRequested, &owner,
                      [] { logLine(QStringLiteral("raised ") + pid()); });
     owner.DoCreate(&owner);
     if (owner.TerminateRequested) {

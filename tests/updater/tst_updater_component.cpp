@@ -1,7 +1,7 @@
 #include "UpdaterTestSupport.h"
 #include "app/UpdaterSetup.h"
 #include "platform/Scripted.h"
-#include "updater/TAutoUpdater.h"
+#include "updater/AutoUpdater.h"
 #include "updater/UpdateDeployment.h"
 
 #include <QPointer>
@@ -35,11 +35,11 @@ private Q_SLOTS:
 
 void UpdaterComponentTest::newComponentHasTheDefaults() {
     TestForm form;
-    TAutoUpdater updater(form);
-    QCOMPARE(updater.UpdateType, tUpdateType::UseSql);
+    AutoUpdater updater(form);
+    QCOMPARE(updater.UpdateType, UpdateSourceType::UseSql);
     QCOMPARE(quint8(updater.UpdateType), quint8(0));
-    const TSqlProps& sql = updater.SqlProperties();
-    const tFTPProps& ftp = updater.FTPProperties();
+    const SqlSourceSettings& sql = updater.SqlProperties();
+    const FtpSourceSettings& ftp = updater.FTPProperties();
     const QStringList strings = {sql.TableToUse,
                                  sql.DownloadField,
                                  sql.FileNameField,
@@ -65,11 +65,11 @@ void UpdaterComponentTest::newComponentHasTheDefaults() {
     QVERIFY(!updater.OnAfterRun);
     QVERIFY(!updater.DoUpdate);
     QCOMPARE(updater.UpdateRowId, 0);
-    QCOMPARE(updater.OwnerForm, static_cast<TOwnerForm*>(&form));
+    QCOMPARE(updater.OwnerForm, static_cast<CreationEventOwner*>(&form));
 }
 
 void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
-    TSqlProps sql;
+    SqlSourceSettings sql;
     sql.TableToUse = QStringLiteral("builds");
     sql.DownloadField = QStringLiteral("exe");
     sql.FileNameField = QStringLiteral("name");
@@ -77,13 +77,13 @@ void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
     sql.UploadDateField = QStringLiteral("uploaded");
     sql.ConnectiontoUse = QStringLiteral("updates");
     sql.SignatureField = QStringLiteral("sig");
-    tFileProps file;
+    FileSourceSettings file;
     file.CheckFile = QStringLiteral("/srv/v.txt");
     file.UpdatedFile = QStringLiteral("/srv/snipdock");
-    tWebProps web;
+    WebSourceSettings web;
     web.HttpFile = QStringLiteral("http://127.0.0.1/v.txt");
     web.HttpUpdateFile = QStringLiteral("http://127.0.0.1/exe");
-    tFTPProps ftp;
+    FtpSourceSettings ftp;
     ftp.Server = QStringLiteral("127.0.0.1");
     ftp.Port = 70000;
     ftp.Username = QStringLiteral("snip");
@@ -92,21 +92,21 @@ void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
     ftp.FTPFile = QStringLiteral("v.txt");
     ftp.TargetFile = QStringLiteral("t.txt");
 
-    TSqlProps sqlCopy;
+    SqlSourceSettings sqlCopy;
     sqlCopy.Assign(sql);
     QCOMPARE(QStringList({sqlCopy.TableToUse, sqlCopy.DownloadField, sqlCopy.FileNameField, sqlCopy.VersionField,
                           sqlCopy.UploadDateField, sqlCopy.ConnectiontoUse, sqlCopy.SignatureField}),
              QStringList({sql.TableToUse, sql.DownloadField, sql.FileNameField, sql.VersionField, sql.UploadDateField,
                           sql.ConnectiontoUse, sql.SignatureField}));
-    tFileProps fileCopy;
+    FileSourceSettings fileCopy;
     fileCopy.Assign(file);
     QCOMPARE(fileCopy.CheckFile, file.CheckFile);
     QCOMPARE(fileCopy.UpdatedFile, file.UpdatedFile);
-    tWebProps webCopy;
+    WebSourceSettings webCopy;
     webCopy.Assign(web);
     QCOMPARE(webCopy.HttpFile, web.HttpFile);
     QCOMPARE(webCopy.HttpUpdateFile, web.HttpUpdateFile);
-    tFTPProps ftpCopy;
+    FtpSourceSettings ftpCopy;
     ftpCopy.Assign(ftp);
     QCOMPARE(QStringList({ftpCopy.Server, ftpCopy.Username, ftpCopy.Password, ftpCopy.Dir, ftpCopy.FTPFile,
                           ftpCopy.TargetFile}),
@@ -114,14 +114,14 @@ void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
     QCOMPARE(ftpCopy.Port, 70000);
 
     // Every other kind is refused and the target keeps what it had.
-    const QList<TPersistent*> groups = {&sql, &file, &web, &ftp};
-    const QList<TPersistent*> copies = {&sqlCopy, &fileCopy, &webCopy, &ftpCopy};
-    for (TPersistent* target : copies) {
-        for (TPersistent* source : groups) {
+    const QList<SettingsGroup*> groups = {&sql, &file, &web, &ftp};
+    const QList<SettingsGroup*> copies = {&sqlCopy, &fileCopy, &webCopy, &ftpCopy};
+    for (SettingsGroup* target : copies) {
+        for (SettingsGroup* source : groups) {
             if (source->ClassName() == target->ClassName())
                 continue;
-            tWebProps webBefore = webCopy;
-            tFTPProps ftpBefore = ftpCopy;
+            WebSourceSettings webBefore = webCopy;
+            FtpSourceSettings ftpBefore = ftpCopy;
             try {
                 target->Assign(*source);
                 QFAIL(qPrintable(source->ClassName() + QStringLiteral(" was assigned to ") + target->ClassName()));
@@ -140,11 +140,11 @@ void UpdaterComponentTest::groupsCopyTheirOwnKindAndRefuseOthers() {
 
 void UpdaterComponentTest::groupSettersCopyInsteadOfTakingOver() {
     TestForm form;
-    TAutoUpdater updater(form);
-    tWebProps* handed = new tWebProps;
+    AutoUpdater updater(form);
+    WebSourceSettings* handed = new WebSourceSettings;
     handed->HttpFile = QStringLiteral("http://127.0.0.1/a.txt");
     handed->HttpUpdateFile = QStringLiteral("http://127.0.0.1/a");
-    tWebProps* own = &updater.WebProperties();
+    WebSourceSettings* own = &updater.WebProperties();
     updater.setWebProperties(*handed);
     handed->HttpFile = QStringLiteral("http://127.0.0.1/changed.txt");
     delete handed; // the component never holds on to what it was given
@@ -152,7 +152,7 @@ void UpdaterComponentTest::groupSettersCopyInsteadOfTakingOver() {
     QCOMPARE(updater.WebProperties().HttpFile, QStringLiteral("http://127.0.0.1/a.txt"));
     QCOMPARE(updater.WebProperties().HttpUpdateFile, QStringLiteral("http://127.0.0.1/a"));
 
-    tFileProps wrongKind;
+    FileSourceSettings wrongKind;
     wrongKind.CheckFile = QStringLiteral("/x");
     QVERIFY_THROWS_EXCEPTION(AssignError, updater.setWebProperties(wrongKind));
     QCOMPARE(updater.WebProperties().HttpFile, QStringLiteral("http://127.0.0.1/a.txt"));
@@ -168,7 +168,7 @@ void UpdaterComponentTest::takesOverAndChainsTheCreationEvent() {
         calls << QString::fromLatin1(form.isVisible() ? "owner handler, visible" : "owner handler, hidden");
         seenSender = sender;
     };
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     QVERIFY(updater.SavedOnCreate);
     updater.OnAfterRun = [&](QObject* sender) {
         calls << QStringLiteral("after run");
@@ -185,7 +185,7 @@ void UpdaterComponentTest::takesOverAndChainsTheCreationEvent() {
 void UpdaterComponentTest::ownerWithoutHandlerGoesStraightOn() {
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     QVERIFY(!updater.SavedOnCreate);
     QVERIFY(form.OnCreate);
     bool afterRun = false;
@@ -197,9 +197,9 @@ void UpdaterComponentTest::ownerWithoutHandlerGoesStraightOn() {
 
 void UpdaterComponentTest::restartKeepsTheOwnerHidden() {
     // A run that restarts the program: no OnAfterRun, the owner is never shown.
-    class RestartingUpdater : public TAutoUpdater {
+    class RestartingUpdater : public AutoUpdater {
     public:
-        using TAutoUpdater::TAutoUpdater;
+        using AutoUpdater::AutoUpdater;
         bool RunUpdate() override { return true; }
     };
     ScopedPlatform platform;
@@ -219,7 +219,7 @@ void UpdaterComponentTest::restartKeepsTheOwnerHidden() {
 
 void UpdaterComponentTest::destroyedWithItsOwner() {
     auto* form = new TestForm;
-    QPointer<TAutoUpdater> updater = new TAutoUpdater(*form);
+    QPointer<AutoUpdater> updater = new AutoUpdater(*form);
     QCOMPARE(updater->parent(), static_cast<QObject*>(form));
     delete form;
     QVERIFY(updater.isNull());
@@ -231,24 +231,24 @@ void UpdaterComponentTest::sourceIsConfigured_data() {
     QTest::addColumn<bool>("configured");
     // settings: HttpFile, HttpUpdateFile, Server, CheckFile, UpdatedFile, ConnectiontoUse, TableToUse
     const QStringList none(7);
-    QTest::newRow("web, nothing") << int(tUpdateType::UseWeb) << none << false;
-    QTest::newRow("web, both URLs") << int(tUpdateType::UseWeb)
+    QTest::newRow("web, nothing") << int(UpdateSourceType::UseWeb) << none << false;
+    QTest::newRow("web, both URLs") << int(UpdateSourceType::UseWeb)
                                     << QStringList{"http://127.0.0.1/v.txt", "http://127.0.0.1/e", "", "", "", "", ""}
                                     << true;
-    QTest::newRow("web, no host in URL") << int(tUpdateType::UseWeb)
+    QTest::newRow("web, no host in URL") << int(UpdateSourceType::UseWeb)
                                          << QStringList{"/downloads/v.txt", "/downloads/e", "", "", "", "", ""}
                                          << false;
-    QTest::newRow("ftp, server") << int(tUpdateType::UseFTP) << QStringList{"", "", "127.0.0.1", "", "", "", ""}
+    QTest::newRow("ftp, server") << int(UpdateSourceType::UseFTP) << QStringList{"", "", "127.0.0.1", "", "", "", ""}
                                  << true;
     QTest::newRow("ftp, web URLs only")
-        << int(tUpdateType::UseFTP) << QStringList{"http://127.0.0.1/v.txt", "http://127.0.0.1/e", "", "", "", "", ""}
-        << false;
-    QTest::newRow("file, paths") << int(tUpdateType::UseFile) << QStringList{"", "", "", "/srv/v.txt", "", "", ""}
+        << int(UpdateSourceType::UseFTP)
+        << QStringList{"http://127.0.0.1/v.txt", "http://127.0.0.1/e", "", "", "", "", ""} << false;
+    QTest::newRow("file, paths") << int(UpdateSourceType::UseFile) << QStringList{"", "", "", "/srv/v.txt", "", "", ""}
                                  << true;
     QTest::newRow("sql, connection and table")
-        << int(tUpdateType::UseSql) << QStringList{"", "", "", "", "", "updates", "builds"} << true;
-    QTest::newRow("sql, no connection") << int(tUpdateType::UseSql) << QStringList{"", "", "", "", "", "", "builds"}
-                                        << false;
+        << int(UpdateSourceType::UseSql) << QStringList{"", "", "", "", "", "updates", "builds"} << true;
+    QTest::newRow("sql, no connection") << int(UpdateSourceType::UseSql)
+                                        << QStringList{"", "", "", "", "", "", "builds"} << false;
 }
 
 void UpdaterComponentTest::sourceIsConfigured() {
@@ -256,8 +256,8 @@ void UpdaterComponentTest::sourceIsConfigured() {
     QFETCH(QStringList, settings);
     QFETCH(bool, configured);
     TestForm form;
-    TAutoUpdater updater(form);
-    updater.UpdateType = tUpdateType(type);
+    AutoUpdater updater(form);
+    updater.UpdateType = UpdateSourceType(type);
     updater.WebProperties().HttpFile = settings[0];
     updater.WebProperties().HttpUpdateFile = settings[1];
     updater.FTPProperties().Server = settings[2];
@@ -279,17 +279,17 @@ void UpdaterComponentTest::deploymentFileConfiguresAutoUpdater1() {
                             "Password=must-not-be-used\n"
                             "PublicKey=RWT5zu0RIg+XjAVGaVRPv7vMWtPxf8LUfPHiA5KBEaKQ2JaWAJL6KQNl\n"));
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureUpdater(updater, ReadUpdateDeployment(path));
 
-    QCOMPARE(updater.UpdateType, tUpdateType::UseWeb);
+    QCOMPARE(updater.UpdateType, UpdateSourceType::UseWeb);
     // https unless the deployment says otherwise.
     QCOMPARE(updater.WebProperties().HttpFile,
              QStringLiteral("https://updates.example.test:8080/downloads/SnipdockUpdate.txt"));
     QCOMPARE(updater.WebProperties().HttpUpdateFile,
              QStringLiteral("https://updates.example.test:8080/downloads/SnipdockTo.exe"));
     QVERIFY(updater.DeploymentProblem.isEmpty());
-    const tFTPProps& ftp = updater.FTPProperties();
+    const FtpSourceSettings& ftp = updater.FTPProperties();
     QCOMPARE(ftp.Server, QStringLiteral("updates.example.test"));
     QCOMPARE(ftp.Port, 2121);
     QCOMPARE(ftp.Username, QStringLiteral("deploy"));
@@ -318,15 +318,15 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource_data() {
     QTest::addColumn<QString>("settings"); // lines of [Update] besides PublicKey; @ stands for the test folder
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("expected"); // name=value of what the updater then holds
-    QTest::newRow("web, default") << "Host=updates.example.test" << int(tUpdateType::UseWeb)
+    QTest::newRow("web, default") << "Host=updates.example.test" << int(UpdateSourceType::UseWeb)
                                   << QStringList{"HttpFile=https://updates.example.test/downloads/SnipdockUpdate.txt",
                                                  "HttpUpdateFile=https://updates.example.test/downloads/SnipdockTo.exe",
                                                  "Timeout=300"};
     QTest::newRow("web, http, port, time limit")
-        << "Source=web\nHost=10.0.0.7\nScheme=http\nHttpPort=8080\nTimeout=60" << int(tUpdateType::UseWeb)
+        << "Source=web\nHost=10.0.0.7\nScheme=http\nHttpPort=8080\nTimeout=60" << int(UpdateSourceType::UseWeb)
         << QStringList{"HttpFile=http://10.0.0.7:8080/downloads/SnipdockUpdate.txt", "Timeout=60"};
     QTest::newRow("ftp, defaults") << "Source=ftp\nHost=files.example.test\nFtpAccount=deploy"
-                                   << int(tUpdateType::UseFTP)
+                                   << int(UpdateSourceType::UseFTP)
                                    << QStringList{"Server=files.example.test",
                                                   "Port=21",
                                                   "Username=deploy",
@@ -337,14 +337,15 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource_data() {
                                                   "Password="};
     QTest::newRow("ftp, folder and file named")
         << "Source=FTP\nHost=files.example.test\nFtpPort=2121\nFtpFolder=/pub/snip/\nFtpVersionFile=version.txt"
-        << int(tUpdateType::UseFTP)
+        << int(UpdateSourceType::UseFTP)
         << QStringList{"Port=2121", "Dir=/pub/snip/", "FTPFile=version.txt", "TargetFile=version.txt"};
-    QTest::newRow("ftp, anonymous without TLS") << "Source=ftp\nHost=files.example.test\nFtpTls=false"
-                                                << int(tUpdateType::UseFTP) << QStringList{"UseTls=false", "Username="};
-    QTest::newRow("folder") << "Source=folder\nFolder=@" << int(tUpdateType::UseFile)
+    QTest::newRow("ftp, anonymous without TLS")
+        << "Source=ftp\nHost=files.example.test\nFtpTls=false" << int(UpdateSourceType::UseFTP)
+        << QStringList{"UseTls=false", "Username="};
+    QTest::newRow("folder") << "Source=folder\nFolder=@" << int(UpdateSourceType::UseFile)
                             << QStringList{"CheckFile=@/SnipdockUpdate.txt", "UpdatedFile=@/SnipdockTo.exe"};
     QTest::newRow("database, SQLite") << "Source=database\nDriver=QSQLITE\nDatabase=@/builds.sqlite"
-                                      << int(tUpdateType::UseSql)
+                                      << int(UpdateSourceType::UseSql)
                                       << QStringList{"TableToUse=builds",
                                                      "DownloadField=build",
                                                      "FileNameField=filename",
@@ -357,7 +358,7 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource_data() {
     QTest::newRow("database, PostgreSQL, names given")
         << "Source=database\nDriver=QPSQL\nHost=db.example.test\nDbPort=5433\nDatabase=releases\nDbUser=deploy\n"
            "DbPassword=never-read\nTable=published\nBuildColumn=exe\nSignatureColumn=sig"
-        << int(tUpdateType::UseSql)
+        << int(UpdateSourceType::UseSql)
         << QStringList{"TableToUse=published",
                        "DownloadField=exe",
                        "SignatureField=sig",
@@ -387,25 +388,25 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource() {
     const UpdateDeployment deployment = ReadUpdateDeployment(path);
     QCOMPARE(deployment.problem, QString());
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureUpdater(updater, deployment);
     QCOMPARE(int(updater.UpdateType), type);
     QVERIFY(updater.HasUpdateSource());
-    const tFTPProps& ftp = updater.FTPProperties();
-    const TSqlProps& sql = updater.SqlProperties();
+    const FtpSourceSettings& ftp = updater.FTPProperties();
+    const SqlSourceSettings& sql = updater.SqlProperties();
     const QSqlDatabase db = QSqlDatabase::database(UpdateDatabaseConnectionName(), false);
     const QMap<QString, QString> held = {
         {"HttpFile", updater.WebProperties().HttpFile},
         {"HttpUpdateFile", updater.WebProperties().HttpUpdateFile},
         {"Timeout", QString::number(updater.UpdateTimeoutSeconds)},
         {"Server", ftp.Server},
-        {"Port", type == int(tUpdateType::UseSql) ? QString::number(db.port()) : QString::number(ftp.Port)},
+        {"Port", type == int(UpdateSourceType::UseSql) ? QString::number(db.port()) : QString::number(ftp.Port)},
         {"Username", ftp.Username},
         {"Dir", ftp.Dir},
         {"FTPFile", ftp.FTPFile},
         {"TargetFile", ftp.TargetFile},
         {"UseTls", ftp.UseTls ? "true" : "false"},
-        {"Password", type == int(tUpdateType::UseSql) ? db.password() : ftp.Password},
+        {"Password", type == int(UpdateSourceType::UseSql) ? db.password() : ftp.Password},
         {"CheckFile", updater.FileProperties().CheckFile},
         {"UpdatedFile", updater.FileProperties().UpdatedFile},
         {"TableToUse", sql.TableToUse},
@@ -425,7 +426,7 @@ void UpdaterComponentTest::deploymentFileConfiguresEverySource() {
         QVERIFY2(held.contains(name), qPrintable(name));
         QCOMPARE(held.value(name), value);
     }
-    if (type == int(tUpdateType::UseSql))
+    if (type == int(UpdateSourceType::UseSql))
         QCOMPARE(sql.ConnectiontoUse, UpdateDatabaseConnectionName());
 }
 
@@ -487,9 +488,9 @@ void UpdaterComponentTest::unusableDeploymentSaysWhyOnce() {
 
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureUpdater(updater, deployment);
-    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+    QSignalSpy progress(&updater, &AutoUpdater::ProgressShown);
     // One box and one log line at the start, then the program goes on as usual.
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Snipdock: ") + problem));
     form.DoCreate(&form);
@@ -552,7 +553,7 @@ void UpdaterComponentTest::withoutDeploymentNothingIsCheckedOrShown() {
             QVERIFY(writeFile(path, c.file));
         ScopedPlatform platform;
         TestForm form;
-        TAutoUpdater updater(form);
+        AutoUpdater updater(form);
         const UpdateDeployment deployment = ReadUpdateDeployment(path);
         QVERIFY2(deployment.host.isEmpty(), c.name);
         configureUpdater(updater, deployment);

@@ -3,8 +3,8 @@
 // stand-in libcurl of curl_refusing.cpp on LD_LIBRARY_PATH, against real servers on 127.0.0.1.
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
+#include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
-#include "updater/TAutoUpdater.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,7 +91,7 @@ void UpdaterCurlTest::refusedOptionMeansNoTransfer() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::No);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = m_running;
     updater.TrustedCaFile = m_certificate.certificate();
     bool ok = false;
@@ -102,7 +102,7 @@ void UpdaterCurlTest::refusedOptionMeansNoTransfer() {
                                          QStringLiteral("probe.txt"));
         });
     } else {
-        updater.UpdateType = tUpdateType::UseWeb;
+        updater.UpdateType = UpdateSourceType::UseWeb;
         const QString base = QStringLiteral("https://127.0.0.1:%1/downloads/").arg(m_https->port());
         updater.WebProperties().HttpFile = base + QStringLiteral("SnipdockUpdate.txt");
         updater.WebProperties().HttpUpdateFile = base + QStringLiteral("SnipdockTo.exe");

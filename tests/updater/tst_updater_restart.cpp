@@ -1,4 +1,4 @@
-// Real processes: a stamped program that owns a TAutoUpdater replaces itself with a newer
+// Real processes: a stamped program that owns a AutoUpdater replaces itself with a newer
 // signed build served over https on 127.0.0.1 and restarts into it, or refuses it and carries
 // on; a download that trickles ends by the time limit with the program in place, also when the
 // process is killed meanwhile; and the single-instance guard across many starts and after a crash.

@@ -3,9 +3,9 @@
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
 #include "store/DateTimeText.h"
-#include "updater/TAnimate.h"
-#include "updater/TAutoUpdater.h"
-#include "updater/TFrmAnimate.h"
+#include "updater/AutoUpdater.h"
+#include "updater/ProgressAnimation.h"
+#include "updater/UpdateProgressWindow.h"
 #include "updater/VersionStamp.h"
 
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ private Q_SLOTS:
 private:
     // An updater on the file source: X is a build of OldVersion in m_dir, the offered build
     // (signed) and its version file in m_dir/offer.
-    void configure(TAutoUpdater& updater, const QString& offeredVersion);
+    void configure(AutoUpdater& updater, const QString& offeredVersion);
     QString exePath() const { return m_dir->filePath(QStringLiteral("snipdock")); }
     QString offerPath() const { return m_dir->filePath(QStringLiteral("offer/snipdock")); }
 
@@ -86,10 +86,10 @@ void UpdaterRunTest::cleanup() {
     m_cache.reset();
 }
 
-void UpdaterRunTest::configure(TAutoUpdater& updater, const QString& offeredVersion) {
+void UpdaterRunTest::configure(AutoUpdater& updater, const QString& offeredVersion) {
     updater.ExecutablePath = exePath();
-    updater.UpdateType = tUpdateType::UseFile;
-    tFileProps file;
+    updater.UpdateType = UpdateSourceType::UseFile;
+    FileSourceSettings file;
     file.CheckFile = m_dir->filePath(QStringLiteral("offer/version.txt"));
     file.UpdatedFile = offerPath();
     updater.setFileProperties(file);
@@ -122,7 +122,7 @@ void UpdaterRunTest::scheduleDecidesWhetherToCheck() {
     ScopedPlatform platform;
     platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(14, 30, 0)));
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     // An offer no newer than the running build: a check that runs asks nothing.
     configure(updater, OldVersion);
     if (stamp.startsWith('@')) {
@@ -133,7 +133,7 @@ void UpdaterRunTest::scheduleDecidesWhetherToCheck() {
         QVERIFY(writeFile(updater.UpdateStampPath(), stamp));
     bool afterRun = false;
     updater.OnAfterRun = [&](QObject*) { afterRun = form.isHidden(); };
-    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+    QSignalSpy progress(&updater, &AutoUpdater::ProgressShown);
 
     form.DoCreate(&form);
 
@@ -160,11 +160,11 @@ void UpdaterRunTest::acceptedUpdateInstallsAndRestarts() {
     ScopedPlatform platform;
     platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
     // A backup left by the update before is replaced by this one's.
     QVERIFY(writeFile(updater.BackupPath(), "the build before last"));
-    QSignalSpy install(&updater, &TAutoUpdater::InstallStarted);
+    QSignalSpy install(&updater, &AutoUpdater::InstallStarted);
 
     QVERIFY(updater.RunUpdate());
 
@@ -199,7 +199,7 @@ void UpdaterRunTest::failedFetchLeavesTheProgramInPlace() {
     QFETCH(QString, error);
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
     if (damage == QLatin1String("tamper")) {
         QByteArray bytes = m_newBuild;
@@ -263,7 +263,7 @@ void UpdaterRunTest::backupNameIsNeverFollowed() {
     QFETCH(bool, installs);
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
     if (tampered) {
         QByteArray bytes = m_newBuild;
@@ -326,11 +326,11 @@ void UpdaterRunTest::answeringNoLeavesEverythingAsItWas() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::No);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
     updater.DontAskToUpdate = false;
     const QDateTime modified = QFileInfo(exePath()).lastModified();
-    QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+    QSignalSpy progress(&updater, &AutoUpdater::ProgressShown);
     bool afterRun = false;
     updater.OnAfterRun = [&](QObject*) { afterRun = true; };
 
@@ -358,7 +358,7 @@ void UpdaterRunTest::noHoldsForTheInterval() {
         platform.dialogs.clear();
         platform.dialogs.answers.enqueue(answer);
         TestForm form;
-        TAutoUpdater updater(form);
+        AutoUpdater updater(form);
         configure(updater, NewVersion);
         updater.DontAskToUpdate = false;
         form.DoCreate(&form);
@@ -379,7 +379,7 @@ void UpdaterRunTest::noHoldsForTheInterval() {
     QVERIFY(platform.shell.started.isEmpty());
     // Nothing is left in the cache but the stamp.
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
     QCOMPARE(QDir(updater.GetTempDir()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("snipdock_update.txt")});
@@ -411,9 +411,9 @@ void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel() {
 
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configure(updater, NewVersion);
-    updater.UpdateType = tUpdateType::UseWeb;
+    updater.UpdateType = UpdateSourceType::UseWeb;
     const QString base = QStringLiteral("https://127.0.0.1:%1/downloads/").arg(server->port());
     updater.WebProperties().HttpFile = base + QStringLiteral("SnipdockUpdate.txt");
     updater.WebProperties().HttpUpdateFile = base + QStringLiteral("SnipdockTo.exe");
@@ -422,13 +422,13 @@ void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel() {
     const QDateTime modified = QFileInfo(exePath()).lastModified();
     // While the download runs the program is where it was, whole; then Cancel is pressed.
     bool inPlaceDuringDownload = false;
-    connect(&updater, &TAutoUpdater::InstallStarted, this, [&] {
+    connect(&updater, &AutoUpdater::InstallStarted, this, [&] {
         QTimer::singleShot(1500, this, [&] {
             inPlaceDuringDownload = readFile(exePath()) == m_oldBuild && QFileInfo(exePath()).isExecutable();
             if (!cancel)
                 return;
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* progress = qobject_cast<TFrmAnimate*>(window))
+                if (auto* progress = qobject_cast<UpdateProgressWindow*>(window))
                     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("CancelButton")),
                                       Qt::LeftButton);
             }
@@ -468,13 +468,13 @@ void UpdaterRunTest::unwritableDirectoryNeverReplacesItself() {
     for (const Case& c : cases) {
         ScopedPlatform platform;
         TestForm form;
-        TAutoUpdater updater(form);
+        AutoUpdater updater(form);
         configure(updater, NewVersion);
         updater.ExecutablePath = c.exe;
         const QFile::Permissions before = QFileInfo(m_dir->path()).permissions();
         if (c.readOnlyDir)
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        QSignalSpy progress(&updater, &TAutoUpdater::ProgressShown);
+        QSignalSpy progress(&updater, &AutoUpdater::ProgressShown);
         const bool canReplace = updater.CanReplaceExecutable();
         const bool restarted = updater.RunUpdate();
         QFile::setPermissions(m_dir->path(), before);
@@ -512,20 +512,20 @@ void UpdaterRunTest::filesBesideTheExecutable() {
     QFETCH(QString, backup);
     QFETCH(QString, stampName);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = exe;
     QCOMPARE(updater.BackupPath(), backup);
     QCOMPARE(updater.UpdateStampPath(), updater.GetTempDir() + stampName);
 }
 
 void UpdaterRunTest::progressWindowShowsBothPhases() {
-    TFrmAnimate window;
+    UpdateProgressWindow window;
     auto* checkingPanel = window.findChild<QWidget*>(QStringLiteral("Panel1"));
     auto* checkingLabel = window.findChild<QLabel*>(QStringLiteral("Label2"));
-    auto* checkingClip = window.findChild<TAnimate*>(QStringLiteral("Checking"));
+    auto* checkingClip = window.findChild<ProgressAnimation*>(QStringLiteral("Checking"));
     auto* updatingPanel = window.findChild<QWidget*>(QStringLiteral("Updating"));
     auto* updatingLabel = window.findChild<QLabel*>(QStringLiteral("Label1"));
-    auto* updatingClip = window.findChild<TAnimate*>(QStringLiteral("Animate1"));
+    auto* updatingClip = window.findChild<ProgressAnimation*>(QStringLiteral("Animate1"));
     auto* cancelButton = window.findChild<QPushButton*>(QStringLiteral("CancelButton"));
     QVERIFY(checkingPanel && checkingLabel && checkingClip && updatingPanel && updatingLabel && updatingClip &&
             cancelButton);
@@ -570,7 +570,7 @@ void UpdaterRunTest::progressWindowShowsBothPhases() {
     QVERIFY(!cancelButton->geometry().intersects(checkingClip->geometry()));
     const QRect clip(updatingClip->mapTo(&window, QPoint((updatingClip->width() - 270) / 2, 0)), QSize(270, 54));
     QVERIFY(!cancelButton->geometry().intersects(clip));
-    QSignalSpy cancelled(&window, &TFrmAnimate::cancelClicked);
+    QSignalSpy cancelled(&window, &UpdateProgressWindow::cancelClicked);
     QTest::mouseClick(cancelButton, Qt::LeftButton);
     QTest::mouseClick(cancelButton, Qt::LeftButton);
     QCOMPARE(cancelled.size(), 1);

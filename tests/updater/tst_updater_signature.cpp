@@ -1,7 +1,7 @@
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
+#include "updater/AutoUpdater.h"
 #include "updater/Signature.h"
-#include "updater/TAutoUpdater.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -215,9 +215,9 @@ void UpdaterSignatureTest::fetchWritesOnlyASignedBuild() {
 
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = m_running;
-    updater.UpdateType = tUpdateType::UseFile;
+    updater.UpdateType = UpdateSourceType::UseFile;
     updater.FileProperties().CheckFile = check;
     updater.FileProperties().UpdatedFile = updated;
     updater.DontAskToUpdate = true;

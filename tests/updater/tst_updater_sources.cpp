@@ -1,7 +1,7 @@
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
+#include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
-#include "updater/TAutoUpdater.h"
 #include "updater/VersionStamp.h"
 
 #include <QSqlDatabase>
@@ -42,8 +42,8 @@ private Q_SLOTS:
     void databaseNoRowAndBadSettings();
 
 private:
-    void configureWeb(TAutoUpdater& updater, quint16 port, const QString& checkPath, const QString& exePath) const;
-    void configureFtp(TAutoUpdater& updater) const;
+    void configureWeb(AutoUpdater& updater, quint16 port, const QString& checkPath, const QString& exePath) const;
+    void configureFtp(AutoUpdater& updater) const;
     // Opens (and fills) the builds table for driver; false with a reason to skip.
     bool prepareDatabase(const QString& driver, QString* connection, QString* reason);
 
@@ -127,22 +127,22 @@ void UpdaterSourcesTest::cleanupTestCase() {
     m_plainFtp.reset();
 }
 
-void UpdaterSourcesTest::configureWeb(TAutoUpdater& updater, quint16 port, const QString& checkPath,
+void UpdaterSourcesTest::configureWeb(AutoUpdater& updater, quint16 port, const QString& checkPath,
                                       const QString& exePath) const {
     updater.ExecutablePath = m_running;
     updater.SignaturePublicKey = m_key.publicKey();
-    updater.UpdateType = tUpdateType::UseWeb;
+    updater.UpdateType = UpdateSourceType::UseWeb;
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     updater.WebProperties().HttpFile = base + checkPath;
     updater.WebProperties().HttpUpdateFile = base + exePath;
 }
 
-void UpdaterSourcesTest::configureFtp(TAutoUpdater& updater) const {
+void UpdaterSourcesTest::configureFtp(AutoUpdater& updater) const {
     updater.ExecutablePath = m_running;
     updater.SignaturePublicKey = m_key.publicKey();
     updater.TrustedCaFile = m_certificate.certificate();
-    updater.UpdateType = tUpdateType::UseFTP;
-    tFTPProps& ftp = updater.FTPProperties();
+    updater.UpdateType = UpdateSourceType::UseFTP;
+    FtpSourceSettings& ftp = updater.FTPProperties();
     ftp.Server = QStringLiteral("127.0.0.1");
     ftp.Port = m_ftp->port();
     ftp.Username = QStringLiteral("snip");
@@ -162,7 +162,7 @@ void UpdaterSourcesTest::webCheckAndFetch() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(answer);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureWeb(updater, m_http->port(), QStringLiteral("/downloads/SnipdockUpdate.txt"),
                  QStringLiteral("/downloads/SnipdockTo.exe"));
     runOnWorker([&updater] { updater.CheckForUpdate(); });
@@ -210,7 +210,7 @@ void UpdaterSourcesTest::webFailuresAreQuiet() {
     QFETCH(QString, fetchError);
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureWeb(updater, serverUp ? m_http->port() : closedLoopbackPort(), checkPath, exePath);
     const QString temp = GetTempDirPath();
     QFile::remove(temp + ExtractUrlFileName(checkPath));
@@ -261,7 +261,7 @@ void UpdaterSourcesTest::webTransportRules() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureWeb(updater, https ? m_https->port() : m_http->port(), QStringLiteral("/downloads/SnipdockUpdate.txt"),
                  exePath);
     if (https) {
@@ -293,7 +293,7 @@ void UpdaterSourcesTest::ftpCheckAndFetch() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureFtp(updater);
     const QString temp = GetTempDirPath();
     QFile::remove(temp + QStringLiteral("snipdock"));
@@ -318,7 +318,7 @@ void UpdaterSourcesTest::ftpCheckAndFetch() {
 void UpdaterSourcesTest::ftpCheckGoesOnAfterFailedDownloads() {
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     configureFtp(updater);
     updater.FTPProperties().Dir = QStringLiteral("/gone/");
     updater.FileProperties().CheckFile = QStringLiteral("/previous/SnipdockUpdate.txt");
@@ -338,7 +338,7 @@ void UpdaterSourcesTest::ftpCheckGoesOnAfterFailedDownloads() {
 void UpdaterSourcesTest::ftpLocalNameStaysInTheTempDir() {
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.TrustedCaFile = m_certificate.certificate();
     const QString escaped = QFileInfo(GetTempDirPath() + QStringLiteral("../escaped.txt")).absoluteFilePath();
     QFile::remove(escaped);
@@ -388,7 +388,7 @@ void UpdaterSourcesTest::ftpFailuresSayWhy() {
     QFETCH(QString, message);
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.TrustedCaFile = m_certificate.certificate();
     const QString local = GetTempDirPath() + QStringLiteral("ftp-probe.txt");
     QFile::remove(local);
@@ -432,7 +432,7 @@ void UpdaterSourcesTest::ftpPasswordOnlyOverTls() {
         const qsizetype seenBefore = server->output().size();
         ScopedPlatform platform;
         TestForm form;
-        TAutoUpdater updater(form);
+        AutoUpdater updater(form);
         updater.TrustedCaFile = m_certificate.certificate();
         updater.FTPProperties().UseTls = c.useTls;
         const QString local = GetTempDirPath() + QStringLiteral("ftp-tls-probe.txt");
@@ -545,11 +545,11 @@ void UpdaterSourcesTest::databaseCheckAndFetch() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = m_running;
     updater.SignaturePublicKey = m_key.publicKey();
-    updater.UpdateType = tUpdateType::UseSql;
-    TSqlProps& sql = updater.SqlProperties();
+    updater.UpdateType = UpdateSourceType::UseSql;
+    SqlSourceSettings& sql = updater.SqlProperties();
     sql.ConnectiontoUse = connection;
     sql.TableToUse = QStringLiteral("builds");
     sql.DownloadField = QStringLiteral("exe");
@@ -614,12 +614,12 @@ void UpdaterSourcesTest::databaseNoRowAndBadSettings() {
         QSKIP(qPrintable(reason));
     ScopedPlatform platform;
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = m_dir.filePath(QStringLiteral("bin/") + executable);
     if (executable == QLatin1String("snipdock"))
         updater.ExecutablePath = m_running;
-    updater.UpdateType = tUpdateType::UseSql;
-    TSqlProps& sql = updater.SqlProperties();
+    updater.UpdateType = UpdateSourceType::UseSql;
+    SqlSourceSettings& sql = updater.SqlProperties();
     sql.ConnectiontoUse = connectionName.isEmpty() ? connection : connectionName;
     sql.TableToUse = table;
     sql.DownloadField = QStringLiteral("exe");

@@ -1,7 +1,7 @@
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
+#include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
-#include "updater/TAutoUpdater.h"
 #include "updater/VersionNumber.h"
 #include "updater/VersionStamp.h"
 
@@ -255,9 +255,9 @@ void UpdaterVersionTest::fileSourceOffers() {
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = runningHasVersion ? m_running : check;
-    updater.UpdateType = tUpdateType::UseFile;
+    updater.UpdateType = UpdateSourceType::UseFile;
     updater.FileProperties().CheckFile = check;
     updater.FileProperties().UpdatedFile = updated;
     updater.CheckForUpdate();
@@ -290,9 +290,9 @@ void UpdaterVersionTest::answersDecide() {
         if (c.answer)
             platform.dialogs.answers.enqueue(*c.answer);
         TestForm form;
-        TAutoUpdater updater(form);
+        AutoUpdater updater(form);
         updater.ExecutablePath = m_running;
-        updater.UpdateType = tUpdateType::UseFile;
+        updater.UpdateType = UpdateSourceType::UseFile;
         updater.FileProperties().CheckFile = check;
         updater.DontAskToUpdate = c.dontAsk;
         updater.DoUpdate = c.before;
@@ -310,9 +310,9 @@ void UpdaterVersionTest::questionFromWorkerIsShownByUiThread() {
     dialogs.answers.enqueue(Dialogs::Button::Yes);
     Platform::install(&dialogs, nullptr, nullptr, nullptr);
     TestForm form;
-    TAutoUpdater updater(form);
+    AutoUpdater updater(form);
     updater.ExecutablePath = m_running;
-    updater.UpdateType = tUpdateType::UseFile;
+    updater.UpdateType = UpdateSourceType::UseFile;
     updater.FileProperties().CheckFile = check;
     runOnWorker([&updater] { updater.CheckForUpdate(); });
     Platform::reset();

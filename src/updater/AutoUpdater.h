@@ -1,7 +1,7 @@
 #pragma once
 
+#include "updater/CreationEventOwner.h"
 #include "updater/Downloads.h"
-#include "updater/TOwnerForm.h"
 #include "updater/UpdaterSettings.h"
 
 #include <QDateTime>
@@ -17,20 +17,20 @@ class SingleInstanceGuard;
 // The non-visual updater a window owns: the settings of one update channel, the check and
 // fetch steps, and the take-over of its owner's creation event. A child of the owner's
 // widget, so the owner destroys it.
-class TAutoUpdater : public QObject {
+class AutoUpdater : public QObject {
     Q_OBJECT
 public:
     // Takes over owner's creation event: the handler in place is kept in SavedOnCreate and
     // OwnerFormCreate is installed instead.
-    explicit TAutoUpdater(TOwnerForm& owner);
-    ~TAutoUpdater() override;
+    explicit AutoUpdater(CreationEventOwner& owner);
+    ~AutoUpdater() override;
 
     // Settings (simple ones are plain fields).
-    tUpdateType UpdateType = tUpdateType::UseSql;
+    UpdateSourceType UpdateType = UpdateSourceType::UseSql;
     bool DontAskToUpdate = false;
     qint32 CheckIntervals = 0;
     bool DoCreateMutex = false;
-    TOrigFormEvent OnAfterRun;
+    CreationHandler OnAfterRun;
     // The minisign public key (base64 line) new builds must be signed with; empty: nothing
     // is ever installed.
     QString SignaturePublicKey;
@@ -45,25 +45,25 @@ public:
     QString TrustedCaFile;
 
     // The four groups are owned for the component's whole life; the setters copy.
-    TSqlProps& SqlProperties() { return m_sql; }
-    tFileProps& FileProperties() { return m_file; }
-    tWebProps& WebProperties() { return m_web; }
-    tFTPProps& FTPProperties() { return m_ftp; }
-    const TSqlProps& SqlProperties() const { return m_sql; }
-    const tFileProps& FileProperties() const { return m_file; }
-    const tWebProps& WebProperties() const { return m_web; }
-    const tFTPProps& FTPProperties() const { return m_ftp; }
-    void setSqlProperties(const TPersistent& value) { m_sql.Assign(value); }
-    void setFileProperties(const TPersistent& value) { m_file.Assign(value); }
-    void setWebProperties(const TPersistent& value) { m_web.Assign(value); }
-    void setFTPProperties(const TPersistent& value) { m_ftp.Assign(value); }
+    SqlSourceSettings& SqlProperties() { return m_sql; }
+    FileSourceSettings& FileProperties() { return m_file; }
+    WebSourceSettings& WebProperties() { return m_web; }
+    FtpSourceSettings& FTPProperties() { return m_ftp; }
+    const SqlSourceSettings& SqlProperties() const { return m_sql; }
+    const FileSourceSettings& FileProperties() const { return m_file; }
+    const WebSourceSettings& WebProperties() const { return m_web; }
+    const FtpSourceSettings& FTPProperties() const { return m_ftp; }
+    void setSqlProperties(const SettingsGroup& value) { m_sql.Assign(value); }
+    void setFileProperties(const SettingsGroup& value) { m_file.Assign(value); }
+    void setWebProperties(const SettingsGroup& value) { m_web.Assign(value); }
+    void setFTPProperties(const SettingsGroup& value) { m_ftp.Assign(value); }
 
     // Working fields, written by the check step and read by the waiting thread afterwards.
     bool DoUpdate = false;
     qint32 UpdateRowId = 0;
 
-    TOwnerForm* OwnerForm = nullptr;
-    TOrigFormEvent SavedOnCreate;
+    CreationEventOwner* OwnerForm = nullptr;
+    CreationHandler SavedOnCreate;
     // The single-instance guard while this component holds it.
     SingleInstanceGuard* MutexHandle = nullptr;
 
@@ -157,8 +157,8 @@ private:
     QString m_offeredVersion;
     CheckOutcome m_checkOutcome = CheckOutcome::Failed;
     TransferResult m_lastTransfer = TransferResult::Ok;
-    TSqlProps m_sql;
-    tFileProps m_file;
-    tWebProps m_web;
-    tFTPProps m_ftp;
+    SqlSourceSettings m_sql;
+    FileSourceSettings m_file;
+    WebSourceSettings m_web;
+    FtpSourceSettings m_ftp;
 };

@@ -5,19 +5,19 @@
 #include <QString>
 
 // A small settings object that can copy another of its own kind.
-class TPersistent {
+class SettingsGroup {
 public:
-    virtual ~TPersistent() = default;
+    virtual ~SettingsGroup() = default;
 
     // Copies source when it is of the same kind; any other source is refused with
     // AssignError and this object is left unchanged.
-    virtual void Assign(const TPersistent& source);
+    virtual void Assign(const SettingsGroup& source);
     virtual QString ClassName() const = 0;
 
 protected:
-    TPersistent() = default;
-    TPersistent(const TPersistent&) = default;
-    TPersistent& operator=(const TPersistent&) = default;
+    SettingsGroup() = default;
+    SettingsGroup(const SettingsGroup&) = default;
+    SettingsGroup& operator=(const SettingsGroup&) = default;
 };
 
 // "Cannot assign a <source kind> to a <target kind>"

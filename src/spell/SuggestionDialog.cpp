@@ -1,4 +1,4 @@
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 namespace {
 
-QPointer<TfrSpellCheck> firstDialog;
+QPointer<SuggestionDialog> firstDialog;
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& spoken) {
     auto* button = new QPushButton(caption, parent);
@@ -27,7 +27,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QWidget* buddy) {
 
 } // namespace
 
-TfrSpellCheck::TfrSpellCheck(QWidget* parent)
+SuggestionDialog::SuggestionDialog(QWidget* parent)
     : QDialog(parent) {
     if (!firstDialog)
         firstDialog = this;
@@ -79,11 +79,11 @@ TfrSpellCheck::TfrSpellCheck(QWidget* parent)
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { done(SpellCancel); });
 }
 
-TfrSpellCheck* TfrSpellCheck::programDialog() {
+SuggestionDialog* SuggestionDialog::programDialog() {
     return firstDialog;
 }
 
-void TfrSpellCheck::centreOver(const QWidget* window) {
+void SuggestionDialog::centreOver(const QWidget* window) {
     if (!window)
         return;
     QRect frame = frameGeometry();
@@ -91,7 +91,7 @@ void TfrSpellCheck::centreOver(const QWidget* window) {
     move(frame.topLeft());
 }
 
-void TfrSpellCheck::prepare(const QString& flagged, const QStringList& suggestions) {
+void SuggestionDialog::prepare(const QString& flagged, const QStringList& suggestions) {
     m_flaggedEdit->setText(flagged);
     m_suggestionList->clear();
     m_suggestionList->addItems(suggestions);
@@ -103,22 +103,22 @@ void TfrSpellCheck::prepare(const QString& flagged, const QStringList& suggestio
     m_replacementEdit->selectAll();
 }
 
-int TfrSpellCheck::ask(const QString& flagged, const QStringList& suggestions) {
+int SuggestionDialog::ask(const QString& flagged, const QStringList& suggestions) {
     prepare(flagged, suggestions);
     return exec();
 }
 
-void TfrSpellCheck::suggestionPicked() {
+void SuggestionDialog::suggestionPicked() {
     if (QListWidgetItem* item = m_suggestionList->currentItem(); item && item->isSelected())
         m_replacementEdit->setText(item->text());
 }
 
-void TfrSpellCheck::changeClicked() {
+void SuggestionDialog::changeClicked() {
     m_replaceWord = m_replacementEdit->text();
     done(SpellChange);
 }
 
-void TfrSpellCheck::ignoreClicked() {
+void SuggestionDialog::ignoreClicked() {
     m_replaceWord.clear();
     done(SpellIgnore);
 }

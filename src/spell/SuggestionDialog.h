@@ -10,13 +10,13 @@ class QPushButton;
 
 // The suggestion dialog "SpellCheck": one flagged word, its suggestions and the replacement.
 // It lives for the whole run, so the replacement carries over from one word (and check) to the next.
-class TfrSpellCheck : public QDialog, public SuggestionPrompt {
+class SuggestionDialog : public QDialog, public SuggestionPrompt {
     Q_OBJECT
 public:
-    explicit TfrSpellCheck(QWidget* parent = nullptr);
+    explicit SuggestionDialog(QWidget* parent = nullptr);
 
     // The program's suggestion dialog: the first one made that is still alive, or null.
-    static TfrSpellCheck* programDialog();
+    static SuggestionDialog* programDialog();
 
     // Puts the dialog in the middle of the window (for a dialog made without a parent).
     void centreOver(const QWidget* window);

@@ -1,4 +1,4 @@
-#include "updater/TAnimate.h"
+#include "updater/ProgressAnimation.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +40,7 @@ void paintSheet(QPainter& painter, const QRectF& box) {
 
 } // namespace
 
-TAnimate::TAnimate(QWidget* parent)
+ProgressAnimation::ProgressAnimation(QWidget* parent)
     : QWidget(parent)
     , m_timer(new QTimer(this)) {
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -51,7 +51,7 @@ TAnimate::TAnimate(QWidget* parent)
     });
 }
 
-void TAnimate::setResName(const QString& name) {
+void ProgressAnimation::setResName(const QString& name) {
     m_clip.clear();
     m_frames = 0;
     m_fps = 0;
@@ -68,25 +68,25 @@ void TAnimate::setResName(const QString& name) {
     update();
 }
 
-QSize TAnimate::clipSize() const {
+QSize ProgressAnimation::clipSize() const {
     for (const Clip& clip : Clips)
         if (m_clip == QLatin1String(clip.name))
             return clip.size;
     return {};
 }
 
-void TAnimate::setActive(bool active) {
+void ProgressAnimation::setActive(bool active) {
     if (active && m_frames > 0)
         m_timer->start();
     else
         m_timer->stop();
 }
 
-bool TAnimate::Active() const {
+bool ProgressAnimation::Active() const {
     return m_timer->isActive();
 }
 
-void TAnimate::paintEvent(QPaintEvent*) {
+void ProgressAnimation::paintEvent(QPaintEvent*) {
     if (m_frames <= 0)
         return;
     QPainter painter(this);
@@ -102,7 +102,7 @@ void TAnimate::paintEvent(QPaintEvent*) {
         paintCopy(painter, phase);
 }
 
-void TAnimate::paintSearch(QPainter& painter, double phase) const {
+void ProgressAnimation::paintSearch(QPainter& painter, double phase) const {
     paintSheet(painter, QRectF(10, 6, 28, 36));
     const double angle = phase * 2 * std::numbers::pi * 2; // two rounds per loop
     const QPointF centre(24 + 8 * std::cos(angle), 22 + 8 * std::sin(angle));
@@ -113,7 +113,7 @@ void TAnimate::paintSearch(QPainter& painter, double phase) const {
     painter.drawEllipse(centre, 8, 8);
 }
 
-void TAnimate::paintCopy(QPainter& painter, double phase) const {
+void ProgressAnimation::paintCopy(QPainter& painter, double phase) const {
     paintFolder(painter, QRectF(8, 26, 52, 28));
     paintFolder(painter, QRectF(210, 26, 52, 28));
     // The sheet rises out of the left folder, arcs over and drops into the right one.

@@ -1,6 +1,6 @@
-#include "updater/TFrmAnimate.h"
+#include "updater/UpdateProgressWindow.h"
 
-#include "updater/TAnimate.h"
+#include "updater/ProgressAnimation.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,7 +33,7 @@ QWidget* makePanel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TFrmAnimate::TFrmAnimate(QWidget* owner)
+UpdateProgressWindow::UpdateProgressWindow(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmAnimate"));
     setWindowTitle(QString());
@@ -49,7 +49,7 @@ TFrmAnimate::TFrmAnimate(QWidget* owner)
 
     m_updatingPanel = makePanel(this, QStringLiteral("Updating"));
     m_updatingLabel = makeTitle(m_updatingPanel, QStringLiteral("Label1"), QStringLiteral("Updating Please Wait..."));
-    m_updatingClip = new TAnimate(m_updatingPanel);
+    m_updatingClip = new ProgressAnimation(m_updatingPanel);
     m_updatingClip->setObjectName(QStringLiteral("Animate1"));
     m_updatingClip->setAccessibleName(QStringLiteral("Updating"));
     m_updatingClip->setGeometry(1, 34, 391, 54);
@@ -58,7 +58,7 @@ TFrmAnimate::TFrmAnimate(QWidget* owner)
 
     m_checkingPanel = makePanel(this, QStringLiteral("Panel1"));
     m_checkingLabel = makeTitle(m_checkingPanel, QStringLiteral("Label2"), QStringLiteral("Checking For Updates..."));
-    m_checkingClip = new TAnimate(m_checkingPanel);
+    m_checkingClip = new ProgressAnimation(m_checkingPanel);
     m_checkingClip->setObjectName(QStringLiteral("Checking"));
     m_checkingClip->setAccessibleName(QStringLiteral("Checking"));
     m_checkingClip->setGeometry(172, 40, 49, 45);
@@ -78,7 +78,7 @@ TFrmAnimate::TFrmAnimate(QWidget* owner)
     startChecking();
 }
 
-void TFrmAnimate::startChecking() {
+void UpdateProgressWindow::startChecking() {
     m_checkingPanel->show();
     m_updatingPanel->hide();
     m_filling = m_checkingPanel;
@@ -87,7 +87,7 @@ void TFrmAnimate::startChecking() {
     m_checkingClip->setActive(true);
 }
 
-void TFrmAnimate::showUpdating() {
+void UpdateProgressWindow::showUpdating() {
     m_checkingClip->setActive(false);
     m_checkingPanel->hide();
     m_filling = m_updatingPanel;
@@ -97,7 +97,7 @@ void TFrmAnimate::showUpdating() {
     m_updatingClip->setActive(true);
 }
 
-void TFrmAnimate::layoutPanels() {
+void UpdateProgressWindow::layoutPanels() {
     if (m_filling)
         m_filling->setGeometry(rect());
     // The label runs along the top of the panel, the clip fills the rest.
@@ -107,12 +107,12 @@ void TFrmAnimate::layoutPanels() {
     }
 }
 
-void TFrmAnimate::resizeEvent(QResizeEvent* event) {
+void UpdateProgressWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutPanels();
 }
 
-void TFrmAnimate::showEvent(QShowEvent* event) {
+void UpdateProgressWindow::showEvent(QShowEvent* event) {
     // Centred on the main window, and on the screen while there is none shown.
     QWidget* owner = parentWidget();
     QRect area;

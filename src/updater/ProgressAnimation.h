@@ -9,10 +9,10 @@ class QTimer;
 // clips are painted, not decoded: "IDS_SEARCH" (48 x 48, 140 frames at 10 per second, a
 // magnifying glass circling over a page) and "IDS_AVI_FILE" (270 x 60, 121 frames at 20 per
 // second, a sheet flying from one folder to another).
-class TAnimate : public QWidget {
+class ProgressAnimation : public QWidget {
     Q_OBJECT
 public:
-    explicit TAnimate(QWidget* parent = nullptr);
+    explicit ProgressAnimation(QWidget* parent = nullptr);
 
     // Loads a clip by name; an unknown name leaves the control empty.
     void setResName(const QString& name);

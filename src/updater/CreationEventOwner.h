@@ -6,16 +6,16 @@ class QObject;
 class QWidget;
 
 // A handler bound to an object; empty means "no handler" and is never called.
-using TOrigFormEvent = std::function<void(QObject* sender)>;
+using CreationHandler = std::function<void(QObject* sender)>;
 
 // A window with a creation event that other components can take over. The window sets its own
 // OnCreate before it creates its components and calls DoCreate once, at the end of its
 // construction.
-class TOwnerForm {
+class CreationEventOwner {
 public:
-    virtual ~TOwnerForm() = default;
+    virtual ~CreationEventOwner() = default;
 
-    TOrigFormEvent OnCreate;
+    CreationHandler OnCreate;
     // Set by a creation handler that ends the program: the window is never shown and the
     // entry point returns instead of running the message loop.
     bool TerminateRequested = false;
@@ -24,7 +24,7 @@ public:
 
     void DoCreate(QObject* sender) {
         // A copy, so a handler that replaces OnCreate does not pull the ground from under itself.
-        const TOrigFormEvent handler = OnCreate;
+        const CreationHandler handler = OnCreate;
         if (handler)
             handler(sender);
     }

@@ -1,9 +1,9 @@
-#include "spell/TSpellChecking.h"
+#include "spell/SpellCheckerWindow.h"
 
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "spell/PieceWalk.h"
-#include "spell/TfrSpellCheck.h"
+#include "spell/SuggestionDialog.h"
 #include "texttools/EditorText.h"
 
 #include <QApplication>
@@ -70,9 +70,9 @@ public:
 
 // Mirrors the walk in the text view: the piece under examination is selected there and corrections are
 // written into it.
-class TSpellChecking::CheckFollower : public WalkObserver {
+class SpellCheckerWindow::CheckFollower : public WalkObserver {
 public:
-    explicit CheckFollower(TSpellChecking& window)
+    explicit CheckFollower(SpellCheckerWindow& window)
         : m_window(window) {}
 
     void examining(int start, const QString& piece) override {
@@ -99,11 +99,11 @@ private:
         return cursor;
     }
 
-    TSpellChecking& m_window;
+    SpellCheckerWindow& m_window;
 };
 
-TSpellChecking::TSpellChecking(QTextEdit* copyText, TfrSpellCheck* suggestionDialog, SpellServiceFactory makeService,
-                               QWidget* parent)
+SpellCheckerWindow::SpellCheckerWindow(QTextEdit* copyText, SuggestionDialog* suggestionDialog,
+                                       SpellServiceFactory makeService, QWidget* parent)
     : QDialog(parent)
     , m_copyText(copyText)
     , m_suggestionDialog(suggestionDialog)
@@ -155,9 +155,9 @@ TSpellChecking::TSpellChecking(QTextEdit* copyText, TfrSpellCheck* suggestionDia
     loadText();
 }
 
-TSpellChecking::~TSpellChecking() = default;
+SpellCheckerWindow::~SpellCheckerWindow() = default;
 
-void TSpellChecking::loadText() {
+void SpellCheckerWindow::loadText() {
     m_textView->clear();
     if (!m_copyText)
         return;
@@ -167,7 +167,7 @@ void TSpellChecking::loadText() {
     m_textView->setPlainText(m_walked);
 }
 
-void TSpellChecking::startCheckOnce() {
+void SpellCheckerWindow::startCheckOnce() {
     // One showing runs one check; coming back to the window later does not start another.
     if (m_checkStarted)
         return;
@@ -176,18 +176,18 @@ void TSpellChecking::startCheckOnce() {
     QTimer::singleShot(0, this, [this] { guarded([this] { runCheck(); }); });
 }
 
-void TSpellChecking::centreCompletionPanel() {
+void SpellCheckerWindow::centreCompletionPanel() {
     const QRect memo = m_textView->geometry();
     m_completionPanel->move(memo.x() + memo.width() / 2 - m_completionPanel->width() / 2,
                             memo.y() + memo.height() / 2 - m_completionPanel->height() / 2);
 }
 
-void TSpellChecking::centreCompletionControls() {
+void SpellCheckerWindow::centreCompletionControls() {
     for (QWidget* control : {static_cast<QWidget*>(m_completionLabel), static_cast<QWidget*>(m_closeButton)})
         control->move(m_completionPanel->width() / 2 - control->width() / 2, control->y());
 }
 
-void TSpellChecking::runCheck() {
+void SpellCheckerWindow::runCheck() {
     if (!m_suggestionDialog)
         throw SnipdockError(QStringLiteral("The spelling suggestion window is not available."));
     std::unique_ptr<SpellService> service;
@@ -217,7 +217,7 @@ void TSpellChecking::runCheck() {
     m_closeButton->setFocus();
 }
 
-bool TSpellChecking::event(QEvent* event) {
+bool SpellCheckerWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         startCheckOnce();
     } else if (event->type() == QEvent::Show) {
@@ -227,12 +227,12 @@ bool TSpellChecking::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-void TSpellChecking::resizeEvent(QResizeEvent* event) {
+void SpellCheckerWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     centreCompletionPanel();
 }
 
-bool TSpellChecking::eventFilter(QObject* watched, QEvent* event) {
+bool SpellCheckerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_completionPanel && event->type() == QEvent::Resize)
         centreCompletionControls();
     return QDialog::eventFilter(watched, event);

@@ -1,6 +1,6 @@
-#include "updater/TPersistent.h"
+#include "updater/SettingsGroup.h"
 
-void TPersistent::Assign(const TPersistent& source) {
+void SettingsGroup::Assign(const SettingsGroup& source) {
     throw AssignError(source.ClassName(), ClassName());
 }
 

@@ -1,4 +1,4 @@
-#include "updater/TAutoUpdater.h"
+#include "updater/AutoUpdater.h"
 
 #include "updater/Signature.h"
 #include "updater/SingleInstance.h"
@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
-TAutoUpdater::TAutoUpdater(TOwnerForm& owner)
+AutoUpdater::AutoUpdater(CreationEventOwner& owner)
     : QObject(owner.FormWidget())
     , OwnerForm(&owner) {
     setObjectName(QStringLiteral("AutoUpdater1"));
@@ -21,36 +21,36 @@ TAutoUpdater::TAutoUpdater(TOwnerForm& owner)
 
 // The settings groups are members and go with the component; the owner's creation handler
 // is deliberately left as it is.
-TAutoUpdater::~TAutoUpdater() = default;
+AutoUpdater::~AutoUpdater() = default;
 
-QMutex& TAutoUpdater::UpdateLock() {
+QMutex& AutoUpdater::UpdateLock() {
     static QMutex lock;
     return lock;
 }
 
-QString TAutoUpdater::ExecutableName() const {
+QString AutoUpdater::ExecutableName() const {
     return QFileInfo(ExecutablePath).fileName();
 }
 
-bool TAutoUpdater::HasUpdateSource() const {
+bool AutoUpdater::HasUpdateSource() const {
     switch (UpdateType) {
-    case tUpdateType::UseWeb:
+    case UpdateSourceType::UseWeb:
         return !QUrl(m_web.HttpFile).host().isEmpty() && !QUrl(m_web.HttpUpdateFile).host().isEmpty();
-    case tUpdateType::UseFTP:
+    case UpdateSourceType::UseFTP:
         return !m_ftp.Server.trimmed().isEmpty();
-    case tUpdateType::UseFile:
+    case UpdateSourceType::UseFile:
         return !m_file.CheckFile.isEmpty() || !m_file.UpdatedFile.isEmpty();
-    case tUpdateType::UseSql:
+    case UpdateSourceType::UseSql:
         return !m_sql.ConnectiontoUse.isEmpty() && !m_sql.TableToUse.isEmpty();
     }
     return false;
 }
 
-bool TAutoUpdater::HasTrustAnchor() const {
+bool AutoUpdater::HasTrustAnchor() const {
     return IsValidPublicKey(SignaturePublicKey);
 }
 
-void TAutoUpdater::OwnerFormCreate(QObject* sender) {
+void AutoUpdater::OwnerFormCreate(QObject* sender) {
     QWidget* form = OwnerForm ? OwnerForm->FormWidget() : nullptr;
     if (form)
         form->hide();
@@ -74,14 +74,14 @@ void TAutoUpdater::OwnerFormCreate(QObject* sender) {
     }
 }
 
-void TAutoUpdater::endProgram() {
+void AutoUpdater::endProgram() {
     if (OwnerForm)
         OwnerForm->TerminateRequested = true;
     if (QCoreApplication::instance())
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool TAutoUpdater::takeSingleInstanceGuard() {
+bool AutoUpdater::takeSingleInstanceGuard() {
     const QString title = QCoreApplication::applicationName();
     switch (SingleInstanceGuard::acquire(title)) {
     case SingleInstanceGuard::Outcome::OtherInstance:
@@ -96,12 +96,12 @@ bool TAutoUpdater::takeSingleInstanceGuard() {
     }
     MutexHandle = SingleInstanceGuard::current();
     if (MutexHandle)
-        connect(MutexHandle, &SingleInstanceGuard::raiseRequested, this, &TAutoUpdater::raiseOwner,
+        connect(MutexHandle, &SingleInstanceGuard::raiseRequested, this, &AutoUpdater::raiseOwner,
                 Qt::UniqueConnection);
     return true;
 }
 
-void TAutoUpdater::raiseOwner() {
+void AutoUpdater::raiseOwner() {
     QWidget* form = OwnerForm ? OwnerForm->FormWidget() : nullptr;
     // A window still hidden for the update run is not shown early; it comes up on top anyway.
     if (form && m_ownerShown) {

@@ -10,19 +10,19 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class TfrSpellCheck;
+class SuggestionDialog;
 
 // The checker window "Spelling Checker": made for one check of the item text and freed afterwards.
 // The check runs once, when the window is first shown and activated.
-class TSpellChecking : public QDialog {
+class SpellCheckerWindow : public QDialog {
     Q_OBJECT
 public:
     // The window result of "Close" on the completion panel.
     static constexpr int AbortResult = 3;
 
-    TSpellChecking(QTextEdit* copyText, TfrSpellCheck* suggestionDialog, SpellServiceFactory makeService,
-                   QWidget* parent = nullptr);
-    ~TSpellChecking() override;
+    SpellCheckerWindow(QTextEdit* copyText, SuggestionDialog* suggestionDialog, SpellServiceFactory makeService,
+                       QWidget* parent = nullptr);
+    ~SpellCheckerWindow() override;
 
     bool checkRan() const { return m_checkStarted; }
 
@@ -42,7 +42,7 @@ private:
     void runCheck();
 
     QPointer<QTextEdit> m_copyText;
-    QPointer<TfrSpellCheck> m_suggestionDialog;
+    QPointer<SuggestionDialog> m_suggestionDialog;
     SpellServiceFactory m_makeService;
     bool m_checkStarted = false;
     // The item's text exactly as its editor holds it, and the same text as the walk reads it

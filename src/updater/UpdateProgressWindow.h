@@ -4,14 +4,14 @@
 
 class QLabel;
 class QPushButton;
-class TAnimate;
+class ProgressAnimation;
 
 // The progress window of an update run: "m_checkingClip For Updates..." while the check runs, then
 // "m_updatingPanel Please Wait..." while the new build is installed.
-class TFrmAnimate : public QWidget {
+class UpdateProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmAnimate(QWidget* owner = nullptr);
+    explicit UpdateProgressWindow(QWidget* owner = nullptr);
 
     // Switches to the install phase.
     void showUpdating();
@@ -32,10 +32,10 @@ private:
     // Label2, Checking and CancelButton.
     QWidget* m_updatingPanel = nullptr;
     QLabel* m_updatingLabel = nullptr;
-    TAnimate* m_updatingClip = nullptr;
+    ProgressAnimation* m_updatingClip = nullptr;
     QWidget* m_checkingPanel = nullptr;
     QLabel* m_checkingLabel = nullptr;
-    TAnimate* m_checkingClip = nullptr;
+    ProgressAnimation* m_checkingClip = nullptr;
     // Breaks off the check or the download; nothing is installed then.
     QPushButton* m_cancelButton = nullptr;
     // Which panel fills the client area.
