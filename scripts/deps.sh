@@ -20,6 +20,7 @@ SNIPDOCK_PACKAGES=(
   libxtst-dev xclip dbus-daemon openbox
   # The main window under a window manager, and what a screen reader reads of it (tests/x11)
   xdotool at-spi2-core python3-pyatspi
+  dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
 )
 
 snipdock_missing_packages() {

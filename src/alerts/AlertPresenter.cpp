@@ -1,7 +1,9 @@
 #include "alerts/AlertPresenter.h"
 
+#include "alerts/AlertActionBar.h"
 #include "alerts/AlertImages.h"
 #include "alerts/DesktopAlertPopup.h"
+#include "alerts/DesktopNotifier.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -94,6 +96,7 @@ bool AlertPresenter::event(QEvent* event) {
 }
 
 void AlertPresenter::setAlertHeader(const QString& header) {
+    m_dueReminder = header;
     m_form.headerEdit()->setText(header);
 }
 
@@ -102,7 +105,10 @@ void AlertPresenter::clearAlertMessage() {
 }
 
 void AlertPresenter::setAlertMessage(const QString& message) {
+    // The pop-ups this text makes announce the reminder named before it.
+    m_fromDueCheck = true;
     m_form.messageEdit()->setText(message);
+    m_fromDueCheck = false;
 }
 
 void AlertPresenter::messageChanged(const QString& text) {
@@ -111,10 +117,16 @@ void AlertPresenter::messageChanged(const QString& text) {
 }
 
 void AlertPresenter::preview() {
-    showAlerts(m_form.settings());
+    showAlerts(m_form.settings(), m_fromDueCheck ? m_dueReminder : QString());
 }
 
-void AlertPresenter::showAlerts(const AlertSettings& settings) {
+void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& reminder) {
+    // One notification stands for the set of pop-ups; it stays until it is dealt with.
+    if (!reminder.isEmpty() && m_notifier && m_notificationsWanted && settings.windowCount > 0 &&
+        m_notifier->notify(reminder, settings.header, settings.message)) {
+        Platform::sound().play(QStringLiteral("dialog-warning"));
+        return;
+    }
     for (int n = 0; n < settings.windowCount; ++n) {
         auto* alert = new DesktopAlertPopup;
         m_alerts.append(alert);
@@ -137,9 +149,73 @@ void AlertPresenter::showAlerts(const AlertSettings& settings) {
         alert->setOwnerWindow(this);
         if (settings.showDropDown)
             alert->setDropDownMenu(m_popupMenu);
+        if (!reminder.isEmpty() && m_actionTarget)
+            addActions(alert, reminder);
         alert->execute();
         Platform::sound().play(QStringLiteral("dialog-warning"));
     }
+}
+
+void AlertPresenter::addActions(DesktopAlertPopup* alert, const QString& reminder) {
+    auto* bar = new AlertActionBar;
+    alert->setActionRow(bar, AlertActionBar::RowHeight);
+    alert->setProperty("reminder", reminder);
+    connect(bar, &AlertActionBar::busy, alert, &DesktopAlertPopup::holdOpen);
+    const QPointer<DesktopAlertPopup> popup(alert);
+    connect(bar, &AlertActionBar::chosen, this, [this, popup, bar, reminder](AlertAction action, bool confirmed) {
+        guarded([&] {
+            const AlertActionResult result =
+                actOnReminder(reminder, action, confirmed, [bar] { bar->askToConfirmDelete(); });
+            if (!result.done && !result.message.isEmpty() && popup) {
+                popup->setMessageText(result.message);
+                popup->holdOpen();
+            }
+        });
+    });
+}
+
+void AlertPresenter::setNotifier(DesktopNotifier* notifier) {
+    if (m_notifier)
+        disconnect(m_notifier, nullptr, this, nullptr);
+    m_notifier = notifier;
+    if (!notifier)
+        return;
+    connect(notifier, &DesktopNotifier::clicked, this, [this] { guarded([this] { messageClicked(); }); });
+    connect(notifier, &DesktopNotifier::chosen, this,
+            [this, notifier](const QString& reminder, AlertAction action, bool confirmed) {
+                guarded([&] {
+                    const AlertActionResult result = actOnReminder(
+                        reminder, action, confirmed, [notifier, reminder] { notifier->askToConfirmDelete(reminder); });
+                    if (!result.done && !result.message.isEmpty())
+                        notifier->tell(reminder, result.message);
+                });
+            });
+}
+
+AlertActionResult AlertPresenter::actOnReminder(const QString& reminder, AlertAction action, bool confirmed,
+                                                const std::function<void()>& confirm) {
+    if (!m_actionTarget)
+        return {};
+    if (action == AlertAction::Done && !confirmed && m_actionTarget->doneDeletes(reminder)) {
+        confirm();
+        return {};
+    }
+    const AlertActionResult result = m_actionTarget->act(reminder, action);
+    if (result.done) {
+        for (DesktopAlertPopup* alert : alertsOf(reminder))
+            alert->startClosing();
+        if (m_notifier)
+            m_notifier->close(reminder);
+    }
+    return result;
+}
+
+QList<DesktopAlertPopup*> AlertPresenter::alertsOf(const QString& reminder) const {
+    QList<DesktopAlertPopup*> result;
+    for (DesktopAlertPopup* alert : openAlerts())
+        if (alert->property("reminder").toString() == reminder && alert->phase() != DesktopAlertPopup::Phase::Closing)
+            result.append(alert);
+    return result;
 }
 
 QList<DesktopAlertPopup*> AlertPresenter::openAlerts() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/AlertActions.h"
 #include "alerts/AlertSettings.h"
 #include "alerts/AlertSettingsForm.h"
 #include "reminders/DueCheck.h"
@@ -9,9 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <random>
 
 class DesktopAlertPopup;
+class DesktopNotifier;
 class IniFile;
 class QMenu;
 class QTimer;
@@ -39,8 +42,24 @@ public:
 
     // The settings as the window shows them.
     AlertSettings settings() const { return m_form.settings(); }
-    // One set of pop-ups (settings.windowCount of them), each with a warning sound.
-    void showAlerts(const AlertSettings& settings);
+    // One set of pop-ups (settings.windowCount of them), each with a warning sound. A pop-up for
+    // a reminder (named by `reminder`) carries the buttons that act on it, once a target is set.
+    void showAlerts(const AlertSettings& settings, const QString& reminder = {});
+
+    // Who carries out the actions of a reminder's alert; none: its pop-ups have no buttons.
+    void setActionTarget(AlertActionTarget* target) { m_actionTarget = target; }
+    // Runs an action chosen on an alert of `reminder`: Done on a reminder that it deletes asks
+    // first through `confirm` unless `confirmed`. Once done, every open alert of the reminder
+    // closes; a refusal is handed back for the alert to show.
+    AlertActionResult actOnReminder(const QString& reminder, AlertAction action, bool confirmed,
+                                    const std::function<void()>& confirm);
+    // Reminders' alerts go to desktop notifications while `wanted`, through this notifier; when
+    // its server does not answer, the pop-ups show as ever.
+    void setNotifier(DesktopNotifier* notifier);
+    void setNotificationsWanted(bool wanted) { m_notificationsWanted = wanted; }
+    bool notificationsWanted() const { return m_notificationsWanted; }
+    // The open pop-ups announcing this reminder.
+    QList<DesktopAlertPopup*> alertsOf(const QString& reminder) const;
 
     int alertCount() const { return m_alertCount; }
     // Pop-ups made by this window that are still open, oldest first.
@@ -67,6 +86,7 @@ private:
     void activated();
     void messageChanged(const QString& text);
     void preview();
+    void addActions(DesktopAlertPopup* alert, const QString& reminder);
     void browseForPicture();
     void menuExampleClicked();
     void messageClicked();
@@ -82,6 +102,12 @@ private:
     AlertSettingsForm m_form;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_suggestionDialog;
+    AlertActionTarget* m_actionTarget = nullptr;
+    QPointer<DesktopNotifier> m_notifier;
+    bool m_notificationsWanted = false;
+    // The reminder the due check names in the header, while it hands over its text.
+    QString m_dueReminder;
+    bool m_fromDueCheck = false;
     QMenu* m_popupMenu = nullptr;
 
     QList<QPixmap> m_imageList;

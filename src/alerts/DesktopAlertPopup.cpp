@@ -170,13 +170,36 @@ void DesktopAlertPopup::addButton(int imageIndex, int tag) {
     m_buttons.append(button);
 }
 
+void DesktopAlertPopup::setActionRow(QWidget* row, int height) {
+    delete m_actionRow;
+    m_actionRow = row;
+    m_actionRowHeight = row ? height : 0;
+    if (row)
+        row->setParent(this);
+}
+
+void DesktopAlertPopup::holdOpen() {
+    m_displayTime = 0;
+    m_displayTimer.stop();
+    if (m_phase == Phase::Closing) {
+        // Caught on its way out: back to fully shown.
+        m_animation->stop();
+        m_phase = Phase::Showing;
+        m_step = -1;
+        setWindowOpacity(1.0);
+        clearMask();
+        m_visible = rect();
+    }
+}
+
 void DesktopAlertPopup::setAlertSize(int width, int height) {
     m_width = width;
     m_height = height;
 }
 
 QSize DesktopAlertPopup::alertSize() const {
-    return QSize(m_width > 0 ? m_width : AlertSize::StandardWidth, m_height > 0 ? m_height : AlertSize::StandardHeight);
+    return QSize(m_width > 0 ? m_width : AlertSize::StandardWidth,
+                 (m_height > 0 ? m_height : AlertSize::StandardHeight) + m_actionRowHeight);
 }
 
 void DesktopAlertPopup::execute() {
@@ -364,12 +387,15 @@ void DesktopAlertPopup::layoutChildren() {
     }
     m_header->setGeometry(Margin, 0, qMax(0, right - Margin - 2), title);
 
+    if (m_actionRow)
+        m_actionRow->setGeometry(0, h - m_actionRowHeight, w, m_actionRowHeight);
     const int buttonRow = m_buttons.isEmpty() ? 0 : AlertSize::ButtonSize + 2;
     for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->move(AlertSize::ButtonLeft + i * AlertSize::ButtonPitch, h - AlertSize::ButtonSize - 2);
+        m_buttons.at(i)->move(AlertSize::ButtonLeft + i * AlertSize::ButtonPitch,
+                              h - m_actionRowHeight - AlertSize::ButtonSize - 2);
 
     const int bodyTop = title + 4;
-    const int bodyBottom = h - 4 - buttonRow;
+    const int bodyBottom = h - 4 - buttonRow - m_actionRowHeight;
     const int bodyHeight = qMax(0, bodyBottom - bodyTop);
     int textLeft = Margin + 2;
     if (!m_picture.isNull() && bodyHeight > 0) {

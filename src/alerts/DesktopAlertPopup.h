@@ -45,6 +45,12 @@ public:
     // A custom button along the bottom edge showing image `imageIndex` of the image list.
     void addButton(int imageIndex, int tag);
     int buttonCount() const { return static_cast<int>(m_buttons.size()); }
+    // A row of action buttons below the message (a reminder's Snooze and Done); the pop-up grows
+    // by the row's height and takes ownership of it.
+    void setActionRow(QWidget* row, int height);
+    QWidget* actionRow() const { return m_actionRow; }
+    // The user is busy with the pop-up: it stays until an action or the close button ends it.
+    void holdOpen();
 
     void setPlacement(AlertPlacement placement) { m_placement = placement; }
     AlertPlacement placement() const { return m_placement; }
@@ -124,6 +130,8 @@ private:
     QToolButton* m_closeButton = nullptr;
     QToolButton* m_menuButton = nullptr;
     QList<QToolButton*> m_buttons;
+    QWidget* m_actionRow = nullptr;
+    int m_actionRowHeight = 0;
     QPropertyAnimation* m_animation = nullptr;
     QTimer m_displayTimer;
 

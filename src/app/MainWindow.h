@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,17 @@ public:
     // The setting "Hide after copying": a copy from a list row sends the window away.
     static inline const QString HideAfterCopyingKey = QStringLiteral("HideAfterCopying");
 
+    // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
+    // The window's own commands run on the named reminder. Each returns why it was refused or
+    // failed, empty when it was done. Refused while that reminder, or the raw file, is being edited.
+    QString snoozeReminder(const QString& name, NextOccurrence::Snooze period);
+    // Done: Delete Occurrence, so a one-off reminder is deleted and a recurring one moves on.
+    QString finishReminderOccurrence(const QString& name);
+    // Whether Done deletes the reminder for good (it is one-off).
+    bool finishingDeletes(const QString& name) const;
+    // One due check now, as a tick runs it (after the machine woke up, say).
+    void checkDueNow();
+
 Q_SIGNALS:
     // A row's item went to the clipboard by a double click or Enter.
     void copiedFromList(const QString& name);
@@ -94,6 +106,8 @@ Q_SIGNALS:
     void closed();
     // An activation has loaded (or created) copy.ini.
     void loaded();
+    // Save wrote a reminder.
+    void reminderSaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -226,6 +240,12 @@ private:
     void deleteItem();
     void deleteSeries();
     void deleteOccurrence();
+    // What Delete Occurrence does with the reminder these fields describe.
+    static ItemEditor::Occurrence occurrenceOf(const ItemEditor::SelectionFields& sel);
+    // MainWindowAlertActions.cpp: runs `onScreen` with the reminder shown as the window's item
+    // when nothing is being edited, else `aside`'s command on an editor of its own.
+    QString actOnReminder(const QString& name, const std::function<void()>& onScreen,
+                          const std::function<ItemEditor::Outcome(ItemEditor&)>& aside);
 
     // ---- Text commands (MainWindowText.cpp) -----------------------------------------------------
     void scrambleText();

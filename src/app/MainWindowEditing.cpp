@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 void MainWindow::showAddMenu() {
     // 35 pixels right of the button's left edge, on its bottom edge, in the toolbar's coordinates.
     const QPoint at(m_addButton->x() + 35, m_addButton->y() + m_addButton->height());
@@ -97,9 +99,16 @@ void MainWindow::save() {
     // Another machine may have changed the item meanwhile (a synced folder): its version is kept too.
     const std::optional<QString> outside = outsideVersionOfEdit();
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
-    run(m_editor.save(editorInputs(), storedKey));
+    const ItemEditor::Outcome outcome = m_editor.save(editorInputs(), storedKey);
+    const bool reminder =
+        std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const ItemEditor::StoreOp& op) {
+            return op.kind == ItemEditor::StoreOp::Kind::WriteItem && op.item.reminder();
+        });
+    const bool written = run(outcome);
     if (outside && row && !m_editor.editMode())
         keepOutsideVersion(*row, *outside);
+    if (written && reminder)
+        emit reminderSaved();
 }
 
 void MainWindow::nameChanged() {

@@ -42,30 +42,34 @@ void MainWindow::deleteSeries() {
     run(m_editor.deleteSeries(lists()));
 }
 
+ItemEditor::Occurrence MainWindow::occurrenceOf(const ItemEditor::SelectionFields& sel) {
+    const NextOccurrence::Step next = NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest);
+    ItemEditor::Occurrence step;
+    switch (next.action) {
+    case NextOccurrence::Action::Delete:
+        step.action = ItemEditor::Occurrence::Action::Delete;
+        break;
+    case NextOccurrence::Action::Reschedule:
+        step.action = ItemEditor::Occurrence::Action::Reschedule;
+        break;
+    case NextOccurrence::Action::Keep:
+        step.action = ItemEditor::Occurrence::Action::Keep;
+        break;
+    }
+    step.pendingDue = next.pendingDue;
+    step.due = next.due;
+    step.day = next.day;
+    step.rest = next.rest;
+    return step;
+}
+
 void MainWindow::deleteOccurrence() {
     ItemEditor::Occurrence step;
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
     if (row && row->list == ItemEditor::List::Reminder) {
         // As the file holds it now; a due text that cannot be read stops here, before any write.
         m_editor.refresh(storedItem(*row, false));
-        const ItemEditor::SelectionFields& sel = m_editor.selection();
-        const NextOccurrence::Step next =
-            NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest);
-        switch (next.action) {
-        case NextOccurrence::Action::Delete:
-            step.action = ItemEditor::Occurrence::Action::Delete;
-            break;
-        case NextOccurrence::Action::Reschedule:
-            step.action = ItemEditor::Occurrence::Action::Reschedule;
-            break;
-        case NextOccurrence::Action::Keep:
-            step.action = ItemEditor::Occurrence::Action::Keep;
-            break;
-        }
-        step.pendingDue = next.pendingDue;
-        step.due = next.due;
-        step.day = next.day;
-        step.rest = next.rest;
+        step = occurrenceOf(m_editor.selection());
     }
     run(m_editor.deleteOccurrence(editorInputs(), step, lists()));
 }

@@ -3,11 +3,16 @@
 // single-instance guard and the update run), its suggestion dialog and its alert presenter.
 
 #include "alerts/AlertPresenter.h"
+#include "alerts/DesktopNotifier.h"
+#include "alerts/NotificationChoice.h"
 #include "alerts/PlatformChoice.h"
+#include "alerts/ResumeWatcher.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/QuickAccess.h"
+#include "app/ReminderAlertActions.h"
+#include "app/StartAtLogin.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
@@ -131,6 +136,9 @@ int main(int argc, char* argv[]) {
         guard->setRequestHandler([&](const QByteArray& request) { return quickAccess.serve(request); });
     quickAccess.applyStoredKey();
 
+    // The Settings menu's "Start Snipdock when I log in", offered once when a reminder is saved.
+    new StartAtLogin(mainWindow, QApplication::applicationFilePath());
+
     // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
     // once the window has shown and loaded copy.ini: the user need not wait for a window they
     // do not see, and until it is there the due check has nobody to tell (its first tick is
@@ -138,6 +146,9 @@ int main(int argc, char* argv[]) {
     SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
     std::unique_ptr<AlertPresenter> alertPresenter;
+    // The buttons of a reminder's alert act through the window's commands.
+    ReminderAlertActions alertActions(mainWindow);
+    DesktopNotifier notifier;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
             alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
@@ -145,6 +156,9 @@ int main(int argc, char* argv[]) {
             alertPresenter->setSuggestionDialog(&suggestionDialog);
             slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
             mainWindow.setAlertPresenter(alertPresenter.get());
+            alertPresenter->setActionTarget(&alertActions);
+            alertPresenter->setNotifier(&notifier);
+            NotificationChoice::addTo(*mainWindow.settingsMenu(), *alertPresenter, QGuiApplication::platformName());
         });
     };
 
@@ -158,6 +172,10 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
             QApplication::quit();
         });
+
+    // After a suspend the due check runs at once, not at its next tick.
+    ResumeWatcher resumeWatcher;
+    QObject::connect(&resumeWatcher, &ResumeWatcher::resumed, &mainWindow, [&mainWindow] { mainWindow.checkDueNow(); });
 
     if (!command.hidden) {
         mainWindow.show();

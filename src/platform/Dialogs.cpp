@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -32,6 +33,9 @@ void QtDialogs::showError(const QString& text) {
 Dialogs::Button QtDialogs::ask(const QString& text, Buttons buttons, Button defaultButton) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, buttons, parentWindow());
     box.setDefaultButton(defaultButton);
+    // The program's questions use No to all for a lasting No.
+    if (QAbstractButton* never = box.button(QMessageBox::NoToAll))
+        never->setText(QStringLiteral("Don't ask again"));
     return execPlain(box);
 }
 

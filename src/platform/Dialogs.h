@@ -20,7 +20,7 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The application's default error box.
     virtual void showError(const QString& text) = 0;
-    // A question with the given buttons; returns the button pressed.
+    // A question with the given buttons; returns the button pressed. NoToAll reads "Don't ask again".
     virtual Button ask(const QString& text, Buttons buttons, Button defaultButton) = 0;
     // The same question under the information icon, for a question that warns of nothing worse.
     virtual Button askInformation(const QString& text, Buttons buttons, Button defaultButton) {

@@ -1,0 +1,29 @@
+#include "app/ReminderAlertActions.h"
+
+#include "app/MainWindow.h"
+#include "platform/Guard.h"
+
+bool ReminderAlertActions::doneDeletes(const QString& reminder) {
+    bool deletes = false;
+    guarded([&] { deletes = m_window.finishingDeletes(reminder); });
+    return deletes;
+}
+
+AlertActionResult ReminderAlertActions::act(const QString& reminder, AlertAction action) {
+    QString refusal;
+    switch (action) {
+    case AlertAction::Snooze15Minutes:
+        refusal = m_window.snoozeReminder(reminder, NextOccurrence::Snooze::Minutes15);
+        break;
+    case AlertAction::Snooze1Hour:
+        refusal = m_window.snoozeReminder(reminder, NextOccurrence::Snooze::Hour1);
+        break;
+    case AlertAction::Snooze1Day:
+        refusal = m_window.snoozeReminder(reminder, NextOccurrence::Snooze::Day1);
+        break;
+    case AlertAction::Done:
+        refusal = m_window.finishReminderOccurrence(reminder);
+        break;
+    }
+    return {refusal.isEmpty(), refusal};
+}

@@ -1,0 +1,195 @@
+// "Start Snipdock when I log in": the user's autostart entry written and removed through the
+// Settings menu (and valid for desktop-file-validate), and the one offer when a reminder is saved.
+
+#include "MainWindowTestAccess.h"
+#include "WindowTestSupport.h"
+#include "app/StartAtLogin.h"
+#include "platform/Autostart.h"
+#include "store/IniFile.h"
+#include "store/UserSettings.h"
+#include "texttools/EditorText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// desktop-file-validate's verdict on a file: empty when it is valid.
+QString validate(const QString& path) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("desktop-file-validate"), {path});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("desktop-file-validate did not finish");
+    const QString output = QString::fromUtf8(process.readAll()).trimmed();
+    if (process.exitCode() != 0 || output.contains(QLatin1String("error")))
+        return output.isEmpty() ? QStringLiteral("exit code %1").arg(process.exitCode()) : output;
+    return {};
+}
+
+QString execLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5));
+    return {};
+}
+
+} // namespace
+
+class StartAtLoginTests : public WindowTest {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    QByteArray m_savedConfigHome;
+    const QString m_program = QStringLiteral("/usr/bin/snipdock");
+
+    // Adds and saves a reminder (or, with reminder false, a text shortcut) as the user does.
+    static void saveNewItem(MainWindowTestAccess& w, const QString& name, bool reminder) {
+        if (reminder)
+            w.Reminder1->trigger();
+        else
+            w.ext1->trigger();
+        w.ShortcutName->setText(name);
+        EditorText::setText(w.CopyText, QStringLiteral("text of ") + name);
+        if (reminder)
+            w.Expire->setDate(QDate(2026, 3, 3));
+        w.SaveButton->click();
+        QVERIFY(!w.editMode);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty(),
+                 "desktop-file-validate (desktop-file-utils) is needed");
+        m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    }
+
+    void init() {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        startFixture();
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        qputenv("SNIPDOCK_CONFIG_DIR", m_config->filePath(QStringLiteral("Snipdock")).toUtf8());
+    }
+
+    void cleanup() {
+        endFixture();
+        m_config.reset();
+        qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
+    }
+
+    void theEntryIsWrittenValidAndRemoved_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::addRow("installed") << "/usr/bin/snipdock"
+                                   << "/usr/bin/snipdock --hidden";
+        QTest::addRow("blank in the path") << "/opt/My Tools/snipdock"
+                                           << "\"/opt/My Tools/snipdock\" --hidden";
+        QTest::addRow("quote, dollar, percent") << "/home/a/it's $HOME \"x\" 100%/snipdock"
+                                                << "\"/home/a/it's \\\\$HOME \\\\\"x\\\\\" 100%%/snipdock\" --hidden";
+        QTest::addRow("backslash") << "/srv/a\\b/snipdock"
+                                   << "\"/srv/a\\\\\\\\b/snipdock\" --hidden";
+    }
+
+    void theEntryIsWrittenValidAndRemoved() {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        auto w = openWindow();
+        StartAtLogin start(*w, program);
+        QCOMPARE(start.action()->text(), StartAtLogin::Caption);
+        QVERIFY(w->settingsMenu()->actions().contains(start.action()));
+        QVERIFY(!start.action()->isChecked());
+        const QString entry = m_config->filePath(QStringLiteral("autostart/snipdock.desktop"));
+        QCOMPARE(Autostart::entryPath(), entry);
+
+        start.action()->trigger();
+        QVERIFY(start.action()->isChecked());
+        QVERIFY(QFileInfo::exists(entry));
+        QCOMPARE(execLine(entry), exec);
+        QCOMPARE(validate(entry), QString());
+        QVERIFY(Autostart::isEnabled());
+        // The folder is the user's own: not readable by others.
+        QCOMPARE(QFileInfo(QFileInfo(entry).path()).permissions() & (QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+
+        start.action()->trigger();
+        QVERIFY(!start.action()->isChecked());
+        QVERIFY(!QFileInfo::exists(entry));
+        QVERIFY(!Autostart::isEnabled());
+        // Either choice was the user's: no offer any more.
+        QCOMPARE(UserSettings::readBool(StartAtLogin::OfferKey, true), false);
+    }
+
+    void anEntrySwitchedOffCountsAsOff() {
+        const struct {
+            const char* line;
+            bool enabled;
+        } cases[] = {{"Hidden=true", false},
+                     {"Hidden=false", true},
+                     {"X-GNOME-Autostart-enabled=false", false},
+                     {"X-GNOME-Autostart-enabled=true", true}};
+        QDir().mkpath(Autostart::directory());
+        for (const auto& c : cases) {
+            writeBytes(Autostart::entryPath(),
+                       QByteArray("[Desktop Entry]\nType=Application\nName=Snipdock\nExec=snipdock\n") + c.line + "\n");
+            QVERIFY2(Autostart::isEnabled() == c.enabled, c.line);
+        }
+        auto w = openWindow();
+        StartAtLogin start(*w, m_program);
+        // The menu shows what is on disk when it opens.
+        QFile::remove(Autostart::entryPath());
+        Autostart::enable(m_program);
+        emit w->settingsMenu()->aboutToShow();
+        QVERIFY(start.action()->isChecked());
+    }
+
+    void theOfferIsMadeOnceWhenAReminderIsSaved_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("entry");           // written after the answer
+        QTest::addColumn<bool>("askedAgainInRun"); // on the next reminder saved in this run
+        QTest::addColumn<bool>("askedNextRun");    // on a reminder saved in a later run
+        QTest::addRow("Yes") << int(QMessageBox::Yes) << true << false << false;
+        QTest::addRow("No") << int(QMessageBox::No) << false << false << true;
+        QTest::addRow("Don't ask again") << int(QMessageBox::NoToAll) << false << false << false;
+    }
+
+    void theOfferIsMadeOnceWhenAReminderIsSaved() {
+        QFETCH(int, answer);
+        QFETCH(bool, entry);
+        QFETCH(bool, askedAgainInRun);
+        QFETCH(bool, askedNextRun);
+        auto w = openWindow();
+        {
+            StartAtLogin start(*w, m_program);
+            // A shortcut is no reason to ask.
+            saveNewItem(*w, QStringLiteral("Note"), false);
+            QVERIFY(m_platform->dialogs.questions().isEmpty());
+
+            m_platform->dialogs.answers.enqueue(QMessageBox::StandardButton(answer));
+            saveNewItem(*w, QStringLiteral("First"), true);
+            QCOMPARE(m_platform->dialogs.questions(), QStringList{StartAtLogin::OfferText});
+            QCOMPARE(Autostart::isEnabled(), entry);
+            QCOMPARE(start.action()->isChecked(), entry);
+            QVERIFY(!IniFile(copyIni()).readString(QStringLiteral("Reminder"), QStringLiteral("First")).isEmpty());
+
+            m_platform->dialogs.clear();
+            saveNewItem(*w, QStringLiteral("Second"), true);
+            QCOMPARE(m_platform->dialogs.questions().size(), askedAgainInRun ? 1 : 0);
+        }
+        // A later run: a new offer.
+        m_platform->dialogs.clear();
+        StartAtLogin later(*w, m_program);
+        saveNewItem(*w, QStringLiteral("Third"), true);
+        QCOMPARE(m_platform->dialogs.questions().size(), askedNextRun ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(StartAtLoginTests)
+#include "tst_startatlogin.moc"
