@@ -63,9 +63,10 @@ class Syncthing:
         # A pull that loses a race with a peer's write or merge (the file changed or went away
         # meanwhile) is only retried after pullerPauseS, doubled at each failure, and a rescan does
         # not pull again. The default of a minute would run past the waits below; two seconds keep
-        # the retries inside them.
+        # the retries inside them. A scan that raced a peer's move (a conflict copy set aside as it
+        # was read) is only mended by the next full rescan: every 20 s rather than every minute.
         config = f"""<configuration version="36">
-  <folder id="snipdock" label="snipdock" path="{self.folder}" type="sendreceive" rescanIntervalS="60"
+  <folder id="snipdock" label="snipdock" path="{self.folder}" type="sendreceive" rescanIntervalS="20"
           fsWatcherEnabled="true" fsWatcherDelayS="1" ignorePerms="false" autoNormalize="true">
     <filesystemType>basic</filesystemType>
     {folder_devices}
