@@ -56,25 +56,43 @@ bool mayHoldQtOptions(const QStringList& arguments) {
 }
 
 // X maps a new window in the normal state whatever Qt asked for, and Qt then takes the window
-// manager's word for it: once that word comes, in the first seconds, the window is minimized again.
+// manager's word for it: each such word (spontaneous) is answered by minimizing again. The watch
+// ends once the window manager has been quiet for a while after its first word, whenever that
+// comes (a loaded machine at login may take many seconds to map the window), or at once when the
+// program itself brings the window back (a --show request, the tray): that is no window manager's
+// doing.
 void keepMinimizedAtStart(QWidget& window) {
     class Watch : public QObject {
     public:
-        using QObject::QObject;
+        explicit Watch(QObject* parent)
+            : QObject(parent) {
+            m_quiet.setSingleShot(true);
+            m_quiet.setInterval(5000);
+            connect(&m_quiet, &QTimer::timeout, this, &QObject::deleteLater);
+            // In case the window manager never says a word.
+            QTimer::singleShot(60000, this, &QObject::deleteLater);
+        }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::WindowStateChange)
+                return false;
             auto* widget = static_cast<QWidget*>(watched);
-            if (event->type() == QEvent::WindowStateChange && !widget->isMinimized()) {
-                QTimer::singleShot(0, widget, [widget] { widget->showMinimized(); });
-                deleteLater();
+            if (!event->spontaneous()) {
+                if (!widget->isMinimized())
+                    deleteLater();
+                return false;
             }
+            m_quiet.start();
+            if (!widget->isMinimized())
+                QTimer::singleShot(0, widget, [widget] { widget->showMinimized(); });
             return false;
         }
+
+    private:
+        QTimer m_quiet;
     };
-    auto* watch = new Watch(&window);
-    window.installEventFilter(watch);
-    QTimer::singleShot(5000, watch, &QObject::deleteLater);
+    window.installEventFilter(new Watch(&window));
 }
 
 } // namespace

@@ -117,6 +117,47 @@ void pressKeys(const QList<KeySym>& keys) {
     XCloseDisplay(x);
 }
 
+// The title of the top-level window that has the keyboard focus, empty if none has it. Keys sent
+// through XTest go there, so a test waits for it rather than for a window merely being shown.
+QString focusedTitle() {
+    Display* x = XOpenDisplay(qPrintable(xServer->display));
+    if (x == nullptr)
+        return {};
+    Window window = None;
+    int revert = 0;
+    XGetInputFocus(x, &window, &revert);
+    QString title;
+    while (window != None && window != PointerRoot && window != DefaultRootWindow(x)) {
+        char* name = nullptr;
+        if (XFetchName(x, window, &name) != 0 && name != nullptr) {
+            title = QString::fromLocal8Bit(name);
+            XFree(name);
+            break;
+        }
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, window, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        window = parent;
+    }
+    XCloseDisplay(x);
+    return title;
+}
+
+// Whether a window manager has taken over the screen (it owns the WM_S0 selection).
+bool windowManagerRuns() {
+    Display* x = XOpenDisplay(qPrintable(xServer->display));
+    if (x == nullptr)
+        return false;
+    const bool owned = XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+    XCloseDisplay(x);
+    return owned;
+}
+
 } // namespace
 
 class QuickAccessTests : public QObject {
@@ -187,6 +228,21 @@ class QuickAccessTests : public QObject {
         const QByteArray out = xprop.readAllStandardOutput();
         const qsizetype at = out.indexOf("window state: ");
         return at < 0 ? QByteArray() : out.mid(at + 14).split('\n').first().trimmed();
+    }
+
+    // Waits for the main window to reach that state and keep it a moment: at start the window
+    // manager may report the normal state for an instant before the program minimizes it again.
+    bool settlesIn(const QByteArray& state, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (windowManagerState() == state) {
+                QTest::qWait(500);
+                if (windowManagerState() == state)
+                    return true;
+            }
+            QTest::qWait(100);
+        }
+        return false;
     }
 
     qint64 instancePid() {
@@ -394,6 +450,7 @@ private Q_SLOTS:
         QVERIFY(!viewable(QStringLiteral("Snipdock Quick Picker")));
         QCOMPARE(snipdock({QStringLiteral("--pick")}).exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Snipdock Quick Picker"), 10000);
         pressKeys({XK_Escape});
         QTRY_VERIFY_WITH_TIMEOUT(!viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
         QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
@@ -408,7 +465,7 @@ private Q_SLOTS:
         pressKeys({XK_Control_L, XK_Alt_L, XK_v});
         QTRY_VERIFY_WITH_TIMEOUT(viewable(QStringLiteral("Snipdock Quick Picker")), 10000);
         pressKeys({XK_Caps_Lock});
-        QTest::qWait(300); // the picker takes the keyboard focus
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Snipdock Quick Picker"), 10000);
         for (const KeySym key : {XK_e, XK_s, XK_p, XK_Return})
             pressKeys({key});
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("Espresso"), 10000);
@@ -454,10 +511,10 @@ private Q_SLOTS:
         openbox.setProcessEnvironment(m_env);
         openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         QVERIFY(openbox.waitForStarted(10000));
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
         m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
         QVERIFY(m_instance.waitForStarted(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 20000);
+        QVERIFY2(settlesIn("Iconic", 30000), windowManagerState().constData());
         QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
         QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);

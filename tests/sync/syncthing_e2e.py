@@ -60,13 +60,19 @@ class Syncthing:
             f'<address>tcp://127.0.0.1:{d.sync_port}</address><autoAcceptFolders>false</autoAcceptFolders>'
             f'</device>' for d in (self, peer))
         folder_devices = "".join(f'<device id="{d.device_id}"></device>' for d in (self, peer))
+        # A pull that loses a race with a peer's write or merge (the file changed or went away
+        # meanwhile) is only retried after pullerPauseS, doubled at each failure, and a rescan does
+        # not pull again. The default of a minute would run past the waits below; two seconds keep
+        # the retries inside them. A scan that raced a peer's move (a conflict copy set aside as it
+        # was read) is only mended by the next full rescan: every 20 s rather than every minute.
         config = f"""<configuration version="36">
-  <folder id="snipdock" label="snipdock" path="{self.folder}" type="sendreceive" rescanIntervalS="60"
+  <folder id="snipdock" label="snipdock" path="{self.folder}" type="sendreceive" rescanIntervalS="20"
           fsWatcherEnabled="true" fsWatcherDelayS="1" ignorePerms="false" autoNormalize="true">
     <filesystemType>basic</filesystemType>
     {folder_devices}
     <minDiskFree unit="%">0</minDiskFree>
     <maxConflicts>10</maxConflicts>
+    <pullerPauseS>2</pullerPauseS>
   </folder>
   {devices}
   <gui enabled="true" tls="false" debugging="false">
@@ -233,6 +239,9 @@ def main():
                     print(f"--- {name}\n{f.read()}")
         for s in instances:
             print(f"--- {s.name} folder: {sorted(os.listdir(s.folder))}")
+            with open(os.path.join(s.home, "syncthing.log"), errors="replace") as f:
+                pulls = [line.rstrip() for line in f if "Puller" in line or "sync progress" in line]
+            print(f"--- syncthing-{s.name}.log, pulls that failed:\n" + "\n".join(pulls[-20:]))
         return 1
     finally:
         for p in peers:
