@@ -232,6 +232,42 @@ private Q_SLOTS:
         QCOMPARE(window->shortcutColumnWidth(), 300);
     }
 
+    // The offscreen platform here has a second screen of 1280 x 1024 right of the first. A window
+    // closed there comes back at the same place; one stored beyond that screen's right edge comes
+    // back wholly on it, not on the first screen.
+    void placementOnTheSecondScreen_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QPoint>("shown");
+        QTest::newRow("on the second screen") << 2100 << QPoint(2100, 200);
+        QTest::newRow("beyond its right edge") << 3000 << QPoint(-1, 200);
+    }
+    void placementOnTheSecondScreen() {
+        QFETCH(int, left);
+        QFETCH(QPoint, shown);
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        writeText(copyIni(), QStringLiteral("[Placement]\nTop=200\nLeft=%1\nWidth=905\nHeight=630\n").arg(left));
+        auto window = openWindow();
+        const QRect second(1920, 0, 1280, 1024);
+        QVERIFY2(second.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(window->frameGeometry().x())
+                                                                          .arg(window->frameGeometry().y())
+                                                                          .arg(window->frameGeometry().width())
+                                                                          .arg(window->frameGeometry().height())));
+        QCOMPARE(window->size(), QSize(890, 565));
+        if (shown.x() >= 0)
+            QCOMPARE(window->geometry().topLeft(), shown);
+        else
+            QCOMPARE(window->frameGeometry().right(), second.right());
+        // What is stored is what came back.
+        const QPoint place = window->geometry().topLeft();
+        guarded([&] { window->writePlacement(); });
+        const IniFile stored(copyIni());
+        QCOMPARE(stored.readString("Placement", "Left"), QString::number(place.x()));
+        QCOMPARE(stored.readString("Placement", "Top"), QString::number(place.y()));
+        QCOMPARE(stored.readString("Placement", "Width"), QStringLiteral("905"));
+        QCOMPARE(stored.readString("Placement", "Height"), QStringLiteral("630"));
+    }
+
     void narrowWidthLoadsAs905() {
         writeText(copyIni(), "[Placement]\nWidth=600\n");
         auto window = openWindow();

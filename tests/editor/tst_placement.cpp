@@ -47,6 +47,35 @@ private Q_SLOTS:
         QTEST(stored.shortcutView, "shortcutView");
     }
 
+    // Two screens side by side, the second smaller; a frame of 1 px and a 20 px title bar.
+    void fitKeepsTheWindowOnItsScreen_data() {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("wholly on the second screen") << QRect(2100, 100, 890, 565) << QRect(2100, 100, 890, 565);
+        QTest::newRow("beyond the second screen's right edge")
+            << QRect(2900, 100, 890, 565) << QRect(2309, 100, 890, 565);
+        QTest::newRow("mostly on the second screen") << QRect(1700, 100, 890, 565) << QRect(1921, 100, 890, 565);
+        QTest::newRow("mostly on the first screen") << QRect(1300, 100, 890, 565) << QRect(1029, 100, 890, 565);
+        QTest::newRow("on a screen no longer there") << QRect(5000, 100, 890, 565) << QRect(1029, 100, 890, 565);
+        QTest::newRow("taller than the second screen") << QRect(2000, 0, 890, 1100) << QRect(2000, 20, 890, 1003);
+        QTest::newRow("wider than the second screen") << QRect(2000, 100, 1400, 565) << QRect(1921, 100, 1278, 565);
+        QTest::newRow("title bar above the screen") << QRect(2100, 5, 890, 565) << QRect(2100, 20, 890, 565);
+    }
+    void fitKeepsTheWindowOnItsScreen() {
+        QFETCH(QRect, client);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+        const QRect fitted = Placement::fitOnScreen(client, QMargins(1, 20, 1, 1), QSize(890, 400), screens);
+        QTEST(fitted, "fitted");
+    }
+
+    void fitNeverShrinksBelowTheMinimum() {
+        // A screen narrower than the designed width: the window keeps that width, its title bar
+        // (top left) on the screen, moved up only as far as the height needs.
+        const QRect fitted = Placement::fitOnScreen(QRect(100, 100, 890, 565), QMargins(1, 20, 1, 1), QSize(890, 400),
+                                                    {QRect(0, 0, 800, 600)});
+        QCOMPARE(fitted, QRect(1, 34, 890, 565));
+    }
+
     void strictPlacementValuesStopLoading_data() {
         QTest::addColumn<QString>("entries");
         QTest::addColumn<QString>("message");
