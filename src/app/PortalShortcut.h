@@ -21,7 +21,7 @@ public:
     // Whether the session bus has a portal offering GlobalShortcuts.
     static bool offered();
     // Creates the session (once) and binds the shortcut with that preferred trigger, in the
-    // form of the shortcuts specification ("CTRL+ALT+v").
+    // portal's own key notation ("CTRL+ALT+v").
     void bind(const QString& preferredTrigger, const QString& description);
     State state() const { return m_state; }
     // The id of the one shortcut Snipdock binds.

@@ -261,13 +261,7 @@ void IniFile::put(const QString& section, const QString& key, const QString& val
     for (qsizetype i = 0; i < added.size(); ++i)
         m_lines.insert(insertAt + i, keep(added.at(i) + m_newLineEnd));
     linesMoved();
-    try {
-        saveOrPutBack(before);
-    } catch (...) {
-        if (record)
-            forgetLastWrite(generation);
-        throw;
-    }
+    saveOrPutBack(before, record, generation);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -306,13 +300,7 @@ void IniFile::remove(const QString& section, const QString& key, bool record) {
     for (qsizetype i = doomed.size() - 1; i >= 0; --i)
         m_lines.removeAt(doomed.at(i));
     linesMoved();
-    try {
-        saveOrPutBack(before);
-    } catch (...) {
-        if (record)
-            forgetLastWrite(generation);
-        throw;
-    }
+    saveOrPutBack(before, record, generation);
 }
 
 template <typename OnEntry> void IniFile::forEachEntry(const QString& section, OnEntry&& onEntry) const {
@@ -346,7 +334,7 @@ QStringList IniFile::lines() const {
     return result;
 }
 
-void IniFile::saveOrPutBack(const QList<QByteArrayView>& before) {
+void IniFile::saveOrPutBack(const QList<QByteArrayView>& before, bool record, quint64 generationBefore) {
     const quint64 generation = m_generation;
     try {
         saveUnlessBatched();
@@ -356,6 +344,8 @@ void IniFile::saveOrPutBack(const QList<QByteArrayView>& before) {
         linesMoved();
         if (m_generation != generation)
             m_disk.reset();
+        if (record)
+            forgetLastWrite(generationBefore);
         throw;
     }
 }

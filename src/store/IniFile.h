@@ -127,8 +127,9 @@ private:
     void linesMoved();
     // Saves, or inside a batch notes that the batch has something to save.
     void saveUnlessBatched();
-    // The same after lines were added or removed; a refused save puts back the lines before.
-    void saveOrPutBack(const QList<QByteArrayView>& before);
+    // The same after lines were added or removed; a refused save puts back the lines before and
+    // forgets a recorded write (`generationBefore`: the file's reading when it was recorded).
+    void saveOrPutBack(const QList<QByteArrayView>& before, bool record, quint64 generationBefore);
     void save();
     // One try: false when the file changed before the new text could replace it.
     bool saveIfUnchanged() const;
