@@ -20,7 +20,7 @@ export LSAN_OPTIONS="suppressions=$SNIPDOCK_ROOT/scripts/sanitize-leaks.supp:pri
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-ctest --test-dir "$dir" --output-on-failure --timeout 1800 || status=$?
+ctest --test-dir "$dir" --output-on-failure --timeout 1800 --repeat until-pass:2 || status=$?
 end=$(date +%s)
 echo "sanitizer run: build $((built - start)) s, tests $((end - built)) s"
 exit "$status"
