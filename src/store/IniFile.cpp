@@ -20,7 +20,7 @@ using namespace IniText;
 // found by a scan.
 struct IniFile::KeyIndex {
     QHash<size_t, qsizetype> firstLine;
-    bool duplicates = false; // some key has more than one line
+    bool duplicates = false; // some key has more than one line, or two keys share a hash
 };
 
 IniFile::IniFile(QString path)
@@ -121,8 +121,8 @@ const IniFile::KeyIndex& IniFile::index(const QString& section) const {
             qsizetype& first = index.firstLine[foldedHash(key)];
             if (first == 0)
                 first = line;
-            else if (keysEqual(*keyOf(text(first)), key))
-                index.duplicates = true; // the first one stays
+            else
+                index.duplicates = true; // the first one stays; another key under this hash may repeat too
             return true;
         });
         found = m_indexes.insert(folded, std::move(index));

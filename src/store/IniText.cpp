@@ -44,7 +44,7 @@ size_t foldedHash(QByteArrayView key) {
         if (i == key.size())
             return qHashBits(folded, size_t(key.size()));
     }
-    const QByteArray folded = QString::fromUtf8(key).toCaseFolded().toUtf8();
+    const QByteArray folded = decoded(key).toCaseFolded().toUtf8(); // keeps a leading byte order mark
     return qHashBits(folded.constData(), size_t(folded.size()));
 }
 

@@ -555,6 +555,14 @@ private slots:
         QCOMPARE(ini.sectionLines("Missing"), QStringList());
         QVERIFY(ini.hasSection("reminder"));
         QVERIFY(!ini.hasSection("Missing"));
+
+        // A key that starts with a byte order mark is its own key, and a repeated key after it is
+        // still listed once, with the value that reads back.
+        writeBytes(path(), "[A]\n\xEF\xBB\xBFk=1\nk=2\n[A]\nk=3\n");
+        const IniFile marked(path());
+        QCOMPARE(marked.sectionKeys("A"), (QStringList{QStringLiteral("\uFEFFk"), "k"}));
+        QCOMPARE(marked.sectionLines("A"), (QStringList{QStringLiteral("\uFEFFk=1"), "k=2"}));
+        QCOMPARE(marked.readString("A", "k"), QStringLiteral("2"));
     }
 
     // No value or listing limit, and any character survives: whatever is written reads back whole.
