@@ -195,9 +195,12 @@ private Q_SLOTS:
                 if (!m_platform->dialogs.records.isEmpty())
                     QFAIL(qPrintable(m_platform->dialogs.records.first().text));
             }
-            // The fade-out is time's business: the pop-ups go now.
+            // The fade-out is time's business: the pop-ups go now. Then the events a running
+            // program would have handled by the next tick (paints, shows, deletions); left
+            // queued they would pile up and read as growth.
             for (DesktopAlertPopup* popup : presenter.openAlerts())
                 popup->closeNow();
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (t == 24 * 60 / step) {
                 rssAfterFirstDay = residentKiB();
@@ -229,7 +232,9 @@ private Q_SLOTS:
         // No pop-up, menu or row stays behind: the memory after the first day carries the run.
 #ifndef __SANITIZE_ADDRESS__
         // (AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing there.)
-        QVERIFY2(rssAtEnd - rssAfterFirstDay < 32 * 1024, "memory grew by more than 32 MiB");
+        // A pop-up with its buttons and menu is tens of KiB: keeping even a tenth of each would
+        // pass 2 MiB over a run's hundreds of alerts.
+        QVERIFY2(rssAtEnd - rssAfterFirstDay < 2 * 1024, "memory grew by more than 2 MiB");
 #endif
     }
 };
