@@ -3,6 +3,8 @@
 // requests; and the global key, pressed through the XTest extension.
 
 #include "app/GlobalShortcut.h"
+#include "app/QuickAccess.h"
+#include "store/IniFile.h"
 #include "updater/SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -243,6 +246,21 @@ class QuickAccessTests : public QObject {
             QTest::qWait(100);
         }
         return false;
+    }
+
+    // Starts the instance again, hidden, with one setting changed, and waits until it serves and
+    // its window has gone to the task bar: a window manager may show it for an instant first.
+    void restartHiddenWith(const QString& key, const char* value, bool windowManager) {
+        m_instance.terminate();
+        QVERIFY(m_instance.waitForFinished(10000));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("config"))));
+        IniFile(m_dir.filePath(QStringLiteral("config/Snipdock.ini")))
+            .writeString(QStringLiteral("Snipdock"), key, QString::fromLatin1(value));
+        m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
+        QVERIFY(m_instance.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard::sendRequest(Title, R"({"command":"list"})", 2000).reply, 30000);
+        if (windowManager)
+            QVERIFY2(settlesIn("Iconic", 30000), windowManagerState().constData());
     }
 
     qint64 instancePid() {
@@ -498,6 +516,68 @@ private Q_SLOTS:
         QCOMPARE(activated.size(), 1);
         QCOMPARE(shortcut.setKey(QKeySequence(QStringLiteral("Ctrl+Alt+V,X"))), ShortcutStatus::Invalid);
         QCOMPARE(shortcut.setKey(QKeySequence()), ShortcutStatus::Off);
+    }
+
+    // With "Paste after picking" on: the user types in another program's window, presses the
+    // global key, picks, and the snippet lands where they were typing. Off, a pick only copies.
+    // With no window manager nobody else gives the focus back, so the picker's own hand-over
+    // is what the paste relies on there.
+    void aPickIsPastedWhereTheUserWasTyping_data() {
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("under a window manager") << true;
+        QTest::newRow("with no window manager") << false;
+    }
+    void aPickIsPastedWhereTheUserWasTyping() {
+        QFETCH(bool, windowManager);
+        QProcess openbox;
+        auto stopOpenbox = qScopeGuard([&openbox] {
+            openbox.terminate();
+            openbox.waitForFinished(10000);
+        });
+        if (windowManager) {
+            if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+                QFAIL("openbox is missing (scripts/deps.sh installs it)");
+            openbox.setProcessEnvironment(m_env);
+            openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            QVERIFY(openbox.waitForStarted(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        }
+
+        // The other program: a line edit of this process's own.
+        QLineEdit receiver;
+        receiver.setWindowTitle(QStringLiteral("Paste Receiver"));
+        receiver.resize(320, 40);
+        receiver.show();
+
+        const struct {
+            bool paste;
+            QList<KeySym> keys;
+            QByteArray copied;
+            QString typed;
+        } rows[] = {
+            {true, {XK_l, XK_a, XK_t, XK_Return}, "Latte", QStringLiteral("Order: Latte")},
+            {false, {XK_a, XK_d, XK_d, XK_Return}, "12 Main Street\nSpringfield", QStringLiteral("Order: ")},
+        };
+        for (const auto& row : rows) {
+            restartHiddenWith(QuickAccess::PasteAfterPickingKey, row.paste ? "True" : "False", windowManager);
+            receiver.setText(QStringLiteral("Order: "));
+            receiver.activateWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 10000);
+            receiver.end(false);
+
+            pressKeys({XK_Control_L, XK_Alt_L, XK_v});
+            QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Snipdock Quick Picker"), 10000);
+            for (const KeySym key : row.keys)
+                pressKeys({key});
+            QTRY_COMPARE_WITH_TIMEOUT(clipboard(QStringLiteral("UTF8_STRING")), row.copied, 10000);
+            // A window manager gives the focus back in any case; without one only a paste does.
+            if (row.paste || windowManager)
+                QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(receiver.text(), row.typed, 10000);
+            QTest::qWait(300); // nothing more arrives
+            QCOMPARE(receiver.text(), row.typed);
+            QVERIFY(!viewable(QStringLiteral("Snipdock Quick Picker")));
+        }
     }
 
     // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
