@@ -1,15 +1,19 @@
 // The desktop portal's global shortcuts, against a stand-in portal on a private session bus (a real
 // dbus-daemon started by the test): the session, the shortcut bound with the chosen key as its
-// preferred trigger, the Activated signal, and a refusal.
+// preferred trigger, the Activated signal, a refusal, and which of portal and X grab the program
+// takes on which desktop.
 
+#include "WindowTestSupport.h"
 #include "app/PortalShortcut.h"
+#include "app/QuickAccess.h"
+#include "app/QuickPicker.h"
 
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -209,6 +213,47 @@ private Q_SLOTS:
         shortcut.bind(QStringLiteral("CTRL+ALT+v"), QStringLiteral("Open the quick picker"));
         QTRY_COMPARE(shortcut.state(), PortalShortcut::State::Failed);
     }
+
+    // On a Wayland desktop that offers the portal the picker's key goes through the portal, and its
+    // activation opens the picker; on X the portal is left alone (the key is grabbed on X).
+    void theDesktopDecidesBetweenPortalAndGrab_data() {
+        QTest::addColumn<bool>("wayland");
+        QTest::newRow("Wayland with a portal") << true;
+        QTest::newRow("X with a portal") << false;
+    }
+    void theDesktopDecidesBetweenPortalAndGrab() {
+        QFETCH(bool, wayland);
+        FakePortal* portal = startPortal();
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        qputenv("SNIPDOCK_CONFIG_DIR", QFile::encodeName(config.path()));
+        auto restore = qScopeGuard([] {
+            qunsetenv("SNIPDOCK_CONFIG_DIR");
+            qunsetenv("WAYLAND_DISPLAY");
+            AppDir::setOverride({});
+        });
+        if (wayland)
+            qputenv("WAYLAND_DISPLAY", "wayland-test");
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        QTemporaryDir data;
+        AppDir::setOverride(data.path());
+        ScopedPlatform platform;
+        writeBytes(data.filePath(QStringLiteral("copy.ini")), "[ShortcutItems]\r\nAddress=12 Main Street~~\r\n");
+        MainWindow window;
+        QuickAccess access(window);
+        access.applyStoredKey();
+        if (wayland) {
+            QTRY_COMPARE(portal->bound.size(), 1);
+            QCOMPARE(portal->bound.at(0).second.value("preferred_trigger").toString(), QStringLiteral("CTRL+ALT+v"));
+            QVERIFY(!access.picker()->isVisible());
+            portal->activate(PortalShortcut::ShortcutId);
+            QTRY_VERIFY(access.picker()->isVisible());
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(portal->calls, QStringList());
+        }
+    }
 };
 
 int main(int argc, char** argv) {
@@ -224,7 +269,7 @@ int main(int argc, char** argv) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toLatin1());
     int result = 0;
     {
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         PortalShortcutTests tests;
         result = QTest::qExec(&tests, argc, argv);
     }
