@@ -138,9 +138,11 @@ int main(int argc, char* argv[]) {
     auto* updater = new AutoUpdater(creation);
     configureUpdater(*updater, ReadInstalledUpdateDeployment());
     // --hidden (the autostart entry): the window comes up minimized, never drawn in front of the
-    // user; with a tray it then goes there.
-    if (command.hidden)
+    // user; with a tray it then goes there. With Snipdock already running it leaves that one be.
+    if (command.hidden) {
         mainWindow.setAttribute(Qt::WA_DontShowOnScreen, true);
+        updater->RaiseRunningInstance = false;
+    }
     guarded([&] { creation.DoCreate(&mainWindow); });
     if (creation.TerminateRequested)
         return 0;

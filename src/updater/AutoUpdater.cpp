@@ -83,7 +83,7 @@ void AutoUpdater::endProgram() {
 
 bool AutoUpdater::takeSingleInstanceGuard() {
     const QString title = QCoreApplication::applicationName();
-    switch (SingleInstanceGuard::acquire(title)) {
+    switch (SingleInstanceGuard::acquire(title, RaiseRunningInstance)) {
     case SingleInstanceGuard::Outcome::OtherInstance:
         return false;
     case SingleInstanceGuard::Outcome::Unavailable:

@@ -30,6 +30,8 @@ public:
     bool DontAskToUpdate = false;
     qint32 CheckIntervals = 0;
     bool DoCreateMutex = false;
+    // Whether a second start asks the running instance to come forward (a hidden start does not).
+    bool RaiseRunningInstance = true;
     CreationHandler OnAfterRun;
     // The minisign public key (base64 line) new builds must be signed with; empty: nothing
     // is ever installed.

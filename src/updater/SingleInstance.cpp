@@ -165,7 +165,7 @@ SingleInstanceGuard* SingleInstanceGuard::current() {
     return held().data();
 }
 
-SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString& title) {
+SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString& title, bool raiseHolder) {
     if (SingleInstanceGuard* guard = held().data()) {
         if (guard->m_title == title)
             return Outcome::Acquired;
@@ -180,7 +180,8 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString& title) 
     if (!lock->tryLock(0)) {
         if (lock->error() != QLockFile::LockFailedError)
             return Outcome::Unavailable;
-        askHolderToRaise(title);
+        if (raiseHolder)
+            askHolderToRaise(title);
         return Outcome::OtherInstance;
     }
     auto* guard = new SingleInstanceGuard(title, std::move(lock));

@@ -26,8 +26,9 @@ public:
     };
 
     // Takes the guard for title, once per process; a process that holds it already gets
-    // Acquired again. With OtherInstance the holder has been sent a request to raise its window.
-    static Outcome acquire(const QString& title);
+    // Acquired again. With OtherInstance the holder has been sent a request to raise its window,
+    // unless raiseHolder is false (a start that is to show nothing).
+    static Outcome acquire(const QString& title, bool raiseHolder = true);
     // Lets go of the guard (lock and socket), so a program about to start can take it.
     static void release();
     // The guard this process holds, or nullptr.

@@ -595,11 +595,19 @@ private Q_SLOTS:
         m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
         QVERIFY(m_instance.waitForStarted(10000));
         QVERIFY2(settlesIn("Iconic", 30000), windowManagerState().constData());
+        // Another hidden start (a second autostart) leaves the running one where it is.
+        QCOMPARE(snipdock({QStringLiteral("--hidden")}).exitCode, 0);
+        QVERIFY2(settlesIn("Iconic", 3000), windowManagerState().constData());
         QCOMPARE(snipdock({QStringLiteral("--show")}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
         QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
         QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
+        // A plain second start brings it forward.
+        QCOMPARE(snipdock({QStringLiteral("--toggle")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
+        QCOMPARE(snipdock({}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
         openbox.terminate();
         openbox.waitForFinished(10000);
