@@ -19,7 +19,7 @@ SNIPDOCK_PACKAGES=(
   # tests, a private session bus for the portal shortcut test, a window manager for --hidden.
   libxtst-dev xclip dbus-daemon openbox
   # The main window under a window manager, and what a screen reader reads of it (tests/x11)
-  xdotool at-spi2-core python3-pyatspi
+  xdotool at-spi2-core python3-pyatspi trayer
   dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
 )
 

@@ -312,7 +312,8 @@ private:
     bool m_activatedOnce = false;
     // The placement was fitted before the window manager's frame was known: fit again once it is.
     bool m_fitOnceFramed = false;
-    QRect m_fittedAt; // where that fit put the client area; moved since, the window is left alone
+    QRect m_trayPlace; // where the window was when it went into the tray
+    QRect m_fittedAt;  // where that fit put the client area; moved since, the window is left alone
     struct Splits {
         int leftColumn = 256;
         int textPane = 240;

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 
 QWidget* widgetOf(QWindow* window) {
@@ -120,8 +122,10 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
     // Into the tray when there is one; otherwise the window stays in the task bar.
-    if (m_trayIcon != nullptr && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_trayIcon != nullptr && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayPlace = geometry();
         QTimer::singleShot(0, this, &QWidget::hide);
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -146,12 +150,27 @@ void MainWindow::bringProgramBack() {
             continue;
         widget->show();
     }
+    // A window manager may map the window again where it first came up rather than where the
+    // user has moved it since (openbox does): once it has placed it, it goes back to the place
+    // it had when it went into the tray.
+    const QRect trayPlace = isHidden() && !isMaximized() ? m_trayPlace : QRect();
+    m_trayPlace = {};
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
     if (m_suggestionDialog)
         m_suggestionDialog->hide();
+    if (trayPlace.isValid()) {
+        auto moved = std::make_shared<bool>(false);
+        for (int attempt = 1; attempt <= 8; ++attempt)
+            QTimer::singleShot(attempt * 150, this, [this, trayPlace, moved] {
+                if (*moved || !isVisible() || isMaximized() || geometry() == trayPlace)
+                    return;
+                *moved = true;
+                setGeometry(trayPlace);
+            });
+    }
 }
 
 void MainWindow::showModeHint() {

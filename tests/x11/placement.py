@@ -4,8 +4,10 @@
 Starts Xvfb and openbox, then runs the real program again and again against one data folder:
 five starts and closes leave the placement as it was, a moved and resized window comes back
 where it was closed, a maximised close brings back the window as it was before, and under
-display scaling a placement stored at 1x is moved onto the screen. Finally runs the restore-
-from-tray check (a Qt test) on the same display.
+display scaling a placement stored at 1x is moved onto the screen. Then, with a real tray (trayer)
+on the display: a window the user moved goes into the tray and comes back where it was, and a
+hidden start waits in the tray. Finally runs the restore-from-tray check (a Qt test) on the same
+display.
 
 usage: placement.py SNIPDOCK_BINARY [TRAY_CHECK_BINARY]
 """
@@ -97,13 +99,15 @@ def write_placement(path, left, top, width, height):
 class Program:
     """One run of the real program."""
 
-    def __init__(self, display, binary, data, extra_env=None):
+    def __init__(self, display, binary, data, extra_env=None, arguments=(), hidden=False):
         self.display = display
         env = dict(display.env, SNIPDOCK_APPDIR=data, SNIPDOCK_INSTANCE_DIR=os.path.join(data, "instance"),
                    SNIPDOCK_CONFIG_DIR=os.path.join(data, "config"), QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                    SNIPDOCK_LEGACY_CODEPAGE="")
         env.update(extra_env or {})
-        self.process = subprocess.Popen([binary], env=env)
+        self.process = subprocess.Popen([binary] + list(arguments), env=env)
+        if hidden:
+            return
         try:
             self.window = wait_for(self.find_window, 20, "the main window")
         except Failure:
@@ -119,10 +123,14 @@ class Program:
                 break
             last = now
 
-    def find_window(self):
-        out = self.display.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                                "--name", "^" + TITLE]).split()
-        return out[0].decode() if out else None
+    def find_window(self, visible=True):
+        # xdotool also lists a window whose name is empty (the tray icon's), so the name is read again.
+        out = self.display.run(["xdotool", "search"] + (["--onlyvisible"] if visible else []) +
+                               ["--pid", str(self.process.pid), "--name", "^" + TITLE]).split()
+        for window in out:
+            if self.display.run(["xdotool", "getwindowname", window]).decode().startswith(TITLE):
+                return window.decode()
+        return None
 
     def client(self):
         """The client area, in the screen's pixels: left, top, width, height."""
@@ -137,6 +145,24 @@ class Program:
         out = self.display.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"]).decode()
         numbers = re.findall(r"-?\d+", out.split("=")[-1]) if "=" in out else []
         return tuple(int(n) for n in numbers) if len(numbers) == 4 else None
+
+    def viewable(self):
+        window = getattr(self, "window", None) or self.find_window(visible=False)
+        if window is None:
+            return False
+        info = subprocess.run(["xwininfo", "-id", window], env=self.display.env, capture_output=True).stdout
+        return b"IsViewable" in info
+
+    def settled_client(self):
+        """The client area once it has stopped changing for a moment."""
+        last = None
+        for _ in range(60):
+            time.sleep(0.1)
+            now = self.client()
+            if now is not None and now == last:
+                return now
+            last = now
+        return last
 
     def xdotool(self, *arguments):
         self.display.run(["xdotool"] + list(arguments))
@@ -222,15 +248,72 @@ def scenario_scaled_fits(display, binary, data):
         check(width >= int(890 * 1.5) - 1, "shrunk below the designed width: %d" % width)
 
 
+def tray_icon(display):
+    """Where the program's icon sits in the tray: the centre of its embedded window, or None."""
+    tree = display.run(["xwininfo", "-root", "-tree"]).decode()
+    for line in tree.splitlines():
+        found = re.search(r'"Snipdock": \("snipdock" "Snipdock"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', line)
+        if found:
+            width, height, left, top = (int(n) for n in found.groups())
+            if width > 1 and left >= 0:
+                return left + width // 2, top + height // 2
+    return None
+
+
+def scenario_tray(display, binary, data):
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                             "--heighttype", "pixel", "--height", "30"], env=display.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: b"trayer" in display.run(["xwininfo", "-root", "-tree"]), 20, "the tray")
+        program = Program(display, binary, data)
+        icon = wait_for(lambda: tray_icon(display), 20, "the icon in the tray")
+        # The user drags the window by its title bar.
+        frame_top = wait_for(program.frame, 10, "the window's frame")[2]
+        left, top, width, _ = program.settled_client()
+        program.xdotool("mousemove", "--sync", str(left + width // 2), str(top - frame_top // 2), "mousedown", "1")
+        for step in range(1, 6):
+            program.xdotool("mousemove", "--sync", str(left + width // 2 - 40 * step), str(top - frame_top // 2 + 30 * step))
+        program.xdotool("mouseup", "1")
+        moved = program.settled_client()
+        check(moved[:2] == (left - 200, top + 150), "the drag did not move the window: %s" % (moved,))
+        for round in range(2):
+            program.xdotool("windowminimize", program.window)
+            wait_for(lambda: not program.viewable(), 10, "the window to go into the tray")
+            program.xdotool("mousemove", "--sync", str(icon[0]), str(icon[1]), "click", "1")
+            wait_for(program.viewable, 10, "the window to come back from the tray")
+            back = program.settled_client()
+            check(back == moved, "round %d: back from the tray at %s, it went in at %s" % (round + 1, back, moved))
+        program.close()
+        print("back from the tray where it went in:", moved)
+
+        # A hidden start (the autostart entry) waits in the tray; a click on the icon brings it up.
+        program = Program(display, binary, data, arguments=["--hidden"], hidden=True)
+        wait_for(lambda: tray_icon(display), 20, "the icon of a hidden start")
+        time.sleep(2)
+        check(not program.viewable(), "a hidden start with a tray showed its window")
+        icon = tray_icon(display)
+        program.xdotool("mousemove", "--sync", str(icon[0]), str(icon[1]), "click", "1")
+        wait_for(program.viewable, 10, "the hidden window to come up from the tray")
+        program.window = program.find_window()
+        check(program.settled_client() == moved, "a hidden start came up at %s, closed at %s"
+              % (program.client(), moved))
+        program.close()
+        print("a hidden start waits in the tray")
+    finally:
+        tray.terminate()
+        tray.wait(5)
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     tray_check = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "trayer"):
         check(shutil.which(tool), tool + " is missing (scripts/deps.sh installs it)")
     display = Display()
     try:
         for scenario in (scenario_five_starts, scenario_moved_window_comes_back, scenario_maximised_close,
-                         scenario_scaled_fits):
+                         scenario_scaled_fits, scenario_tray):
             with tempfile.TemporaryDirectory() as data:
                 scenario(display, binary, data)
         if tray_check:
