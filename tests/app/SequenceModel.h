@@ -6,6 +6,7 @@
 
 #include "MainWindowTestAccess.h"
 #include "editor/Catalog.h"
+#include "reminders/NextOccurrence.h"
 #include "store/DateTimeText.h"
 #include "store/ItemValue.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -91,6 +93,14 @@ struct Model {
     // Set by a step that expects Save to ask before replacing an item.
     bool expectQuestion = false;
 
+    // The search field's text: a row that lacks one of its words in its name and text is hidden,
+    // except the selected row when the search filters.
+    QString query;
+    // The stored item on screen was changed from outside since it was shown; a Save of its edit
+    // keeps that version too, under a new name. The edit still carries what it was shown with.
+    bool changedOutside = false;
+    QString shownValue;
+
     bool adding() const { return mode == Mode::AddText || mode == Mode::AddImage || mode == Mode::AddReminder; }
     bool editMode() const { return mode != Mode::ReadOnly || admin; }
     QMap<QString, QString>& items(List list) { return list == List::Reminder ? reminders : shortcuts; }
@@ -110,6 +120,7 @@ struct Model {
     void readOnly() {
         mode = Mode::ReadOnly;
         admin = false;
+        changedOutside = false;
         beforeAdd = {};
         picture.clear();
         nameRow = false;
@@ -212,6 +223,114 @@ struct Model {
             return;
         }
         show({row.list, firstAfterLoad(row.list, now)}, now);
+    }
+
+    // The stored reminder on screen put off to `until`.
+    void snoozeOnScreen(const QDateTime& until) {
+        const auto row = stored();
+        if (!row || row->list != List::Reminder)
+            return;
+        reminders[row->name] = rewritten(DateTimeText::defaultForm(until), {}, {}, false);
+        readOnly();
+        selected = true;
+        date = until.date();
+        time = until.time();
+        dateChecked = true;
+        timeChecked = true;
+    }
+
+    // Delete Occurrence of the stored reminder on screen: one-off, gone; else its next occurrence.
+    void occurrenceOnScreen(const QStringList& reminderRows, const QDateTime& now) {
+        const auto row = stored();
+        if (!row || row->list != List::Reminder)
+            return;
+        const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(row->name));
+        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        switch (step.action) {
+        case NextOccurrence::Action::Delete:
+            removeOnScreen(false, reminderRows, now);
+            break;
+        case NextOccurrence::Action::Reschedule:
+            reminders[row->name] = rewritten(step.pendingDue, step.day, step.rest, true);
+            readOnly();
+            selected = false;
+            date = step.due.date();
+            time = step.due.time();
+            dateChecked = true;
+            timeChecked = true;
+            break;
+        case NextOccurrence::Action::Keep:
+            break;
+        }
+    }
+
+    // A reminder acted on while another item is edited: the stored one changes, the screen stays.
+    void snoozeAside(const QString& reminder, const QDateTime& until) {
+        const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(reminder));
+        reminders[reminder] =
+            ItemValue::composeReminder(ItemValue::decodeText(fields.text), DateTimeText::defaultForm(until),
+                                       tagOf({}, {}, fields.kind, fields.day, fields.rest));
+    }
+
+    void occurrenceAside(const QString& reminder) {
+        const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(reminder));
+        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        if (step.action == NextOccurrence::Action::Delete)
+            reminders.remove(reminder);
+        else if (step.action == NextOccurrence::Action::Reschedule)
+            reminders[reminder] = ItemValue::composeReminder(ItemValue::decodeText(fields.text), step.pendingDue,
+                                                             tagOf({}, {}, fields.kind, step.day, step.rest));
+    }
+
+    // Another program wrote copy.ini: `value` is the item's new line, none when it removed it. The
+    // window then shows the file again, but an edit stays as the user left it.
+    void changeOutside(List list, const QString& itemName, const std::optional<QString>& value, const QDateTime& now) {
+        const QString key = keyOf(list, itemName).value_or(itemName);
+        const QString before = items(list).value(key);
+        if (value)
+            items(list)[key] = *value;
+        else
+            items(list).remove(key);
+        const std::optional<Row> row = stored();
+        if (!row)
+            return;
+        if (*row == Row{list, key} && !value) {
+            selected = false; // its row is gone
+            return;
+        }
+        // Read Only, the item on screen is shown again as the file holds it, whatever changed.
+        if (mode == Mode::ReadOnly && selected) {
+            if (items(row->list).contains(row->name))
+                show(*row, now);
+        } else if (*row == Row{list, key}) {
+            if (!changedOutside)
+                shownValue = before;
+            changedOutside = true;
+        }
+    }
+
+    // The text the search looks at: none for a picture.
+    QString searchedText(List list, const QString& row) const {
+        const QString value = list == List::Reminder ? reminders.value(row) : shortcuts.value(row);
+        if (list == List::Reminder)
+            return ItemValue::decodeText(ItemValue::splitReminder(value).text);
+        const QString stored = ItemValue::decodeText(ItemValue::textField(value));
+        return Catalog::namesExistingFile(stored) ? QString() : stored;
+    }
+
+    // The rows the search leaves in sight, in list order.
+    QStringList shownRows(List list, const QStringList& rowsOfList) const {
+        const QStringList words = query.toLower().split(' ', Qt::SkipEmptyParts);
+        QStringList shown;
+        for (const QString& row : rowsOfList) {
+            const QString searched = searchedText(list, row).toLower();
+            const bool all = std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
+                return row.toLower().contains(word) || searched.contains(word);
+            });
+            if (all || (selected && onScreen == Row{list, row}))
+                shown << row;
+        }
+        return shown;
     }
 };
 
