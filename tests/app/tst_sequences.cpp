@@ -627,6 +627,12 @@ class SequenceTests : public WindowTest {
         }
     }
 
+    // As a sync engine replaces a file: a new one renamed over the old.
+    bool writeOutside(const QByteArray& bytes) {
+        QSaveFile file(copyIni());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+
     // Another program or machine writes copy.ini: an item line added, changed or removed. The
     // folder watch's check finds it and the window shows the file again.
     void changeOutside() {
@@ -664,17 +670,13 @@ class SequenceTests : public WindowTest {
                           list == List::Reminder ? "reminder" : "shortcut", key, value ? " = " + *value : QString());
         m.changeOutside(list, key, value, now);
 
-        QSaveFile file(copyIni());
-        if (!file.open(QIODevice::WriteOnly))
-            return fail("cannot write copy.ini from outside");
         QString text = replacedLine(QString::fromUtf8(readBytes(copyIni())),
                                     list == List::Reminder ? "Reminder" : "ShortcutItems", key, value);
         // Known fault, left out until fixed: a file equal to one this window wrote earlier is
         // taken for its own write and never shown, so a removal also writes a line of its own.
         if (!value)
             text = replacedLine(text, "Outside", "Write", QString::number(++m_outsideWrites));
-        file.write(text.toUtf8());
-        if (!file.commit())
+        if (!writeOutside(text.toUtf8()))
             return fail("cannot write copy.ini from outside");
         QSignalSpy changed(m_sync, &FolderSync::changedOutside);
         m_sync->check();
@@ -913,6 +915,74 @@ private Q_SLOTS:
         endFixture();
         qunsetenv("SNIPDOCK_STATE_DIR");
         m_state.reset();
+    }
+
+    // ---- Faults the random runs found, each in its shortest form; the random commands leave them
+    // out until they are fixed --------------------------------------------------------------------
+
+    void openSample() {
+        writeBytes(copyIni(), sampleFile().toUtf8());
+        m_platform->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        m_failure.clear();
+        openSequenceWindow();
+        QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
+    }
+
+    // The item on screen is removed by another machine; the user edits and saves it, which writes it
+    // back: its row must come back too.
+    void anItemRemovedOutsideThenSavedIsListedAgain() {
+        openSample();
+        select(w().Shortcut, "beta");
+        QVERIFY(writeOutside(
+            replacedLine(QString::fromUtf8(readBytes(copyIni())), "ShortcutItems", "beta", std::nullopt).toUtf8()));
+        m_sync->check();
+        QVERIFY(!rows(w().Shortcut).contains("beta"));
+        w().EditButton->click();
+        EditorText::setText(w().CopyText, "Second, kept");
+        w().SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).readString("ShortcutItems", "beta"), QStringLiteral("Second, kept~~"));
+        QEXPECT_FAIL("", "the item is written back without a row in the list", Continue);
+        QVERIFY(rows(w().Shortcut).contains("beta"));
+    }
+
+    // Another machine takes back what this one just added, leaving the file exactly as this window
+    // wrote it before the Add: that is a change from outside all the same.
+    void aFileBackAsThisWindowWroteItEarlierIsShown() {
+        openSample();
+        select(w().Shortcut, "Alpha");
+        w().EditButton->click();
+        EditorText::setText(w().CopyText, "First, edited");
+        w().SaveButton->click();
+        const QByteArray beforeAdd = readBytes(copyIni());
+        w().ext1->trigger();
+        QTest::keyClicks(w().ShortcutName, "Memo");
+        EditorText::setText(w().CopyText, "note");
+        w().SaveButton->click();
+        QVERIFY(rows(w().Shortcut).contains("Memo"));
+
+        QVERIFY(writeOutside(beforeAdd));
+        QSignalSpy changed(m_sync, &FolderSync::changedOutside);
+        m_sync->check();
+        QEXPECT_FAIL("", "an earlier file of this window's is taken for its own echo", Continue);
+        QCOMPARE(changed.size(), 1);
+        QEXPECT_FAIL("", "so the removed item stays listed", Continue);
+        QVERIFY(!rows(w().Shortcut).contains("Memo"));
+    }
+
+    // Cancel brings back the item the Add started from; a search that hid its row meanwhile must
+    // show it again, as the selected row always stays in sight.
+    void cancellingAnAddShowsTheItemsRowThroughTheSearch() {
+        openSample();
+        select(w().Shortcut, "beta");
+        w().ext1->trigger();
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(m_search, "w1");
+        w().CancelButton->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
+        QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
+        QEXPECT_FAIL("", "the selected row stays hidden until the search filters again", Continue);
+        QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
     }
 
     void randomSequencesKeepTheFileAndTheScreenInStep() {
