@@ -141,6 +141,13 @@ class SequenceTests : public WindowTest {
             .arg(m_picture);
     }
 
+    // Waits for what the pending events bring; QTest's waits sleep a while first, which the many
+    // runs would add up.
+    static bool soon(const std::function<bool()>& done) {
+        QCoreApplication::processEvents();
+        return done() || QTest::qWaitFor(done);
+    }
+
     // The window in a watched data folder, with the alert presenter and its actions, as the
     // program wires them; the watch checks only when a step says so.
     void openSequenceWindow() {
@@ -156,7 +163,7 @@ class SequenceTests : public WindowTest {
         m_presenter->setActionTarget(m_actions.get());
         m_sync = w().findChild<FolderSync*>();
         m_sync->setSettleTime(24 * 3600 * 1000);
-        if (!QTest::qWaitFor([this] { return !m_sync->folder().isEmpty(); }))
+        if (!soon([this] { return !m_sync->folder().isEmpty(); }))
             fail("the data folder is not watched");
         m_search = w().control<QLineEdit>("SearchField");
     }
@@ -622,7 +629,7 @@ class SequenceTests : public WindowTest {
         qDeleteAll(m_presenter->openAlerts());
         if (QApplication::activeWindow() != m_window.get()) {
             w().activateWindow();
-            if (!QTest::qWaitForWindowActive(m_window.get()))
+            if (!soon([this] { return QApplication::activeWindow() == m_window.get(); }))
                 fail("the main window did not become active again");
         }
     }
