@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Two real Syncthing instances share one folder on loopback; a Snipdock instance works in each
-copy of it. A adds X while B adds Y: both end with X and Y. Both change Z at the same moment: both
-end with both versions and no conflict copy left. Everything is started and stopped here.
+"""Two real Syncthing instances share one folder on loopback; a real Snipdock program works in each
+copy of it, driven as a user does (over the accessibility bus, on an X server of the test's own).
+A adds X while B adds Y: both end with X and Y. Both change Z at the same moment: both end with
+both versions and no conflict copy left. Everything is started and stopped here.
 
-Usage: syncthing_e2e.py <sync_peer executable>
+Usage: syncthing_e2e.py <snipdock executable>
 """
 
 import json
@@ -16,6 +17,12 @@ import sys
 import tempfile
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
+from accessibility import Bus, find, press, showing, walk  # noqa: E402
+from placement import Display  # noqa: E402
+
+TITLE = "Copy To Clipboard Shortcuts"
 
 DEADLINE = time.monotonic() + float(os.environ.get("SNIPDOCK_E2E_SECONDS", "240"))
 API_KEY = "snipdock-e2e-key"
@@ -130,53 +137,133 @@ class Syncthing:
 
 
 class Peer:
-    """A Snipdock instance with its own data folder and instance (state) folder."""
+    """A real Snipdock program with its own data folder, instance, configuration and state folders,
+    driven as a user does: its buttons pressed, its fields typed in, over the accessibility bus."""
 
-    def __init__(self, executable, root, name, folder):
+    def __init__(self, executable, root, name, folder, session):
         self.name = name
-        state = os.path.join(root, f"state-{name}")
-        config = os.path.join(root, f"config-{name}")
-        env = dict(os.environ, SNIPDOCK_STATE_DIR=state, SNIPDOCK_CONFIG_DIR=config,
-                   SNIPDOCK_INSTANCE_DIR=os.path.join(root, f"instance-{name}"), QT_QPA_PLATFORM="offscreen")
-        self.stderr = open(os.path.join(root, f"peer-{name}.log"), "w")
-        self.process = subprocess.Popen([executable, folder], env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=self.stderr, text=True, bufsize=1)
+        self.folder = folder
+        self.session = session
+        env = dict(session.env, SNIPDOCK_APPDIR=folder, SNIPDOCK_STATE_DIR=os.path.join(root, f"state-{name}"),
+                   SNIPDOCK_CONFIG_DIR=os.path.join(root, f"config-{name}"),
+                   SNIPDOCK_INSTANCE_DIR=os.path.join(root, f"instance-{name}"), QT_QPA_PLATFORM="xcb",
+                   QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8",
+                   SNIPDOCK_LEGACY_CODEPAGE="")
+        os.makedirs(env["SNIPDOCK_INSTANCE_DIR"], mode=0o700)
+        self.log = open(os.path.join(root, f"peer-{name}.log"), "w")
+        self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for(f"the window of {name}", self.find_window, 60)
+        self.x_window = wait_for(f"the X window of {name}", lambda: session.display.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^" + TITLE]).split(), 30)[0]
+        # Side by side, as on two machines: a click meant for one never lands on the other.
+        session.display.run(["xdotool", "windowmove", "--sync", self.x_window, "0" if name == "A" else "960", "40"])
+        time.sleep(0.5)
 
-    def command(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
+    def find_window(self):
+        desktop = self.session.pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is None or app.get_process_id() != self.process.pid:
+                continue
+            for w in range(app.childCount):
+                window = app.getChildAtIndex(w)
+                if window is not None and window.name.startswith(TITLE):
+                    return window
+        return None
 
-    def put(self, name, value):
-        self.command(f"put {name} {value}")
-        reply = self.process.stdout.readline().strip()
-        assert reply == "ok", f"{self.name}: {reply}"
+    def find(self, role, name):
+        return find(self.session.pyatspi, self.window, role, name)
 
-    def dump(self):
-        self.command("dump")
-        items, conflicts = {}, None
-        while True:
-            line = self.process.stdout.readline().rstrip("\n")
-            if line == "end" or not line:
-                break
-            if line.startswith("item "):
-                key, _, value = line[5:].partition("=")
+    def press(self, name):
+        press(self.session.pyatspi, wait_for(f"{name} on {self.name}", lambda: self.find("push button", name), 10))
+
+    def type_into(self, role, name, text):
+        pyatspi = self.session.pyatspi
+        fields = [n for n in walk(self.window) if n.getRoleName() == role and n.name == name and
+                  showing(pyatspi, n) and n.getState().contains(pyatspi.STATE_EDITABLE)]
+        assert fields, f"no {name} field to type in on {self.name}"
+        # The last is the editor the user sees; one before it is the hidden memo of the admin view.
+        fields[-1].queryEditableText().setTextContents(text)
+
+    def activate(self):
+        self.session.display.run(["xdotool", "windowactivate", "--sync", self.x_window])
+        time.sleep(0.3)
+
+    def add(self, name, text):
+        self.activate()
+        self.press("Add")
+        time.sleep(0.5)
+        # The Add menu: Shortcut, then Text.
+        for key in ("s", "t"):
+            self.session.display.run(["xdotool", "key", key])
+            time.sleep(0.3)
+        wait_for(f"the name field on {self.name}", lambda: self.find("text", "Name"), 10)
+        self.type_into("text", "Name", name)
+        self.type_into("text", "Item Text", text)
+        self.press("Save")
+
+    def start_edit(self, name, text):
+        """Chooses the row, Edit, types the new text: what is left is pressing Save."""
+        self.activate()
+        row = wait_for(f"the row {name} on {self.name}", lambda: self.find("list item", name), 10)
+        extents = row.queryComponent().getExtents(self.session.pyatspi.DESKTOP_COORDS)
+        self.session.display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                                  str(extents.y + extents.height // 2), "click", "1"])
+        pyatspi = self.session.pyatspi
+        wait_for(f"the row {name} chosen on {self.name}",
+                 lambda: self.find("list item", name).getState().contains(pyatspi.STATE_SELECTED), 10)
+        self.press("Edit")
+        wait_for(f"Edit Mode on {self.name}", lambda: self.find("label", "Edit Mode"), 10)
+        self.type_into("text", "Item Text", text)
+
+    def items(self):
+        """The shortcuts as copy.ini holds them: name to stored value."""
+        items, section = {}, None
+        try:
+            with open(os.path.join(self.folder, "copy.ini"), encoding="utf-8-sig") as f:
+                lines = f.read().splitlines()
+        except OSError:
+            return {}
+        for line in lines:
+            if line.startswith("["):
+                section = line.strip("[]")
+            elif section == "ShortcutItems" and "=" in line:
+                key, _, value = line.partition("=")
                 items[key] = value
-            elif line.startswith("conflicts "):
-                conflicts = int(line.split()[1])
-        return items, conflicts
+        return items
+
+    def rows(self):
+        """The rows of the window's Shortcuts list."""
+        listing = self.find("list", "Shortcuts")
+        if listing is None:
+            return []
+        return sorted(listing.getChildAtIndex(i).name for i in range(listing.childCount))
 
     def stop(self):
         if self.process.poll() is None:
-            try:
-                self.command("quit")
-                self.process.wait(5)
-            except (OSError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait()
+            self.process.kill()
+            self.process.wait()
 
 
 def conflict_files(folder):
     return [n for n in os.listdir(folder) if "conflict" in n]
+
+
+class Session:
+    """The X server (with a window manager), the session bus and the accessibility bus."""
+
+    def __init__(self):
+        self.display = Display()
+        self.bus = Bus(self.display.env)
+        self.env = self.bus.env
+        os.environ.update(DISPLAY=self.display.name, DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+        import pyatspi  # connects to the bus named in the environment
+
+        self.pyatspi = pyatspi
+
+    def close(self):
+        self.bus.close()
+        self.display.close()
 
 
 def main():
@@ -185,7 +272,7 @@ def main():
         print("syncthing is not installed (scripts/deps.sh installs it)")
         return 1
     root = tempfile.mkdtemp(prefix="snipdock-e2e-")
-    instances, peers = [], []
+    instances, peers, session = [], [], None
     try:
         a, b = Syncthing(root, "A"), Syncthing(root, "B")
         instances = [a, b]
@@ -193,34 +280,42 @@ def main():
         b.write_config(a)
         for s in instances:
             s.start()
+        session = Session()
         wait_for("both Syncthing instances connected", lambda: a.connected_to(b) and b.connected_to(a), 60)
 
-        pa, pb = Peer(executable, root, "A", a.folder), Peer(executable, root, "B", b.folder)
-        peers = [pa, pb]
-        pa.put("Z", "z~~")
-        wait_for("Z on B", lambda: pb.dump()[0].get("Z") == "z~~", 60)
+        pa = Peer(executable, root, "A", a.folder, session)
+        peers.append(pa)
+        pb = Peer(executable, root, "B", b.folder, session)
+        peers.append(pb)
+
+        def shows(p, s, want):
+            return p.items() == want and p.rows() == sorted(want) and not conflict_files(s.folder)
+
+        pa.add("Z", "z")
+        wait_for("Z on B", lambda: shows(pb, b, {"Z": "z~~"}), 60)
         time.sleep(2)  # both sides settled on the shared state
 
         # A adds X while B adds Y.
-        pa.put("X", "x~~")
-        pb.put("Y", "y~~")
+        pa.add("X", "x")
+        pb.add("Y", "y")
         want = {"X": "x~~", "Y": "y~~", "Z": "z~~"}
         for p, s in ((pa, a), (pb, b)):
-            wait_for(f"X and Y on {p.name}",
-                     lambda p=p, s=s: p.dump()[0] == want and not conflict_files(s.folder), 90)
+            wait_for(f"X and Y on {p.name}", lambda p=p, s=s: shows(p, s, want), 90)
         print("added on both sides: both have X and Y", flush=True)
         time.sleep(3)
 
         # Both change Z at the same moment.
-        pa.put("Z", "from-A~~")
-        pb.put("Z", "from-B~~")
+        pa.start_edit("Z", "from-A")
+        pb.start_edit("Z", "from-B")
+        pa.press("Save")
+        pb.press("Save")
 
         def both_versions(p, s):
-            items, conflicts = p.dump()
+            items = p.items()
             z_values = sorted(v for k, v in items.items() if k == "Z" or k.startswith("Z ("))
             others = {k: v for k, v in items.items() if not (k == "Z" or k.startswith("Z ("))}
             ok = z_values == ["from-A~~", "from-B~~"] and others == {"X": "x~~", "Y": "y~~"}
-            return ok and conflicts == 0 and not conflict_files(s.folder) and items
+            return ok and p.rows() == sorted(items) and not conflict_files(s.folder) and items
 
         results = [wait_for(f"both versions of Z on {p.name}", lambda p=p, s=s: both_versions(p, s), 120)
                    for p, s in ((pa, a), (pb, b))]
@@ -233,10 +328,12 @@ def main():
         return 0
     except AssertionError as error:
         print(f"FAIL: {error}", flush=True)
+        for p in peers:
+            print(f"--- {p.name}: copy.ini {p.items()}, rows {p.rows()}")
         for name in sorted(os.listdir(root)):
             if name.startswith("peer-"):
-                with open(os.path.join(root, name)) as f:
-                    print(f"--- {name}\n{f.read()}")
+                with open(os.path.join(root, name), errors="replace") as f:
+                    print(f"--- {name}\n" + "".join(line for line in f if "ALSA" not in line))
         for s in instances:
             print(f"--- {s.name} folder: {sorted(os.listdir(s.folder))}")
             with open(os.path.join(s.home, "syncthing.log"), errors="replace") as f:
@@ -248,6 +345,8 @@ def main():
             p.stop()
         for s in instances:
             s.stop()
+        if session is not None:
+            session.close()
         if os.environ.get("SNIPDOCK_E2E_KEEP") != "1":
             shutil.rmtree(root, ignore_errors=True)
         else:
