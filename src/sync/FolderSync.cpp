@@ -109,13 +109,13 @@ QStringList FolderSync::check() {
         lines = mergeConflicts();
         const QByteArray bytes = readFile(copyIni());
         const QByteArray seen = SyncState::digest(bytes);
+        // Only the file as last written or seen here is no news: one back as this machine wrote it
+        // earlier was changed since by someone else.
         if (seen == m_lastSeen && lines.isEmpty())
             return lines;
         m_lastSeen = seen;
         SyncState state(m_folder);
         // From outside, and no conflict copy waiting: the other side and this one share it now.
-        if (lines.isEmpty() && state.wroteFile(bytes))
-            return lines;
         if (!bytes.isEmpty() && ConflictCopies::find(m_folder, CopyIni::FileName).isEmpty())
             state.setBase(bytes);
     } catch (const std::exception& error) {
