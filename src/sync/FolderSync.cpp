@@ -89,11 +89,12 @@ void FolderSync::onSaved(const QString& path) {
     // Never let a failure here reach the writer: its save went through.
     try {
         const QByteArray bytes = readFile(path);
+        // First, so the watch knows its own save even when the state folder cannot be written.
+        m_lastSeen = SyncState::digest(bytes);
         SyncState state(m_folder);
         if (!state.hasBase())
             state.setBase(bytes);
         state.noteWritten(bytes);
-        m_lastSeen = SyncState::digest(bytes);
     } catch (const std::exception&) {
     }
 }

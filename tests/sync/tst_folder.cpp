@@ -245,6 +245,22 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), toldAsOutside ? 1 : 0);
     }
 
+    // The state folder cannot be made (a file is in its way): a save here is still no news.
+    void ownWriteIsNoNewsWithoutAStateFolder() {
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        const QString blocker = m_state->filePath(QStringLiteral("file"));
+        write(blocker, "");
+        qputenv("SNIPDOCK_STATE_DIR", (blocker + QStringLiteral("/state")).toUtf8());
+        FolderSync sync;
+        QSignalSpy changed(&sync, &FolderSync::changedOutside);
+        sync.setFolder(dir.path());
+        IniFile(copyIni).writeString(S, QStringLiteral("B"), QStringLiteral("b~~"));
+        QCOMPARE(sync.check(), QStringList());
+        QCOMPARE(changed.count(), 0);
+    }
+
     // A conflict copy with no copy.ini beside it gives all its items, none counted as deleted here.
     void conflictCopyWithoutTheFile() {
         QTemporaryDir dir;
