@@ -89,11 +89,12 @@ void FolderSync::onSaved(const QString& path) {
     // Never let a failure here reach the writer: its save went through.
     try {
         const QByteArray bytes = readFile(path);
+        // First, so the watch knows its own save even when the state folder cannot be written.
+        m_lastSeen = SyncState::digest(bytes);
         SyncState state(m_folder);
         if (!state.hasBase())
             state.setBase(bytes);
         state.noteWritten(bytes);
-        m_lastSeen = SyncState::digest(bytes);
     } catch (const std::exception&) {
     }
 }
@@ -109,13 +110,13 @@ QStringList FolderSync::check() {
         lines = mergeConflicts();
         const QByteArray bytes = readFile(copyIni());
         const QByteArray seen = SyncState::digest(bytes);
+        // Only the file as last written or seen here is no news: one back as this machine wrote it
+        // earlier was changed since by someone else.
         if (seen == m_lastSeen && lines.isEmpty())
             return lines;
         m_lastSeen = seen;
         SyncState state(m_folder);
         // From outside, and no conflict copy waiting: the other side and this one share it now.
-        if (lines.isEmpty() && state.wroteFile(bytes))
-            return lines;
         if (!bytes.isEmpty() && ConflictCopies::find(m_folder, CopyIni::FileName).isEmpty())
             state.setBase(bytes);
     } catch (const std::exception& error) {

@@ -663,7 +663,7 @@ class SequenceTests : public WindowTest {
         const QDateTime now = m_platform->clock.now();
         std::optional<QString> value;
         if (op != 2) {
-            // Each write its own text, so no file comes back as one this window wrote before.
+            // Each write its own text, so every write changes the file and the check tells of it.
             const QString text = QString("remote %1").arg(++m_outsideWrites);
             static const QStringList kTags = {"", "Daily~Tuesday~Thursday", "Monthly~", "Yearly~"};
             value =
@@ -679,10 +679,6 @@ class SequenceTests : public WindowTest {
 
         QString text = replacedLine(QString::fromUtf8(readBytes(copyIni())),
                                     list == List::Reminder ? "Reminder" : "ShortcutItems", key, value);
-        // Known fault, left out until fixed: a file equal to one this window wrote earlier is
-        // taken for its own write and never shown, so a removal also writes a line of its own.
-        if (!value)
-            text = replacedLine(text, "Outside", "Write", QString::number(++m_outsideWrites));
         if (!writeOutside(text.toUtf8()))
             return fail("cannot write copy.ini from outside");
         QSignalSpy changed(m_sync, &FolderSync::changedOutside);
@@ -970,9 +966,7 @@ private Q_SLOTS:
         QVERIFY(writeOutside(beforeAdd));
         QSignalSpy changed(m_sync, &FolderSync::changedOutside);
         m_sync->check();
-        QEXPECT_FAIL("", "an earlier file of this window's is taken for its own echo", Continue);
         QCOMPARE(changed.size(), 1);
-        QEXPECT_FAIL("", "so the removed item stays listed", Continue);
         QVERIFY(!rows(w().Shortcut).contains("Memo"));
     }
 

@@ -215,6 +215,52 @@ private Q_SLOTS:
                  (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y~~", "Z (2)=theirs~~", "V=v~~"}));
     }
 
+    // Only the file as this machine last wrote it is the echo of its own save: back as it was written
+    // before, or as first seen, it was changed by someone else.
+    void onlyTheLatestOwnWriteIsAnEcho_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("toldAsOutside");
+        QTest::newRow("the latest own write") << 2 << false;
+        QTest::newRow("an earlier own write") << 1 << true;
+        QTest::newRow("the file as first seen") << 0 << true;
+    }
+
+    void onlyTheLatestOwnWriteIsAnEcho() {
+        QFETCH(int, version);
+        QFETCH(bool, toldAsOutside);
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        FolderSync sync;
+        QSignalSpy changed(&sync, &FolderSync::changedOutside);
+        sync.setFolder(dir.path());
+        QList<QByteArray> versions{read(copyIni)};
+        IniFile(copyIni).writeString(S, QStringLiteral("B"), QStringLiteral("b~~"));
+        versions << read(copyIni);
+        IniFile(copyIni).writeString(S, QStringLiteral("C"), QStringLiteral("c~~"));
+        versions << read(copyIni);
+
+        replaceByRename(copyIni, versions.at(version));
+        QCOMPARE(sync.check(), QStringList());
+        QCOMPARE(changed.count(), toldAsOutside ? 1 : 0);
+    }
+
+    // The state folder cannot be made (a file is in its way): a save here is still no news.
+    void ownWriteIsNoNewsWithoutAStateFolder() {
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        const QString blocker = m_state->filePath(QStringLiteral("file"));
+        write(blocker, "");
+        qputenv("SNIPDOCK_STATE_DIR", (blocker + QStringLiteral("/state")).toUtf8());
+        FolderSync sync;
+        QSignalSpy changed(&sync, &FolderSync::changedOutside);
+        sync.setFolder(dir.path());
+        IniFile(copyIni).writeString(S, QStringLiteral("B"), QStringLiteral("b~~"));
+        QCOMPARE(sync.check(), QStringList());
+        QCOMPARE(changed.count(), 0);
+    }
+
     // A conflict copy with no copy.ini beside it gives all its items, none counted as deleted here.
     void conflictCopyWithoutTheFile() {
         QTemporaryDir dir;
