@@ -274,6 +274,7 @@ private:
     void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
     FolderSync* m_folderSync = nullptr;
     QLabel* m_syncLine = nullptr;
+    QStringList m_adminRead; // copy.ini's lines as the admin view showed them
     QAction* m_dataFolderAction = nullptr;
     // ---- Search and one-action copy (MainWindowSearch.cpp) -------------------------------------
     void buildSearch();

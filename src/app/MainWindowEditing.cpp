@@ -67,6 +67,8 @@ void MainWindow::showAdminView() {
     }
     run(m_editor.admin(true));
     m_adminMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    // What its Save merges against when the file has changed meanwhile (a synced folder).
+    m_adminRead = lines;
 }
 
 void MainWindow::undo() {

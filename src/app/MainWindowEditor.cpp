@@ -16,6 +16,7 @@
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
+#include "sync/ItemMerge.h"
 #include "texttools/EditorText.h"
 
 #include <QCheckBox>
@@ -183,7 +184,9 @@ bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::op
     for (qsizetype i = 0; i < ops.size(); ++i) {
         const Editor::StoreOp& op = ops.at(i);
         if (op.kind == Kind::WriteAdmin) {
-            IniFile::writeLines(AppDir::copyIni(), adminLines);
+            if (const QString merged = ItemMerge::saveLines(AppDir::copyIni(), m_adminRead, adminLines);
+                !merged.isEmpty())
+                showSyncLine(merged);
             store.reset();
             continue;
         }

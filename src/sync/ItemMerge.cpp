@@ -213,4 +213,23 @@ QString describe(const Summary& summary, const QString& source) {
     return QStringLiteral("Merged %1: %2.").arg(source, parts.join(QStringLiteral("; ")));
 }
 
+QString saveLines(const QString& path, const QStringList& readLines, const QStringList& editedLines) {
+    IniFile file(path);
+    if (file.lines() == readLines) {
+        IniFile::writeLines(path, editedLines);
+        return {};
+    }
+    const IniSnapshot base = IniSnapshot::fromLines(readLines);
+    const IniSnapshot current = IniSnapshot::fromLines(file.lines());
+    const IniSnapshot edited = IniSnapshot::fromLines(editedLines);
+    Input input;
+    input.base = &base;
+    input.current = &current;
+    input.other = &edited;
+    input.otherIsMine = true;
+    const Result result = merge(input);
+    apply(file, result.changes);
+    return describe(result.summary, QStringLiteral("the admin view with the newer file"));
+}
+
 } // namespace ItemMerge

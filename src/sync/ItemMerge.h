@@ -69,6 +69,12 @@ void apply(IniFile& file, const QList<Change>& changes);
 // One line for the window: what a merge of `source` (a file name) brought.
 QString describe(const Summary& summary, const QString& source);
 
+// Writes the admin view's lines (as edited from readLines) over the file at path. When the file
+// changed since they were read (a sync engine brought another machine's change), the edit is
+// merged into it item by item instead, as this machine's side, so neither side loses an item.
+// Returns the line that says what was merged; empty when the lines were written as they are.
+QString saveLines(const QString& path, const QStringList& readLines, const QStringList& editedLines);
+
 // Whether a section holds items (one key per shortcut or reminder).
 bool isItemSection(const QString& section);
 

@@ -108,6 +108,29 @@ private Q_SLOTS:
         QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems"), (QStringList{"Alpha", "Alpha (2)"}));
     }
 
+    // The admin view's Save over a file that changed since the view showed it: the other
+    // machine's items stay, the admin edit's are added, and the line says so.
+    void adminSaveMergesANewerFile() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two~~\n");
+        auto window = openSyncedWindow();
+        window->AdminButton->click();
+        window->EditButton->click();
+        QVERIFY(!window->Memo1->isReadOnly());
+        window->Memo1->setPlainText("[ShortcutItems]\nAlpha=one~~\nBeta=two, edited~~\nDelta=four~~\n");
+
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=uno~~\nBeta=two~~\nGamma=three~~\n");
+        // The watch has seen it (it settles in a quarter of a second); the edit stays as typed.
+        QTest::qWait(1000);
+        QVERIFY(window->Memo1->toPlainText().contains("Delta=four~~"));
+
+        window->SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                 (QStringList{"Alpha=uno~~", "Beta=two, edited~~", "Gamma=three~~", "Delta=four~~"}));
+        QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
+        QVERIFY2(syncLine(*window).startsWith("Merged the admin view with the newer file"),
+                 qPrintable(syncLine(*window)));
+    }
+
     void conflictCopyIsMergedAndSaidInOneLine() {
         writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
         auto window = openSyncedWindow();
