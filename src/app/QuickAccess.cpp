@@ -14,7 +14,6 @@
 #include "store/UserSettings.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,15 +118,15 @@ void QuickAccess::applyStoredKey() {
 }
 
 void QuickAccess::chooseKey() {
-    bool ok = false;
     const QString current = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
-    const QString text = QInputDialog::getText(&m_window, QStringLiteral("Quick picker key"),
-                                               QStringLiteral("The key that opens the quick picker from any program "
-                                                              "(for example Ctrl+Alt+V; empty for none):"),
-                                               QLineEdit::Normal, current, &ok);
-    if (!ok)
+    const std::optional<QString> text = Platform::dialogs().askText(
+        QStringLiteral("Quick picker key"),
+        QStringLiteral(
+            "The key that opens the quick picker from any program (for example Ctrl+Alt+V; empty for none):"),
+        current);
+    if (!text)
         return;
-    UserSettings::writeString(PickerKeyKey, text.trimmed());
+    UserSettings::writeString(PickerKeyKey, text->trimmed());
     applyStoredKey();
     if (m_portal == nullptr && m_shortcut->status() != GlobalShortcut::Status::Active)
         Platform::dialogs().showMessage(GlobalShortcut::describe(m_shortcut->status(), m_shortcut->key()));

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QImageReader>
+#include <QInputDialog>
 
 namespace {
 QWidget* parentWindow() {
@@ -73,4 +74,12 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QStri
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+std::optional<QString> QtDialogs::askText(const QString& title, const QString& label, const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }

@@ -36,6 +36,13 @@ public:
         (void)start;
         return std::nullopt;
     }
+    // One line of text, offered with `initial`; nullopt when the user cancels.
+    virtual std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) {
+        (void)title;
+        (void)label;
+        (void)initial;
+        return std::nullopt;
+    }
 };
 
 // The real dialogs, parented to the active window.
@@ -49,4 +56,5 @@ public:
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+    std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
 };

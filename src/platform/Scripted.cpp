@@ -36,6 +36,11 @@ std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const
     return folders.isEmpty() ? std::nullopt : folders.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::askText(const QString& title, const QString&, const QString&) {
+    records.append({Kind::AskText, title});
+    return lines.isEmpty() ? std::nullopt : lines.dequeue();
+}
+
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&) {
     records.append({Kind::ChooseFont, QString()});
     return fonts.isEmpty() ? std::nullopt : fonts.dequeue();

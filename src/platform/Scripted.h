@@ -10,7 +10,7 @@
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFont, ChooseFolder };
+    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFont, ChooseFolder, AskText };
     struct Record {
         Kind kind;
         QString text;
@@ -23,12 +23,14 @@ public:
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+    std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
 
     // Answers, used in order; an empty queue answers the default button / cancels.
     QQueue<Button> answers;
     QQueue<std::optional<QString>> files;
     QQueue<std::optional<QFont>> fonts;
     QQueue<std::optional<QString>> folders;
+    QQueue<std::optional<QString>> lines; // answers of askText
 
     QList<Record> records;
     QStringList texts(Kind kind) const;
