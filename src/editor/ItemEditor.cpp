@@ -312,8 +312,9 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
         o.writes << removeOp(m_state.onScreen);
         o.removeRows << m_state.onScreen;
     }
-    if (adding || moved)
-        o.addRows << target;
+    // Listed in every case: the item may have been removed from outside while it was edited, and
+    // the Save writes it back.
+    o.addRows << target;
 
     const bool newPicture = !m_state.picture.isEmpty();
     toReadOnly(next);

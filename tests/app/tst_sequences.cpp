@@ -948,8 +948,8 @@ private Q_SLOTS:
         EditorText::setText(w().CopyText, "Second, kept");
         w().SaveButton->click();
         QCOMPARE(IniFile(copyIni()).readString("ShortcutItems", "beta"), QStringLiteral("Second, kept~~"));
-        QEXPECT_FAIL("", "the item is written back without a row in the list", Continue);
         QVERIFY(rows(w().Shortcut).contains("beta"));
+        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
     }
 
     // Another machine takes back what this one just added, leaving the file exactly as this window
