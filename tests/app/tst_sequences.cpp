@@ -988,7 +988,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QEXPECT_FAIL("", "the selected row stays hidden until the search filters again", Continue);
         QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
     }
 
