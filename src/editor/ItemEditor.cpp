@@ -378,6 +378,8 @@ ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueT
     o.next = m_state;
     const ItemWrite item = rewriteOnScreen(inputs, dueText);
     o.writes << writeOp(item);
+    // As for Save: a reminder removed from outside while shown comes back with its row.
+    o.addRows << *row;
     toReadOnly(o.next);
     o.next.selected = true;
 

@@ -952,6 +952,21 @@ private Q_SLOTS:
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
     }
 
+    // The same for a reminder snoozed from its list's menu: the snooze writes it back.
+    void aReminderRemovedOutsideThenSnoozedIsListedAgain() {
+        openSample();
+        select(w().Reminder, "Birthday");
+        QVERIFY(writeOutside(
+            replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Birthday", std::nullopt).toUtf8()));
+        m_sync->check();
+        QVERIFY(!rows(w().Reminder).contains("Birthday"));
+        w().N15Minutes1->trigger();
+        QCOMPARE(IniFile(copyIni()).readString("Reminder", "Birthday"),
+                 QStringLiteral("Cake~3/2/2026 9:15:00 AM~Yearly~~"));
+        QVERIFY(rows(w().Reminder).contains("Birthday"));
+        QCOMPARE(selectedText(w().Reminder), QStringLiteral("Birthday"));
+    }
+
     // Another machine takes back what this one just added, leaving the file exactly as this window
     // wrote it before the Add: that is a change from outside all the same.
     void aFileBackAsThisWindowWroteItEarlierIsShown() {
