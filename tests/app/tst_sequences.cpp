@@ -647,15 +647,8 @@ class SequenceTests : public WindowTest {
         // The item being edited, often: its edit stays, and its Save keeps the other version too.
         const bool edited = m.mode == Mode::Editing && m.stored() && coin();
         const List list = edited ? m.onScreen.list : coin() ? List::Shortcut : List::Reminder;
-        QStringList keys = edited ? QStringList{m.onScreen.name} : m.items(list).keys();
-        int op = edited ? 1 : keys.isEmpty() ? 0 : pick(3);
-        // Known fault, left out until fixed: the item on screen removed from outside and then
-        // saved is written back without a row in its list.
-        if (op == 2 && m.onScreen.list == list) {
-            keys.removeOne(m.onScreen.name);
-            if (keys.isEmpty())
-                op = 0;
-        }
+        const QStringList keys = edited ? QStringList{m.onScreen.name} : m.items(list).keys();
+        const int op = edited ? 1 : keys.isEmpty() ? 0 : pick(3);
         QString key = op != 0        ? keys.at(pick(keys.size()))
                       : pick(3) == 0 ? kNewNames.at(pick(kNewNames.size()))
                                      : QString("Remote %1").arg(pick(4));
@@ -869,7 +862,8 @@ class SequenceTests : public WindowTest {
         QStringList selectedText;
         for (const Row& row : selected)
             selectedText << rowText(row);
-        if (m_model.selected)
+        // The item on screen removed from outside has no row to select until one of its name is back.
+        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name))
             expect(selected == QList<Row>{m_model.onScreen},
                    "selected: " + selectedText.join(", ") + "; on screen: " + rowText(m_model.onScreen));
         else
