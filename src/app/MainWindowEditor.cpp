@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <optional>
@@ -423,8 +424,14 @@ void MainWindow::applyLook() {
         if (wanted == nullptr) {
             if (!list->selectedItems().isEmpty() || list->currentItem() != nullptr)
                 clearSelection(list);
-        } else if (list->currentItem() != wanted || !wanted->isSelected()) {
-            list->setCurrentItem(wanted);
+            continue;
         }
+        if (list->currentItem() != wanted || !wanted->isSelected())
+            list->setCurrentItem(wanted);
+        // The selected row stays in sight, also one the search hid before it was selected. The
+        // search filters again once this event is over: a click into the list that cancels an
+        // edit must not move the rows under the pointer before it selects its own row.
+        if (wanted->isHidden() && m_searchTimer != nullptr)
+            m_searchTimer->start();
     }
 }

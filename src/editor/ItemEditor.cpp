@@ -312,8 +312,9 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
         o.writes << removeOp(m_state.onScreen);
         o.removeRows << m_state.onScreen;
     }
-    if (adding || moved)
-        o.addRows << target;
+    // Listed in every case: the item may have been removed from outside while it was edited, and
+    // the Save writes it back.
+    o.addRows << target;
 
     const bool newPicture = !m_state.picture.isEmpty();
     toReadOnly(next);
@@ -377,6 +378,8 @@ ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueT
     o.next = m_state;
     const ItemWrite item = rewriteOnScreen(inputs, dueText);
     o.writes << writeOp(item);
+    // As for Save: a reminder removed from outside while shown comes back with its row.
+    o.addRows << *row;
     toReadOnly(o.next);
     o.next.selected = true;
 

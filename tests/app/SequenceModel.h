@@ -294,8 +294,12 @@ struct Model {
         const std::optional<Row> row = stored();
         if (!row)
             return;
+        // Removed, the item stays on screen without a row; a row of its name coming back is its own
+        // again. Its fields are still the ones it was shown with.
         if (*row == Row{list, key} && !value) {
-            selected = false; // its row is gone
+            if (!changedOutside)
+                shownValue = before;
+            changedOutside = true;
             return;
         }
         // Read Only, the item on screen is shown again as the file holds it, whatever changed.

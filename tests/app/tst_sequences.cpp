@@ -647,15 +647,8 @@ class SequenceTests : public WindowTest {
         // The item being edited, often: its edit stays, and its Save keeps the other version too.
         const bool edited = m.mode == Mode::Editing && m.stored() && coin();
         const List list = edited ? m.onScreen.list : coin() ? List::Shortcut : List::Reminder;
-        QStringList keys = edited ? QStringList{m.onScreen.name} : m.items(list).keys();
-        int op = edited ? 1 : keys.isEmpty() ? 0 : pick(3);
-        // Known fault, left out until fixed: the item on screen removed from outside and then
-        // saved is written back without a row in its list.
-        if (op == 2 && m.onScreen.list == list) {
-            keys.removeOne(m.onScreen.name);
-            if (keys.isEmpty())
-                op = 0;
-        }
+        const QStringList keys = edited ? QStringList{m.onScreen.name} : m.items(list).keys();
+        const int op = edited ? 1 : keys.isEmpty() ? 0 : pick(3);
         QString key = op != 0        ? keys.at(pick(keys.size()))
                       : pick(3) == 0 ? kNewNames.at(pick(kNewNames.size()))
                                      : QString("Remote %1").arg(pick(4));
@@ -865,7 +858,8 @@ class SequenceTests : public WindowTest {
         QStringList selectedText;
         for (const Row& row : selected)
             selectedText << rowText(row);
-        if (m_model.selected)
+        // The item on screen removed from outside has no row to select until one of its name is back.
+        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name))
             expect(selected == QList<Row>{m_model.onScreen},
                    "selected: " + selectedText.join(", ") + "; on screen: " + rowText(m_model.onScreen));
         else
@@ -944,8 +938,23 @@ private Q_SLOTS:
         EditorText::setText(w().CopyText, "Second, kept");
         w().SaveButton->click();
         QCOMPARE(IniFile(copyIni()).readString("ShortcutItems", "beta"), QStringLiteral("Second, kept~~"));
-        QEXPECT_FAIL("", "the item is written back without a row in the list", Continue);
         QVERIFY(rows(w().Shortcut).contains("beta"));
+        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
+    }
+
+    // The same for a reminder snoozed from its list's menu: the snooze writes it back.
+    void aReminderRemovedOutsideThenSnoozedIsListedAgain() {
+        openSample();
+        select(w().Reminder, "Birthday");
+        QVERIFY(writeOutside(
+            replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Birthday", std::nullopt).toUtf8()));
+        m_sync->check();
+        QVERIFY(!rows(w().Reminder).contains("Birthday"));
+        w().N15Minutes1->trigger();
+        QCOMPARE(IniFile(copyIni()).readString("Reminder", "Birthday"),
+                 QStringLiteral("Cake~3/2/2026 9:15:00 AM~Yearly~~"));
+        QVERIFY(rows(w().Reminder).contains("Birthday"));
+        QCOMPARE(selectedText(w().Reminder), QStringLiteral("Birthday"));
     }
 
     // Another machine takes back what this one just added, leaving the file exactly as this window
@@ -982,7 +991,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QEXPECT_FAIL("", "the selected row stays hidden until the search filters again", Continue);
         QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
     }
 

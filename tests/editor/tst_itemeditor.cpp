@@ -308,10 +308,9 @@ private Q_SLOTS:
         QCOMPARE(outcome.next.onScreen, (Editor::Row{target, key}));
         QVERIFY(outcome.next.selected);
         QCOMPARE(outcome.next.mode, Mode::ReadOnly);
-        if (!removedFrom.isEmpty()) {
-            QCOMPARE(outcome.removeRows.size(), 1);
-            QCOMPARE(outcome.addRows, QList<Editor::Row>{outcome.next.onScreen});
-        }
+        QCOMPARE(outcome.removeRows.size(), removedFrom.isEmpty() ? 0 : 1);
+        // Also an item saved where it was: its row may have gone meanwhile (removed from outside).
+        QCOMPARE(outcome.addRows, QList<Editor::Row>{outcome.next.onScreen});
     }
 
     void saveAsksBeforeReplacingAStoredItem_data() {
