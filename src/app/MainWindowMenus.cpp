@@ -67,8 +67,9 @@ void MainWindow::buildTray() {
     m_trayIcon = new QSystemTrayIcon(Pictures::appIcon(), this);
     m_trayIcon->setToolTip(QStringLiteral("Snipdock"));
     m_trayIcon->setContextMenu(m_trayMenu);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_trayIcon->show();
+    // Shown also with no tray yet: at login the panel may come up after Snipdock, and the icon
+    // docks once it does.
+    m_trayIcon->show();
 }
 
 void MainWindow::connectCommands() {

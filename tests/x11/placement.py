@@ -261,13 +261,14 @@ def tray_icon(display):
 
 
 def scenario_tray(display, binary, data):
+    # The tray comes up after the program, as a panel may at login: the icon docks once it is there.
+    program = Program(display, binary, data)
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
                              "--heighttype", "pixel", "--height", "30"], env=display.env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: b"trayer" in display.run(["xwininfo", "-root", "-tree"]), 20, "the tray")
-        program = Program(display, binary, data)
-        icon = wait_for(lambda: tray_icon(display), 20, "the icon in the tray")
+        icon = wait_for(lambda: tray_icon(display), 20, "the icon in a tray that came up later")
         # The user drags the window by its title bar.
         frame_top = wait_for(program.frame, 10, "the window's frame")[2]
         left, top, width, _ = program.settled_client()
