@@ -58,15 +58,8 @@ QString move(const QString& fromFolder, const QString& toFolder, const std::func
         const IniSnapshot base;
         const IniSnapshot ours = IniSnapshot::read(oldCopy);
         IniFile file(newCopy);
-        const IniSnapshot theirs = IniSnapshot::fromLines(file.lines());
-        ItemMerge::Input input;
-        input.base = &base;
-        input.current = &theirs;
-        input.other = &ours;
-        input.otherIsMine = true;
-        const ItemMerge::Result result = ItemMerge::merge(input);
-        ItemMerge::apply(file, result.changes);
-        merged = ItemMerge::describe(result.summary, QStringLiteral("with the copy.ini there"));
+        merged = ItemMerge::describe(ItemMerge::mergeInto(file, base, ours, true),
+                                     QStringLiteral("with the copy.ini there"));
     } else if (QFile::exists(oldCopy)) {
         copyAtomically(oldCopy, newCopy);
     }

@@ -141,24 +141,18 @@ QStringList FolderSync::mergeConflicts() {
         const IniSnapshot base = QFile::exists(copyIni()) ? state.base() : IniSnapshot();
         const IniSnapshot other = IniSnapshot::read(copy);
         IniFile file(copyIni());
-        const IniSnapshot current = IniSnapshot::fromLines(file.lines());
-        ItemMerge::Input input;
-        input.base = &base;
-        input.current = &current;
-        input.other = &other;
-        input.otherIsMine = state.wroteFile(readFile(copy));
-        input.writtenHere = [&state](const QString& section, const QString& key, const QString& value) {
-            return state.wroteValue(section, key, value);
-        };
-        const ItemMerge::Result result = ItemMerge::merge(input);
-        ItemMerge::apply(file, result.changes);
+        const ItemMerge::Summary summary =
+            ItemMerge::mergeInto(file, base, other, state.wroteFile(readFile(copy)),
+                                 [&state](const QString& section, const QString& key, const QString& value) {
+                                     return state.wroteValue(section, key, value);
+                                 });
         // Only once its items are in copy.ini does the copy go.
         if (state.setAside(copy).isEmpty())
             throw WriteError(copy);
         const QByteArray merged = readFile(copyIni());
         state.setBase(merged);
         state.noteWritten(merged);
-        lines << ItemMerge::describe(result.summary, QFileInfo(copy).fileName());
+        lines << ItemMerge::describe(summary, QFileInfo(copy).fileName());
     }
     return lines;
 }

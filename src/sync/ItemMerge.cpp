@@ -213,23 +213,29 @@ QString describe(const Summary& summary, const QString& source) {
     return QStringLiteral("Merged %1: %2.").arg(source, parts.join(QStringLiteral("; ")));
 }
 
+Summary mergeInto(IniFile& file, const IniSnapshot& base, const IniSnapshot& other, bool otherIsMine,
+                  const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere) {
+    const IniSnapshot current = IniSnapshot::fromLines(file.lines());
+    Input input;
+    input.base = &base;
+    input.current = &current;
+    input.other = &other;
+    input.otherIsMine = otherIsMine;
+    input.writtenHere = writtenHere;
+    const Result result = merge(input);
+    apply(file, result.changes);
+    return result.summary;
+}
+
 QString saveLines(const QString& path, const QStringList& readLines, const QStringList& editedLines) {
     IniFile file(path);
     if (file.lines() == readLines) {
         IniFile::writeLines(path, editedLines);
         return {};
     }
-    const IniSnapshot base = IniSnapshot::fromLines(readLines);
-    const IniSnapshot current = IniSnapshot::fromLines(file.lines());
-    const IniSnapshot edited = IniSnapshot::fromLines(editedLines);
-    Input input;
-    input.base = &base;
-    input.current = &current;
-    input.other = &edited;
-    input.otherIsMine = true;
-    const Result result = merge(input);
-    apply(file, result.changes);
-    return describe(result.summary, QStringLiteral("the admin view with the newer file"));
+    const Summary summary =
+        mergeInto(file, IniSnapshot::fromLines(readLines), IniSnapshot::fromLines(editedLines), true);
+    return describe(summary, QStringLiteral("the admin view with the newer file"));
 }
 
 } // namespace ItemMerge

@@ -66,6 +66,11 @@ Result merge(const Input& input);
 // Writes the changes in one atomic save (which itself never clobbers a newer file).
 void apply(IniFile& file, const QList<Change>& changes);
 
+// Merges `other` into the file as it is now, against `base`, and saves the result (merge, then
+// apply); returns what the merge did.
+Summary mergeInto(IniFile& file, const IniSnapshot& base, const IniSnapshot& other, bool otherIsMine,
+                  const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere = {});
+
 // One line for the window: what a merge of `source` (a file name) brought.
 QString describe(const Summary& summary, const QString& source);
 
