@@ -49,7 +49,8 @@ bool isTransient(const QWidget* widget) {
 // message or file box. Message boxes are left out so that the error box of a failed load does
 // not start the same load again when it closes.
 bool isProgramWindow(QWindow* window) {
-    if (window == nullptr)
+    // A reminder's pop-up never takes the focus on a desktop: it has none to hand back.
+    if (window == nullptr || window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return false;
     switch (window->type()) {
     case Qt::Popup:

@@ -274,6 +274,26 @@ private Q_SLOTS:
         for (DesktopAlertPopup* alert : m_presenter->openAlerts())
             QVERIFY(alert->actionRow() == nullptr);
     }
+
+    // A pop-up never takes the focus on a desktop, so the main window getting it back from one
+    // is no hand-over from another window of the program: nothing is loaded again, and the row
+    // on screen stays selected. (The offscreen platform does give a pop-up the focus.)
+    void theFocusBackFromAPopUpKeepsTheSelection() {
+        open();
+        select(m_window->Reminder, QStringLiteral("Zoo"));
+        tick();
+        const auto popupHasFocus = [this] {
+            for (DesktopAlertPopup* popup : m_presenter->openAlerts())
+                if (QGuiApplication::focusWindow() == popup->windowHandle())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(popupHasFocus());
+        m_window->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_window->windowHandle());
+        QCOMPARE(selectedText(m_window->Reminder), QStringLiteral("Zoo"));
+        QCOMPARE(m_window->ShortcutName->text(), QStringLiteral("Zoo"));
+    }
 };
 
 QTEST_MAIN(AlertActionTests)
