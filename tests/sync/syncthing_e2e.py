@@ -246,7 +246,12 @@ class Peer:
 
 
 def conflict_files(folder):
-    return [n for n in os.listdir(folder) if "conflict" in n]
+    # Syncthing's own temporary files (".syncthing.<name>.tmp") are not the user's to see; one of a
+    # conflict copy that was merged away before it arrived stays until Syncthing cleans it up.
+    def temporary(name):
+        return name.startswith(".syncthing.") and name.endswith(".tmp")
+
+    return [n for n in os.listdir(folder) if "conflict" in n and not temporary(n)]
 
 
 class Session:
