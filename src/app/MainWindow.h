@@ -264,8 +264,9 @@ private:
 
     // ---- The synced data folder (MainWindowSync.cpp) --------------------------------------------
     // copy.ini changed from outside: both lists again, keeping the selection, the item on screen and
-    // an edit in progress; `merges` says in one line each what conflict copies brought.
-    void refreshFromDisk(const QStringList& merges);
+    // an edit in progress; `merges` says in one line each what conflict copies brought. Unless
+    // `showAgain` is false, the item on screen is shown afresh as the file holds it.
+    void refreshFromDisk(const QStringList& merges, bool showAgain = true);
     void chooseDataFolder();
     void showSyncLine(const QString& line);
     // The stored value of the item being edited when another machine changed it since the edit

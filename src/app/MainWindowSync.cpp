@@ -56,7 +56,7 @@ void MainWindow::showSyncLine(const QString& line) {
     m_syncLine->setToolTip(line);
 }
 
-void MainWindow::refreshFromDisk(const QStringList& merges) {
+void MainWindow::refreshFromDisk(const QStringList& merges, bool showAgain) {
     if (!merges.isEmpty())
         showSyncLine(merges.join(u' '));
     // The admin view's text is the user's to save; its Save replaces the file as it always did.
@@ -84,11 +84,13 @@ void MainWindow::refreshFromDisk(const QStringList& merges) {
     m_reminderList->verticalScrollBar()->setValue(reminderScroll);
 
     // The item on screen shows what the file holds now, unless it is being edited: an edit stays
-    // as the user left it, and its Save writes on top of the newest file.
+    // as the user left it, and its Save writes on top of the newest file. Its row need not be
+    // selected (after Delete Occurrence it is not): a snooze still writes what is shown.
     const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
     const bool stillThere = onScreen && !listOf(onScreen->list)->findItems(onScreen->name, Qt::MatchExactly).isEmpty();
-    if (!m_editor.editMode() && stillThere && m_editor.state().selected)
-        showRow(*onScreen);
+    if (showAgain && !m_editor.editMode() && stillThere)
+        run(m_editor.showAgain(storedItem(*onScreen, onScreen->list == ItemEditor::List::Reminder),
+                               Platform::clock().now()));
     else
         applyLook();
 }
@@ -148,7 +150,9 @@ void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& v
     for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
         name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
     store.writeString(section, name, value);
+    // The item just saved stays on screen as the Save left it, as after any other Save.
     refreshFromDisk({QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
                                     "kept as \"%2\".")
-                         .arg(row.name, name)});
+                         .arg(row.name, name)},
+                    false);
 }

@@ -152,6 +152,12 @@ ItemEditor::Outcome ItemEditor::show(const StoredItem& item, const QDateTime& no
     return o;
 }
 
+ItemEditor::Outcome ItemEditor::showAgain(const StoredItem& item, const QDateTime& now) const {
+    Outcome o = show(item, now);
+    o.next.selected = m_state.selected;
+    return o;
+}
+
 ItemEditor::Outcome ItemEditor::add(Mode kind, const QDateTime& now) const {
     Outcome o;
     if (!isAdding(kind))

@@ -242,6 +242,8 @@ public:
     // A row was chosen in a list: it is shown read-only, every field from the stored item. A
     // shortcut has no due: its pickers are unticked at `now`, ready for a due to be given.
     Outcome show(const StoredItem& item, const QDateTime& now) const;
+    // The item on screen shown again as the file holds it now; its row stays selected or not.
+    Outcome showAgain(const StoredItem& item, const QDateTime& now) const;
     Outcome add(Mode kind, const QDateTime& now) const;
     Outcome edit() const;
     Outcome cancel(const Lists& lists) const;

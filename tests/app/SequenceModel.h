@@ -198,9 +198,10 @@ struct Model {
         return ordered.isEmpty() ? QString() : ordered.first().name;
     }
 
-    // The stored reminder on screen written again with a new due (snooze, Delete Occurrence).
-    QString rewritten(const QString& due, const QString& day, const QString& rest, bool rotated) {
-        const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(onScreen.name));
+    // The stored reminder on screen written again with a new due (snooze, Delete Occurrence), from
+    // `value`: the item as the file holds it, or as it was shown.
+    QString rewritten(const QString& value, const QString& due, const QString& day, const QString& rest, bool rotated) {
+        const ItemValue::ReminderFields fields = ItemValue::splitReminder(value);
         const bool editing = mode == Mode::Editing;
         const QString written = editing ? text : ItemValue::decodeText(fields.text);
         const Boxes counted = editing && dueRows ? boxes : Boxes{};
@@ -230,7 +231,9 @@ struct Model {
         const auto row = stored();
         if (!row || row->list != List::Reminder)
             return;
-        reminders[row->name] = rewritten(DateTimeText::defaultForm(until), {}, {}, false);
+        // Changed or removed from outside since it was shown, it is put off as it was shown.
+        const QString value = changedOutside ? shownValue : reminders.value(row->name);
+        reminders[row->name] = rewritten(value, DateTimeText::defaultForm(until), {}, {}, false);
         readOnly();
         selected = true;
         date = until.date();
@@ -251,7 +254,8 @@ struct Model {
             removeOnScreen(false, reminderRows, now);
             break;
         case NextOccurrence::Action::Reschedule:
-            reminders[row->name] = rewritten(step.pendingDue, step.day, step.rest, true);
+            // Delete Occurrence reads the item as the file holds it now.
+            reminders[row->name] = rewritten(reminders.value(row->name), step.pendingDue, step.day, step.rest, true);
             readOnly();
             selected = false;
             date = step.due.date();
@@ -302,10 +306,12 @@ struct Model {
             changedOutside = true;
             return;
         }
-        // Read Only, the item on screen is shown again as the file holds it, whatever changed.
-        if (mode == Mode::ReadOnly && selected) {
-            if (items(row->list).contains(row->name))
-                show(*row, now);
+        // Read Only, the item on screen is shown again as the file holds it, whatever changed; its
+        // row stays selected or not.
+        if (mode == Mode::ReadOnly && items(row->list).contains(row->name)) {
+            const bool wasSelected = selected;
+            show(*row, now);
+            selected = wasSelected;
         } else if (*row == Row{list, key}) {
             if (!changedOutside)
                 shownValue = before;

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -538,6 +539,10 @@ class SequenceTests : public WindowTest {
                 m_model.mode = Mode::Editing;
             w().EditButton->click();
         }
+        // Another machine's change may arrive while the admin view is open: its Save merges the
+        // lines into the newer file, so the change stays.
+        if (coin())
+            changeOutside();
         Model& m = m_model;
         const QDateTime now = m_platform->clock.now();
         m.readOnly();
@@ -677,9 +682,11 @@ class SequenceTests : public WindowTest {
         QSignalSpy changed(m_sync, &FolderSync::changedOutside);
         m_sync->check();
         expect(changed.size() == 1, "the folder check did not tell of the change");
-        // The search filters the rows loaded again once the load is over.
+        // The search filters the rows loaded again once the load is over. An open admin view
+        // leaves the lists as they are until it closes.
         QCoreApplication::processEvents();
-        checkShownRows();
+        if (!m.admin)
+            checkShownRows();
     }
 
     // Typing in the search field (Ctrl+F selects what is there), taking a letter off, or Escape.
@@ -879,6 +886,13 @@ class SequenceTests : public WindowTest {
                    "the name field shows '" + w().ShortcutName->text() + "', expected '" + m_model.name + "'");
             expect(!w().Panel8->isHidden() == m_model.dueRows,
                    QString("the due row is %1").arg(w().Panel8->isHidden() ? "hidden" : "shown"));
+            // What Save writes next depends on the due boxes as much as on the text.
+            if (m_model.dueRows)
+                expect(w().Expire->checkBox()->isChecked() == m_model.dateChecked &&
+                           w().ExpTime->checkBox()->isChecked() == m_model.timeChecked,
+                       QString("the date and time boxes are %1 and %2")
+                           .arg(w().Expire->checkBox()->isChecked() ? "ticked" : "unticked",
+                                w().ExpTime->checkBox()->isChecked() ? "ticked" : "unticked"));
             // An edit in progress keeps what the user typed, whatever else went on meanwhile.
             if (m_model.mode != Mode::ReadOnly && m_model.textPane)
                 expect(EditorText::text(w().CopyText) == m_model.text,
@@ -957,6 +971,54 @@ private Q_SLOTS:
         QCOMPARE(selectedText(w().Reminder), QStringLiteral("Birthday"));
     }
 
+    // After Delete Occurrence the reminder stays on screen with no row selected; another machine
+    // changes it, and a snooze must put off that version, not write back the one shown before.
+    void aReminderChangedOutsideAfterDeleteOccurrenceIsSnoozedAsTheFileHoldsIt() {
+        openSample();
+        select(w().Reminder, "Weekly");
+        w().DeleteButton->click();
+        QCoreApplication::processEvents();
+        QVERIFY(w().PopupMenu6->isVisible());
+        w().PopupMenu6->hide();
+        w().DeleteOccurrence1->trigger();
+        QCOMPARE(selectedText(w().Reminder), QString());
+        QVERIFY(writeOutside(replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Weekly",
+                                          QStringLiteral("Swim~3/7/2026 8:00:00 AM~Monthly~~"))
+                                 .toUtf8()));
+        m_sync->check();
+        QCOMPARE(EditorText::text(w().CopyText), QStringLiteral("Swim"));
+        QVERIFY(w().MonthlyCheck->isChecked());
+        QCOMPARE(selectedText(w().Reminder), QString());
+        w().N1Day1->trigger();
+        QCOMPARE(IniFile(copyIni()).readString("Reminder", "Weekly"),
+                 QStringLiteral("Swim~3/3/2026 9:00:00 AM~Monthly~~"));
+    }
+
+    // A shortcut given a date and no time, changed on another machine while edited: its Save keeps
+    // the other version under a new name and leaves the screen as any Save does, the time unticked,
+    // so saving again writes the same date-only due.
+    void anEditSavedOverAnOutsideChangeStaysAsSaved() {
+        openSample();
+        select(w().Shortcut, "Alpha");
+        w().EditButton->click();
+        QTest::mouseClick(w().Expire->checkBox(), Qt::LeftButton);
+        QVERIFY(w().Expire->checkBox()->isChecked());
+        QVERIFY(!w().ExpTime->checkBox()->isChecked());
+        QVERIFY(writeOutside(
+            replacedLine(QString::fromUtf8(readBytes(copyIni())), "ShortcutItems", "Alpha", QStringLiteral("remote~~"))
+                .toUtf8()));
+        m_sync->check();
+        w().SaveButton->click();
+        const IniFile saved(copyIni());
+        QCOMPARE(saved.readString("Reminder", "Alpha"), QStringLiteral("First~3/2/2026 00:00~"));
+        QCOMPARE(saved.readString("ShortcutItems", "Alpha (2)"), QStringLiteral("remote~~"));
+        QVERIFY(w().Expire->checkBox()->isChecked());
+        QVERIFY(!w().ExpTime->checkBox()->isChecked());
+        w().EditButton->click();
+        w().SaveButton->click();
+        QCOMPARE(IniFile(copyIni()).readString("Reminder", "Alpha"), QStringLiteral("First~3/2/2026 00:00~"));
+    }
+
     // Another machine takes back what this one just added, leaving the file exactly as this window
     // wrote it before the Add: that is a change from outside all the same.
     void aFileBackAsThisWindowWroteItEarlierIsShown() {
@@ -967,6 +1029,7 @@ private Q_SLOTS:
         w().SaveButton->click();
         const QByteArray beforeAdd = readBytes(copyIni());
         w().ext1->trigger();
+        QTest::mouseClick(w().ShortcutName, Qt::LeftButton);
         QTest::keyClicks(w().ShortcutName, "Memo");
         EditorText::setText(w().CopyText, "note");
         w().SaveButton->click();
@@ -992,6 +1055,30 @@ private Q_SLOTS:
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
         QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
+    }
+
+    // A click into a list leaves an Add and shows the item the Add began from, selecting its row;
+    // that must not scroll the list before the click chooses the row under the pointer.
+    void aClickThatLeavesAnAddChoosesTheRowUnderThePointer() {
+        QString file = sampleFile();
+        QString more;
+        for (int n = 1; n <= 30; ++n)
+            more += QString("Note %1=text~~\r\n").arg(n, 2, 10, QLatin1Char('0'));
+        file.replace("[Reminder]", more + "[Reminder]");
+        writeBytes(copyIni(), file.toUtf8());
+        m_platform->clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        openSequenceWindow();
+        const QStringList names = rows(w().Shortcut);
+        select(w().Shortcut, names.constLast());
+        QVERIFY(w().Shortcut->verticalScrollBar()->value() > 0);
+        w().ext1->trigger();
+        QTest::mouseClick(w().ShortcutName, Qt::LeftButton);
+        QTest::keyClicks(w().ShortcutName, "Memo");
+        w().Shortcut->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(w().Shortcut->viewport(), Qt::LeftButton, {},
+                          w().Shortcut->visualItemRect(w().Shortcut->item(0)).center());
+        QCOMPARE(selectedText(w().Shortcut), names.constFirst());
+        QCOMPARE(w().ShortcutName->text(), names.constFirst());
     }
 
     void randomSequencesKeepTheFileAndTheScreenInStep() {
