@@ -209,6 +209,7 @@ private:
     void addTextShortcut();
     void addImageShortcut();
     void addReminder();
+    void startAdd(ItemEditor::Mode kind);
     void editItem();
     void cancelEdit();
     void showAdminView();
@@ -273,6 +274,9 @@ private:
     // began; Save then keeps that version too (keepOutsideVersion) instead of overwriting it.
     std::optional<QString> outsideVersionOfEdit() const;
     void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
+    // Runs a command that may write the item being edited (Save, Snooze, Delete Occurrence): a
+    // version another machine wrote meanwhile is kept as well.
+    bool runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command);
     FolderSync* m_folderSync = nullptr;
     QLabel* m_syncLine = nullptr;
     QStringList m_adminRead; // copy.ini's lines as the admin view showed them

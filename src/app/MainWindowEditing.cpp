@@ -33,16 +33,23 @@ void MainWindow::showAddMenu() {
 void MainWindow::addTextShortcut() {
     // The bar shows over the editor's text: its boxes say what that text is set in.
     loadFormattingBar(m_textEdit, fontNameBox(), m_sizeBox, m_colourBox);
-    run(m_editor.add(ItemEditor::Mode::AddingText, Platform::clock().now()));
+    startAdd(ItemEditor::Mode::AddingText);
 }
 
 void MainWindow::addImageShortcut() {
-    run(m_editor.add(ItemEditor::Mode::AddingImage, Platform::clock().now()));
+    startAdd(ItemEditor::Mode::AddingImage);
 }
 
 void MainWindow::addReminder() {
     loadFormattingBar(m_textEdit, fontNameBox(), m_sizeBox, m_colourBox);
-    run(m_editor.add(ItemEditor::Mode::AddingReminder, Platform::clock().now()));
+    startAdd(ItemEditor::Mode::AddingReminder);
+}
+
+void MainWindow::startAdd(ItemEditor::Mode kind) {
+    // The new item's name comes first: typing goes there, not into the list the Add left (whose
+    // keys go to the search field).
+    if (run(m_editor.add(kind, Platform::clock().now())) && m_nameField->isVisibleTo(this))
+        m_nameField->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::editItem() {
@@ -98,17 +105,14 @@ void MainWindow::save() {
         }
         return key;
     };
-    // Another machine may have changed the item meanwhile (a synced folder): its version is kept too.
-    const std::optional<QString> outside = outsideVersionOfEdit();
-    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
-    const ItemEditor::Outcome outcome = m_editor.save(editorInputs(), storedKey);
-    const bool reminder =
-        std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const ItemEditor::StoreOp& op) {
+    bool reminder = false;
+    const bool written = runKeepingOutsideVersion([&] {
+        ItemEditor::Outcome outcome = m_editor.save(editorInputs(), storedKey);
+        reminder = std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const ItemEditor::StoreOp& op) {
             return op.kind == ItemEditor::StoreOp::Kind::WriteItem && op.item.reminder();
         });
-    const bool written = run(outcome);
-    if (outside && row && !m_editor.editMode())
-        keepOutsideVersion(*row, *outside);
+        return outcome;
+    });
     if (written && reminder)
         emit reminderSaved();
 }

@@ -23,7 +23,7 @@ void MainWindow::checkDue() {
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
     const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
     // Only a stored reminder on screen is put off; anything else is left alone.
-    run(m_editor.snooze(editorInputs(), DateTimeText::defaultForm(until), until));
+    runKeepingOutsideVersion([&] { return m_editor.snooze(editorInputs(), DateTimeText::defaultForm(until), until); });
 }
 
 void MainWindow::deleteItem() {
@@ -64,12 +64,14 @@ ItemEditor::Occurrence MainWindow::occurrenceOf(const ItemEditor::SelectionField
 }
 
 void MainWindow::deleteOccurrence() {
-    ItemEditor::Occurrence step;
-    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
-    if (row && row->list == ItemEditor::List::Reminder) {
-        // As the file holds it now; a due text that cannot be read stops here, before any write.
-        m_editor.refresh(storedItem(*row, false));
-        step = occurrenceOf(m_editor.selection());
-    }
-    run(m_editor.deleteOccurrence(editorInputs(), step, lists()));
+    runKeepingOutsideVersion([this] {
+        ItemEditor::Occurrence step;
+        const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+        if (row && row->list == ItemEditor::List::Reminder) {
+            // As the file holds it now; a due text that cannot be read stops here, before any write.
+            m_editor.refresh(storedItem(*row, false));
+            step = occurrenceOf(m_editor.selection());
+        }
+        return m_editor.deleteOccurrence(editorInputs(), step, lists());
+    });
 }

@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 void MainWindow::enableFolderSync() {
     if (m_folderSync != nullptr)
         return;
@@ -155,4 +157,18 @@ void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& v
                                     "kept as \"%2\".")
                          .arg(row.name, name)},
                     false);
+}
+
+bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command) {
+    const std::optional<QString> outside = outsideVersionOfEdit();
+    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+    const ItemEditor::Outcome outcome = command();
+    const bool writesItem =
+        std::any_of(outcome.writes.cbegin(), outcome.writes.cend(),
+                    [](const ItemEditor::StoreOp& op) { return op.kind == ItemEditor::StoreOp::Kind::WriteItem; });
+    const bool written = run(outcome);
+    // Written over, not deleted: a Delete Occurrence that ends a one-off reminder removes it.
+    if (outside && row && writesItem && !m_editor.editMode())
+        keepOutsideVersion(*row, *outside);
+    return written;
 }

@@ -198,6 +198,23 @@ struct Model {
         return ordered.isEmpty() ? QString() : ordered.first().name;
     }
 
+    // The stored item being edited as another machine wrote it since it was shown, if it did.
+    std::optional<QString> outsideVersionOfEdit() {
+        if (mode != Mode::Editing || !changedOutside || !stored() || !items(onScreen.list).contains(onScreen.name))
+            return std::nullopt;
+        return items(onScreen.list).value(onScreen.name);
+    }
+
+    // A write of the edited item over that version keeps it too, under a free name.
+    void keepOutsideVersion(const Row& edited, const std::optional<QString>& outside) {
+        if (!outside || items(edited.list).value(edited.name) == *outside)
+            return;
+        QString copy;
+        for (int n = 2; copy.isEmpty() || keyOf(edited.list, copy); ++n)
+            copy = QString("%1 (%2)").arg(edited.name).arg(n);
+        items(edited.list).insert(copy, *outside);
+    }
+
     // The stored reminder on screen written again with a new due (snooze, Delete Occurrence), from
     // `value`: the item as the file holds it, or as it was shown.
     QString rewritten(const QString& value, const QString& due, const QString& day, const QString& rest, bool rotated) {
@@ -233,7 +250,9 @@ struct Model {
             return;
         // Changed or removed from outside since it was shown, it is put off as it was shown.
         const QString value = changedOutside ? shownValue : reminders.value(row->name);
+        const std::optional<QString> outside = outsideVersionOfEdit();
         reminders[row->name] = rewritten(value, DateTimeText::defaultForm(until), {}, {}, false);
+        keepOutsideVersion(*row, outside);
         readOnly();
         selected = true;
         date = until.date();
@@ -253,9 +272,11 @@ struct Model {
         case NextOccurrence::Action::Delete:
             removeOnScreen(false, reminderRows, now);
             break;
-        case NextOccurrence::Action::Reschedule:
+        case NextOccurrence::Action::Reschedule: {
             // Delete Occurrence reads the item as the file holds it now.
+            const std::optional<QString> outside = outsideVersionOfEdit();
             reminders[row->name] = rewritten(reminders.value(row->name), step.pendingDue, step.day, step.rest, true);
+            keepOutsideVersion(*row, outside);
             readOnly();
             selected = false;
             date = step.due.date();
@@ -263,6 +284,7 @@ struct Model {
             dateChecked = true;
             timeChecked = true;
             break;
+        }
         case NextOccurrence::Action::Keep:
             break;
         }

@@ -774,6 +774,13 @@ private Q_SLOTS:
         QTRY_VERIFY(w.PopupMenu5->isVisible());
         w.Reminder1->trigger();
         w.PopupMenu5->hide();
+        // The new item's name takes the typing, not the list the Add left.
+        QTRY_VERIFY(w.ShortcutName->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "Dentist");
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Dentist"));
+        QVERIFY(w.addPending);
+        // A menu closing over the list hands the focus back to it: that is no leaving of the Add.
+        w.Shortcut->setFocus(Qt::PopupFocusReason);
         QTRY_VERIFY(w.Shortcut->hasFocus());
         QVERIFY(w.addPending);
         QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));

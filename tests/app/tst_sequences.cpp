@@ -459,18 +459,11 @@ class SequenceTests : public WindowTest {
             }
             // Changed from outside while edited here: that version is kept under a new name.
             const Row edited = m.onScreen;
-            std::optional<QString> outside;
-            if (!adding && m.mode == Mode::Editing && m.changedOutside && m.items(edited.list).contains(edited.name))
-                outside = m.items(edited.list).value(edited.name);
+            const std::optional<QString> outside = m.outsideVersionOfEdit();
             m.items(target)[key] = value;
             if (moved)
                 m.items(m.onScreen.list).remove(m.onScreen.name);
-            if (outside && m.items(edited.list).value(edited.name) != *outside) {
-                QString copy;
-                for (int n = 2; copy.isEmpty() || m.keyOf(edited.list, copy); ++n)
-                    copy = QString("%1 (%2)").arg(edited.name).arg(n);
-                m.items(edited.list).insert(copy, *outside);
-            }
+            m.keepOutsideVersion(edited, outside);
             const bool newPicture = !m.picture.isEmpty();
             const bool wasImage = m.image;
             m.readOnly();
@@ -1017,6 +1010,37 @@ private Q_SLOTS:
         w().EditButton->click();
         w().SaveButton->click();
         QCOMPARE(IniFile(copyIni()).readString("Reminder", "Alpha"), QStringLiteral("First~3/2/2026 00:00~"));
+    }
+
+    // A reminder being edited is changed on another machine; a Snooze or Delete Occurrence from its
+    // list's menu writes the edit with its new due, and keeps the other version too, as Save does.
+    void aCommandThatWritesAnEditKeepsTheOutsideVersion_data() {
+        QTest::addColumn<bool>("snooze");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("snooze 1 day") << true << "Gym, edited~3/3/2026 9:00:00 AM~Daily~Monday~Friday~";
+        // Delete Occurrence moves on from the schedule the file holds now, the other machine's.
+        QTest::newRow("delete occurrence") << false << "Gym, edited~4/7/2026 8:00:00 AM~Monthly~~";
+    }
+
+    void aCommandThatWritesAnEditKeepsTheOutsideVersion() {
+        QFETCH(bool, snooze);
+        QFETCH(QString, written);
+        openSample();
+        select(w().Reminder, "Weekly");
+        w().EditButton->click();
+        EditorText::setText(w().CopyText, "Gym, edited");
+        const QString outside = QStringLiteral("Swim~3/7/2026 8:00:00 AM~Monthly~~");
+        QVERIFY(writeOutside(
+            replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Weekly", outside).toUtf8()));
+        m_sync->check();
+        if (snooze)
+            w().N1Day1->trigger();
+        else
+            w().DeleteOccurrence1->trigger();
+        const IniFile file(copyIni());
+        QCOMPARE(file.readString("Reminder", "Weekly"), written);
+        QCOMPARE(file.readString("Reminder", "Weekly (2)"), outside);
+        QVERIFY(rows(w().Reminder).contains("Weekly (2)"));
     }
 
     // Another machine takes back what this one just added, leaving the file exactly as this window
