@@ -7,8 +7,8 @@
 // items, the selected row is the item on screen and an edit in progress keeps its text; right
 // after the search filters, the rows in sight are the model's.
 //
-// SNIPDOCK_SEQUENCE_SEED (first seed, default 1), SNIPDOCK_SEQUENCE_RUNS (default 10) and
-// SNIPDOCK_SEQUENCE_STEPS (steps per run, default 80) size the run; a failure prints its seed and
+// SNIPDOCK_SEQUENCE_SEED (first seed, default 1), SNIPDOCK_SEQUENCE_RUNS (default 25) and
+// SNIPDOCK_SEQUENCE_STEPS (steps per run, default 100) size the run; a failure prints its seed and
 // every step up to it, so `SNIPDOCK_SEQUENCE_SEED=<seed> SNIPDOCK_SEQUENCE_RUNS=1` repeats it.
 
 #include "MainWindowTestAccess.h"
@@ -1107,8 +1107,8 @@ private Q_SLOTS:
 
     void randomSequencesKeepTheFileAndTheScreenInStep() {
         const int firstSeed = envNumber("SNIPDOCK_SEQUENCE_SEED", 1);
-        const int runs = envNumber("SNIPDOCK_SEQUENCE_RUNS", 10);
-        const int steps = envNumber("SNIPDOCK_SEQUENCE_STEPS", 80);
+        const int runs = envNumber("SNIPDOCK_SEQUENCE_RUNS", 25);
+        const int steps = envNumber("SNIPDOCK_SEQUENCE_STEPS", 100);
         for (int seed = firstSeed; seed < firstSeed + runs; ++seed) {
             closeWindow();
             m_failure.clear();
