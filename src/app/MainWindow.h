@@ -17,6 +17,7 @@
 
 class DateTimePicker;
 class FolderSync;
+class IniFile;
 class ListBox;
 class QAction;
 class QCheckBox;
@@ -37,6 +38,9 @@ class QToolButton;
 class QWindow;
 class RecurrenceDialog;
 class SuggestionDialog;
+namespace Catalog {
+struct UnreadableReminder;
+}
 namespace Placement {
 struct Record;
 }
@@ -170,6 +174,9 @@ private:
     bool reminderRowDue(int row) const;
     // Appends a row with the due or not-yet-due mark.
     void appendReminderRow(const QString& name, bool due);
+    // The Reminder list afresh from the store, in due order; a reminder whose due cannot be read is
+    // left out and, when asked for, named in `unreadable`.
+    void fillReminderList(const IniFile& store, QList<Catalog::UnreadableReminder>* unreadable = nullptr);
     // Loads a picture file into the image pane; throws PictureError when it is no readable picture.
     void loadPicture(const QString& path);
     // The image pane shows the picture; a null one clears it.
@@ -265,13 +272,14 @@ private:
 
     // ---- The synced data folder (MainWindowSync.cpp) --------------------------------------------
     // copy.ini changed from outside: both lists again, keeping the selection, the item on screen and
-    // an edit in progress; `merges` says in one line each what conflict copies brought. Unless
-    // `showAgain` is false, the item on screen is shown afresh as the file holds it.
-    void refreshFromDisk(const QStringList& merges, bool showAgain = true);
+    // an edit in progress; `merges` says in one line each what conflict copies brought.
+    void refreshFromDisk(const QStringList& merges);
+    // Both lists as copy.ini holds them now, scrolled as they were, with no row handler run.
+    void reloadListsInPlace();
     void chooseDataFolder();
     void showSyncLine(const QString& line);
     // The stored value of the item being edited when another machine changed it since the edit
-    // began; Save then keeps that version too (keepOutsideVersion) instead of overwriting it.
+    // began; a command that writes the edit then keeps that version too (keepOutsideVersion).
     std::optional<QString> outsideVersionOfEdit() const;
     void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
     // Runs a command that may write the item being edited (Save, Snooze, Delete Occurrence): a

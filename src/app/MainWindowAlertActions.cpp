@@ -9,7 +9,6 @@
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
 #include "store/AppDir.h"
-#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 
@@ -103,12 +102,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         }
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
-            const IniFile store(AppDir::copyIni());
-            const QList<Catalog::ReminderRow> reminders =
-                Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now());
-            m_reminderList->clear();
-            for (const Catalog::ReminderRow& reminder : reminders)
-                appendReminderRow(reminder.name, reminder.due);
+            fillReminderList(IniFile(AppDir::copyIni()));
             applyLook();
         }
         return {};

@@ -112,15 +112,9 @@ void MainWindow::loadStore() {
     m_editor.listsReloaded();
     m_shortcutList->clear();
     m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
-    m_reminderList->clear();
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
-    const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), &unreadable);
-    m_reminderList->setUpdatesEnabled(false);
-    for (const Catalog::ReminderRow& row : reminders)
-        appendReminderRow(row.name, row.due);
-    m_reminderList->setUpdatesEnabled(true);
+    fillReminderList(store, &unreadable);
     if (!unreadable.isEmpty()) {
         QStringList report;
         for (const Catalog::UnreadableReminder& bad : unreadable)
@@ -236,4 +230,14 @@ void MainWindow::appendReminderRow(const QString& name, bool due) {
     auto* item = new QListWidgetItem(name);
     item->setData(ReminderRowDelegate::DueRole, due);
     m_reminderList->addItem(item);
+}
+
+void MainWindow::fillReminderList(const IniFile& store, QList<Catalog::UnreadableReminder>* unreadable) {
+    const QList<Catalog::ReminderRow> reminders =
+        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), unreadable);
+    m_reminderList->setUpdatesEnabled(false);
+    m_reminderList->clear();
+    for (const Catalog::ReminderRow& row : reminders)
+        appendReminderRow(row.name, row.due);
+    m_reminderList->setUpdatesEnabled(true);
 }

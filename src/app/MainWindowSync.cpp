@@ -58,39 +58,35 @@ void MainWindow::showSyncLine(const QString& line) {
     m_syncLine->setToolTip(line);
 }
 
-void MainWindow::refreshFromDisk(const QStringList& merges, bool showAgain) {
-    if (!merges.isEmpty())
-        showSyncLine(merges.join(u' '));
-    // The admin view's text is the user's to save; its Save replaces the file as it always did.
-    if (m_editor.state().adminView)
-        return;
+void MainWindow::reloadListsInPlace() {
     const IniFile store(AppDir::copyIni());
-    const QStringList shortcuts = Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection));
-    const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now());
-
     const int shortcutScroll = m_shortcutList->verticalScrollBar()->value();
     const int reminderScroll = m_reminderList->verticalScrollBar()->value();
     {
         const QSignalBlocker blockShortcuts(m_shortcutList);
         const QSignalBlocker blockReminders(m_reminderList);
         m_shortcutList->clear();
-        m_shortcutList->addItems(shortcuts);
-        m_reminderList->setUpdatesEnabled(false);
-        m_reminderList->clear();
-        for (const Catalog::ReminderRow& row : reminders)
-            appendReminderRow(row.name, row.due);
-        m_reminderList->setUpdatesEnabled(true);
+        m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
+        fillReminderList(store);
     }
     m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
     m_reminderList->verticalScrollBar()->setValue(reminderScroll);
+}
+
+void MainWindow::refreshFromDisk(const QStringList& merges) {
+    if (!merges.isEmpty())
+        showSyncLine(merges.join(u' '));
+    // The admin view's text is the user's to save; its Save merges with the file as it is then.
+    if (m_editor.state().adminView)
+        return;
+    reloadListsInPlace();
 
     // The item on screen shows what the file holds now, unless it is being edited: an edit stays
     // as the user left it, and its Save writes on top of the newest file. Its row need not be
     // selected (after Delete Occurrence it is not): a snooze still writes what is shown.
     const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
     const bool stillThere = onScreen && !listOf(onScreen->list)->findItems(onScreen->name, Qt::MatchExactly).isEmpty();
-    if (showAgain && !m_editor.editMode() && stillThere)
+    if (!m_editor.editMode() && stillThere)
         run(m_editor.showAgain(storedItem(*onScreen, onScreen->list == ItemEditor::List::Reminder),
                                Platform::clock().now()));
     else
@@ -152,11 +148,12 @@ void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& v
     for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
         name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
     store.writeString(section, name, value);
-    // The item just saved stays on screen as the Save left it, as after any other Save.
-    refreshFromDisk({QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
-                                    "kept as \"%2\".")
-                         .arg(row.name, name)},
-                    false);
+    showSyncLine(QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
+                                "kept as \"%2\".")
+                     .arg(row.name, name));
+    // The item just written stays on screen as the command left it, as after any other Save.
+    reloadListsInPlace();
+    applyLook();
 }
 
 bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command) {

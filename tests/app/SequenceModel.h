@@ -96,8 +96,9 @@ struct Model {
     // The search field's text: a row that lacks one of its words in its name and text is hidden,
     // except the selected row when the search filters.
     QString query;
-    // The stored item on screen was changed from outside since it was shown; a Save of its edit
-    // keeps that version too, under a new name. The edit still carries what it was shown with.
+    // The stored item on screen was changed from outside since it was shown; a command that writes
+    // its edit keeps that version too, under a new name. The edit still carries what it was shown
+    // with (`shownValue`).
     bool changedOutside = false;
     QString shownValue;
 
@@ -320,21 +321,15 @@ struct Model {
         const std::optional<Row> row = stored();
         if (!row)
             return;
-        // Removed, the item stays on screen without a row; a row of its name coming back is its own
-        // again. Its fields are still the ones it was shown with.
-        if (*row == Row{list, key} && !value) {
-            if (!changedOutside)
-                shownValue = before;
-            changedOutside = true;
-            return;
-        }
+        const bool itsOwn = *row == Row{list, key};
         // Read Only, the item on screen is shown again as the file holds it, whatever changed; its
-        // row stays selected or not.
+        // row stays selected or not. Removed, it stays on screen without a row (a row of its name
+        // coming back is its own again), as do the edit's fields whatever changed.
         if (mode == Mode::ReadOnly && items(row->list).contains(row->name)) {
             const bool wasSelected = selected;
             show(*row, now);
             selected = wasSelected;
-        } else if (*row == Row{list, key}) {
+        } else if (itsOwn) {
             if (!changedOutside)
                 shownValue = before;
             changedOutside = true;

@@ -308,8 +308,11 @@ class SequenceTests : public WindowTest {
         m.weekdays = {};
         m.focus = Focus::Name;
         (kind == 0 ? w().ext1 : kind == 1 ? w().Image5 : w().Reminder1)->trigger();
-        QTest::mouseClick(w().ShortcutName, Qt::LeftButton);
-        QTest::keyClicks(w().ShortcutName, name);
+        // The Add puts the focus in the name field, whatever had it: the name is typed where it is.
+        if (QApplication::focusWidget() != w().ShortcutName)
+            return fail("the Add left the focus in " +
+                        (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing")));
+        QTest::keyClicks(QApplication::focusWidget(), name);
         if (kind == 1) {
             // The picture is chosen by a double click on the image pane.
             m.picture = m_picture;
@@ -638,6 +641,11 @@ class SequenceTests : public WindowTest {
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     }
 
+    // Another program changes one item line of copy.ini (none: removes it) and writes the file.
+    bool writeLineOutside(const QString& section, const QString& key, const std::optional<QString>& value) {
+        return writeOutside(replacedLine(QString::fromUtf8(readBytes(copyIni())), section, key, value).toUtf8());
+    }
+
     // Another program or machine writes copy.ini: an item line added, changed or removed. The
     // folder watch's check finds it and the window shows the file again.
     void changeOutside() {
@@ -668,9 +676,7 @@ class SequenceTests : public WindowTest {
                           list == List::Reminder ? "reminder" : "shortcut", key, value ? " = " + *value : QString());
         m.changeOutside(list, key, value, now);
 
-        QString text = replacedLine(QString::fromUtf8(readBytes(copyIni())),
-                                    list == List::Reminder ? "Reminder" : "ShortcutItems", key, value);
-        if (!writeOutside(text.toUtf8()))
+        if (!writeLineOutside(list == List::Reminder ? "Reminder" : "ShortcutItems", key, value))
             return fail("cannot write copy.ini from outside");
         QSignalSpy changed(m_sync, &FolderSync::changedOutside);
         m_sync->check();
@@ -921,8 +927,7 @@ private Q_SLOTS:
         m_state.reset();
     }
 
-    // ---- Faults the random runs found, each in its shortest form; the random commands leave them
-    // out until they are fixed --------------------------------------------------------------------
+    // ---- Faults the random runs found, each in its shortest form ---------------------------------
 
     void openSample() {
         writeBytes(copyIni(), sampleFile().toUtf8());
@@ -937,8 +942,7 @@ private Q_SLOTS:
     void anItemRemovedOutsideThenSavedIsListedAgain() {
         openSample();
         select(w().Shortcut, "beta");
-        QVERIFY(writeOutside(
-            replacedLine(QString::fromUtf8(readBytes(copyIni())), "ShortcutItems", "beta", std::nullopt).toUtf8()));
+        QVERIFY(writeLineOutside("ShortcutItems", "beta", std::nullopt));
         m_sync->check();
         QVERIFY(!rows(w().Shortcut).contains("beta"));
         w().EditButton->click();
@@ -953,8 +957,7 @@ private Q_SLOTS:
     void aReminderRemovedOutsideThenSnoozedIsListedAgain() {
         openSample();
         select(w().Reminder, "Birthday");
-        QVERIFY(writeOutside(
-            replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Birthday", std::nullopt).toUtf8()));
+        QVERIFY(writeLineOutside("Reminder", "Birthday", std::nullopt));
         m_sync->check();
         QVERIFY(!rows(w().Reminder).contains("Birthday"));
         w().N15Minutes1->trigger();
@@ -975,9 +978,7 @@ private Q_SLOTS:
         w().PopupMenu6->hide();
         w().DeleteOccurrence1->trigger();
         QCOMPARE(selectedText(w().Reminder), QString());
-        QVERIFY(writeOutside(replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Weekly",
-                                          QStringLiteral("Swim~3/7/2026 8:00:00 AM~Monthly~~"))
-                                 .toUtf8()));
+        QVERIFY(writeLineOutside("Reminder", "Weekly", QStringLiteral("Swim~3/7/2026 8:00:00 AM~Monthly~~")));
         m_sync->check();
         QCOMPARE(EditorText::text(w().CopyText), QStringLiteral("Swim"));
         QVERIFY(w().MonthlyCheck->isChecked());
@@ -997,9 +998,7 @@ private Q_SLOTS:
         QTest::mouseClick(w().Expire->checkBox(), Qt::LeftButton);
         QVERIFY(w().Expire->checkBox()->isChecked());
         QVERIFY(!w().ExpTime->checkBox()->isChecked());
-        QVERIFY(writeOutside(
-            replacedLine(QString::fromUtf8(readBytes(copyIni())), "ShortcutItems", "Alpha", QStringLiteral("remote~~"))
-                .toUtf8()));
+        QVERIFY(writeLineOutside("ShortcutItems", "Alpha", QStringLiteral("remote~~")));
         m_sync->check();
         w().SaveButton->click();
         const IniFile saved(copyIni());
@@ -1030,8 +1029,7 @@ private Q_SLOTS:
         w().EditButton->click();
         EditorText::setText(w().CopyText, "Gym, edited");
         const QString outside = QStringLiteral("Swim~3/7/2026 8:00:00 AM~Monthly~~");
-        QVERIFY(writeOutside(
-            replacedLine(QString::fromUtf8(readBytes(copyIni())), "Reminder", "Weekly", outside).toUtf8()));
+        QVERIFY(writeLineOutside("Reminder", "Weekly", outside));
         m_sync->check();
         if (snooze)
             w().N1Day1->trigger();

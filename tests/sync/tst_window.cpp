@@ -6,9 +6,11 @@
 #include "WindowTestSupport.h"
 #include "store/IniFile.h"
 #include "store/UserSettings.h"
+#include "sync/FolderSync.h"
 
 #include <QDir>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QStatusBar>
 
 namespace {
@@ -118,9 +120,10 @@ private Q_SLOTS:
         QVERIFY(!window->Memo1->isReadOnly());
         window->Memo1->setPlainText("[ShortcutItems]\nAlpha=one~~\nBeta=two, edited~~\nDelta=four~~\n");
 
+        QSignalSpy changed(window->findChild<FolderSync*>(), &FolderSync::changedOutside);
         replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=uno~~\nBeta=two~~\nGamma=three~~\n");
-        // The watch has seen it (it settles in a quarter of a second); the edit stays as typed.
-        QTest::qWait(1000);
+        // The watch has seen it; the edit stays as typed.
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kWait);
         QVERIFY(window->Memo1->toPlainText().contains("Delta=four~~"));
 
         window->SaveButton->click();
