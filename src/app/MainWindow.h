@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ItemEditor.h"
+#include "editor/ItemStore.h"
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 #include "reminders/RecurrenceChoice.h"
@@ -17,7 +18,6 @@
 
 class DateTimePicker;
 class FolderSync;
-class IniFile;
 class ListBox;
 class QAction;
 class QCheckBox;
@@ -176,7 +176,7 @@ private:
     void appendReminderRow(const QString& name, bool due);
     // The Reminder list afresh from the store, in due order; a reminder whose due cannot be read is
     // left out and, when asked for, named in `unreadable`.
-    void fillReminderList(const IniFile& store, QList<Catalog::UnreadableReminder>* unreadable = nullptr);
+    void fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable = nullptr);
     // Loads a picture file into the image pane; throws PictureError when it is no readable picture.
     void loadPicture(const QString& path);
     // The image pane shows the picture; a null one clears it.
@@ -279,9 +279,8 @@ private:
     void chooseDataFolder();
     void showSyncLine(const QString& line);
     // The stored value of the item being edited when another machine changed it since the edit
-    // began; a command that writes the edit then keeps that version too (keepOutsideVersion).
+    // began; a command that writes the edit then keeps that version too.
     std::optional<QString> outsideVersionOfEdit() const;
-    void keepOutsideVersion(const ItemEditor::Row& row, const QString& value);
     // Runs a command that may write the item being edited (Save, Snooze, Delete Occurrence): a
     // version another machine wrote meanwhile is kept as well.
     bool runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command);
@@ -313,6 +312,8 @@ private:
     std::unique_ptr<QObject> m_searchConnections;
 
     // ---- State ----------------------------------------------------------------------------------
+    // copy.ini: every read and write of it goes through here.
+    ItemStore m_store;
     // The item editor: mode, item on screen and selection fields.
     ItemEditor m_editor;
     int m_shortcutColumnWidth = 256; // left column width at the last load; Change View restores it

@@ -3,14 +3,11 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
-#include "editor/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
-#include "store/AppDir.h"
 #include "store/DateTimeText.h"
-#include "store/IniFile.h"
 
 #include <functional>
 
@@ -42,7 +39,7 @@ void MainWindow::checkDueNow() {
 }
 
 bool MainWindow::finishingDeletes(const QString& name) const {
-    const Catalog::ReminderFields fields = Catalog::reminderFields(IniFile(AppDir::copyIni()), name);
+    const ItemEditor::StoredItem fields = m_store.item({Editor::List::Reminder, name});
     return NextOccurrence::isOneOff(fields.kind, fields.day);
 }
 
@@ -56,7 +53,7 @@ QString MainWindow::snoozeReminder(const QString& name, NextOccurrence::Snooze p
 }
 
 QString MainWindow::finishReminderOccurrence(const QString& name) {
-    const Catalog::ReminderFields fields = Catalog::reminderFields(IniFile(AppDir::copyIni()), name);
+    const ItemEditor::StoredItem fields = m_store.item({Editor::List::Reminder, name});
     const bool recurring = fields.kind == QLatin1String("Daily") || fields.kind == QLatin1String("Monthly") ||
                            fields.kind == QLatin1String("Yearly");
     // A kind with no next occurrence would be written back unchanged: nothing would be done.
@@ -94,7 +91,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         const Editor::Outcome outcome = aside(editor);
         if (!outcome.changed)
             return {};
-        writeStore(outcome.writes, std::nullopt);
+        m_store.apply(outcome.writes);
         for (const Editor::Row& removed : outcome.removeRows) {
             const QList<QListWidgetItem*> found = listOf(removed.list)->findItems(removed.name, Qt::MatchExactly);
             if (!found.isEmpty())
@@ -102,7 +99,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         }
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
-            fillReminderList(IniFile(AppDir::copyIni()));
+            fillReminderList(m_store.read());
             applyLook();
         }
         return {};

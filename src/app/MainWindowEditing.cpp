@@ -5,8 +5,6 @@
 #include "app/RecurrenceDialog.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
-#include "store/AppDir.h"
-#include "store/IniFile.h"
 #include "texttools/EditorText.h"
 #include "texttools/Formatting.h"
 
@@ -66,7 +64,7 @@ void MainWindow::cancelEdit() {
 void MainWindow::showAdminView() {
     QStringList lines;
     try {
-        lines = IniFile(AppDir::copyIni()).lines();
+        lines = m_store.read().lines();
     } catch (...) {
         // The admin view still shows, with the memo as it was; the error box follows.
         run(m_editor.admin(false));
@@ -95,15 +93,8 @@ void MainWindow::undo() {
 
 void MainWindow::save() {
     // Whether an item of the name exists decides whether Save asks before replacing it.
-    const auto storedKey = [](const QString& section, const QString& key) -> std::optional<QString> {
-        const IniFile store(AppDir::copyIni());
-        if (!store.hasKey(section, key))
-            return std::nullopt;
-        for (const QString& stored : store.sectionKeys(section)) {
-            if (stored.trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
-                return stored;
-        }
-        return key;
+    const auto storedKey = [this](const QString& section, const QString& key) {
+        return m_store.storedKey(section, key);
     };
     bool reminder = false;
     const bool written = runKeepingOutsideVersion([&] {

@@ -7,16 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
 #include "app/RowDelegates.h"
-#include "editor/Catalog.h"
-#include "editor/SaveValue.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "reminders/DueSummary.h"
-#include "store/AppDir.h"
-#include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
-#include "store/IniFile.h"
-#include "sync/ItemMerge.h"
 #include "texttools/EditorText.h"
 
 #include <QCheckBox>
@@ -30,8 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -57,26 +51,6 @@ QStringList memoLines(const QPlainTextEdit* memo) {
     if (lines.size() > 1 && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-SaveValue::Inputs saveInputs(const Editor::ItemWrite& item) {
-    SaveValue::Inputs in;
-    in.name = item.key;
-    in.editorText = item.text;
-    in.expireChecked = item.expireChecked;
-    in.expireDate = item.expireDate;
-    in.expTimeChecked = item.expTimeChecked;
-    in.expTime = item.expTime;
-    in.dailyChecked = item.boxes.daily;
-    in.monthlyChecked = item.boxes.monthly;
-    in.yearlyChecked = item.boxes.yearly;
-    in.weekdays = item.weekdays;
-    in.pendingDue = item.pendingDue;
-    in.selRecurKind = item.recurKind;
-    in.selRecurDay = item.recurDay;
-    in.selRecurRest = item.recurRest;
-    in.picturePath = item.picturePath;
-    return in;
 }
 
 // Applies the editor's look when it leaves scope, also when a later step of a command fails: the
@@ -125,91 +99,27 @@ ListBox* MainWindow::listOf(ItemEditor::List list) const {
 }
 
 ItemEditor::StoredItem MainWindow::storedItem(const ItemEditor::Row& row, bool parseDue) const {
-    const IniFile store(AppDir::copyIni());
-    Editor::StoredItem item;
-    item.row = row;
-    if (row.list == Editor::List::Shortcut) {
-        const Catalog::ShortcutFields fields = Catalog::shortcutFields(store, row.name);
-        item.text = fields.text;
-        item.image = Catalog::namesExistingFile(fields.text);
-        return item;
-    }
-    const Catalog::ReminderFields fields = Catalog::reminderFields(store, row.name);
-    item.text = fields.text;
-    item.due = fields.due;
-    item.kind = fields.kind;
-    item.day = fields.day;
-    item.rest = fields.rest;
-    if (parseDue)
-        item.dueValue = DateTimeText::parse(fields.due);
-    return item;
+    return m_store.item(row, parseDue);
 }
 
 bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::optional<QString>& askReplace) {
-    using Kind = Editor::StoreOp::Kind;
-    // Everything is worked out before the first write: a name that cannot be stored or a count
-    // of deletions that is no number stops the command with copy.ini as it was, and nothing is
-    // asked about a name that could not be stored anyway.
-    std::vector<std::optional<SaveValue::Result>> values;
-    QStringList adminLines;
-    std::optional<int> deleted;
-    for (const Editor::StoreOp& op : ops) {
-        values.emplace_back();
-        switch (op.kind) {
-        case Kind::WriteItem:
-            values.back() = SaveValue::compose(saveInputs(op.item));
-            break;
-        case Kind::CountDeletion: {
-            const IniFile store(AppDir::copyIni());
-            deleted = IniFile::toIntegerStrict(
-                store.readString(CopyIni::CountersSection, CopyIni::DeletedKey, QStringLiteral("0")));
-            break;
-        }
-        case Kind::WriteAdmin:
-            adminLines = memoLines(m_adminMemo);
-            break;
-        case Kind::RemoveItem:
-            break;
-        }
+    ItemStore::Request request;
+    if (askReplace)
+        request.confirm = [&askReplace] {
+            return Platform::dialogs().ask(QStringLiteral("An item named '%1' exists. Replace it?").arg(*askReplace),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        };
+    const bool admin = std::any_of(ops.cbegin(), ops.cend(), [](const Editor::StoreOp& op) {
+        return op.kind == Editor::StoreOp::Kind::WriteAdmin;
+    });
+    if (admin) {
+        request.adminRead = m_adminRead;
+        request.adminLines = memoLines(m_adminMemo);
     }
-
-    if (askReplace) {
-        const auto answer =
-            Platform::dialogs().ask(QStringLiteral("An item named '%1' exists. Replace it?").arg(*askReplace),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return false;
-    }
-
-    std::optional<IniFile> store;
-    for (qsizetype i = 0; i < ops.size(); ++i) {
-        const Editor::StoreOp& op = ops.at(i);
-        if (op.kind == Kind::WriteAdmin) {
-            if (const QString merged = ItemMerge::saveLines(AppDir::copyIni(), m_adminRead, adminLines);
-                !merged.isEmpty())
-                showSyncLine(merged);
-            store.reset();
-            continue;
-        }
-        if (!store)
-            store.emplace(AppDir::copyIni());
-        switch (op.kind) {
-        case Kind::WriteItem: {
-            const SaveValue::Result& value = *values.at(static_cast<size_t>(i));
-            store->writeString(value.section, value.key, value.value);
-            break;
-        }
-        case Kind::RemoveItem:
-            store->deleteKey(op.section, op.key);
-            break;
-        case Kind::CountDeletion:
-            store->writeString(CopyIni::CountersSection, CopyIni::DeletedKey, QString::number(deleted.value_or(0) + 1));
-            break;
-        case Kind::WriteAdmin:
-            break;
-        }
-    }
-    return true;
+    const ItemStore::Applied applied = m_store.apply(ops, request);
+    if (!applied.merged.isEmpty())
+        showSyncLine(applied.merged);
+    return applied.written;
 }
 
 bool MainWindow::run(const ItemEditor::Outcome& outcome) {
@@ -276,7 +186,7 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
 void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
     // A reminder just written carries the mark its due deserves at once, a new row as well as one
     // already listed; one whose due cannot be read keeps the due mark.
-    std::optional<IniFile> store;
+    std::optional<ItemStore::Snapshot> store;
     const QDateTime now = Platform::clock().now();
     for (const Editor::StoreOp& op : writes) {
         if (op.kind != Editor::StoreOp::Kind::WriteItem || !op.item.reminder())
@@ -285,10 +195,10 @@ void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) 
         if (found.isEmpty())
             continue;
         if (!store)
-            store.emplace(AppDir::copyIni());
+            store = m_store.read();
         bool due = true;
         try {
-            due = now >= DateTimeText::parse(Catalog::reminderFields(*store, op.item.key).due);
+            due = now >= DateTimeText::parse(store->item({Editor::List::Reminder, op.item.key}).due);
         } catch (const InvalidDateTimeError&) {
         }
         for (QListWidgetItem* row : found)

@@ -6,12 +6,10 @@
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "spell/SuggestionDialog.h"
-#include "store/AppDir.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -80,7 +78,7 @@ void MainWindow::onFocusWindowChanged(QWindow* focusWindow) {
 void MainWindow::loadOrCreateStore() {
     // A new file is loaded straight back, so the first start shows its stored defaults (fonts,
     // splits) exactly as every later start does.
-    if (!QFile::exists(AppDir::copyIni()))
+    if (!m_store.exists())
         writePlacement();
     loadStore();
     m_hintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause

@@ -7,9 +7,6 @@
 #include "editor/Placement.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
-#include "store/AppDir.h"
-#include "store/CopyIniLayout.h"
-#include "store/IniFile.h"
 #include "texttools/Formatting.h"
 
 #include <QFileInfo>
@@ -73,9 +70,9 @@ void MainWindow::layoutLeftColumn() {
 }
 
 void MainWindow::loadStore() {
-    const IniFile store(AppDir::copyIni());
+    const ItemStore::Snapshot store = m_store.read();
     // Every placement value is read before any is applied, so a bad one changes nothing.
-    const Placement::Stored placement = Placement::read(store);
+    const Placement::Stored placement = store.placement();
 
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     const QRect stored(placement.left, placement.top, std::max(1, placement.width - Placement::kFrameWidth),
@@ -111,7 +108,7 @@ void MainWindow::loadStore() {
     // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
     m_editor.listsReloaded();
     m_shortcutList->clear();
-    m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
+    m_shortcutList->addItems(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
     fillReminderList(store, &unreadable);
@@ -182,8 +179,7 @@ Placement::Record MainWindow::placementRecord() const {
 }
 
 void MainWindow::writePlacement() {
-    IniFile store(AppDir::copyIni());
-    Placement::write(store, placementRecord());
+    m_store.writePlacement(placementRecord());
 }
 
 void MainWindow::clearSelection(QListWidget* list) {
@@ -232,9 +228,8 @@ void MainWindow::appendReminderRow(const QString& name, bool due) {
     m_reminderList->addItem(item);
 }
 
-void MainWindow::fillReminderList(const IniFile& store, QList<Catalog::UnreadableReminder>* unreadable) {
-    const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), unreadable);
+void MainWindow::fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable) {
+    const QList<Catalog::ReminderRow> reminders = store.reminderRows(Platform::clock().now(), unreadable);
     m_reminderList->setUpdatesEnabled(false);
     m_reminderList->clear();
     for (const Catalog::ReminderRow& row : reminders)

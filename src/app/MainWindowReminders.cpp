@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
-#include "store/AppDir.h"
 #include "store/DateTimeText.h"
 
 #include <QMenu>
@@ -17,7 +16,7 @@ void MainWindow::checkDue() {
     names.reserve(m_reminderList->count());
     for (int i = 0; i < m_reminderList->count(); ++i)
         names << m_reminderList->item(i)->text();
-    m_dueCheck->tick(names, AppDir::copyIni());
+    m_dueCheck->tick(names, m_store.path());
 }
 
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {

@@ -5,12 +5,9 @@
 #include "app/MainWindow.h"
 #include "app/Snippets.h"
 #include "platform/Guard.h"
-#include "store/AppDir.h"
-#include "store/IniFile.h"
 #include "store/UserSettings.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,15 +113,11 @@ void MainWindow::buildSearch() {
 }
 
 void MainWindow::refreshSearchIndex() {
-    const QFileInfo file(AppDir::copyIni());
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(file.lastModified().toMSecsSinceEpoch())
-                            .arg(file.size())
-                            .arg(m_shortcutList->count())
-                            .arg(m_reminderList->count());
+    const QString key =
+        QStringLiteral("%1/%2/%3").arg(m_store.stamp()).arg(m_shortcutList->count()).arg(m_reminderList->count());
     if (key == m_searchIndexKey && m_shortcutFilter && m_reminderFilter)
         return;
-    const IniFile store(AppDir::copyIni());
+    const ItemStore::Snapshot store = m_store.read();
     // The rows are what the filters cover, in their order; the store gives each row its text.
     const auto build = [](const ListBox* list, const QList<Snippets::Item>& items) {
         QHash<QString, SnippetSearch::Entry> byName;

@@ -3,12 +3,10 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
-#include "editor/Catalog.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
-#include "store/IniFile.h"
 #include "store/UserSettings.h"
 #include "sync/DataFolderMove.h"
 #include "sync/FolderSync.h"
@@ -59,14 +57,14 @@ void MainWindow::showSyncLine(const QString& line) {
 }
 
 void MainWindow::reloadListsInPlace() {
-    const IniFile store(AppDir::copyIni());
+    const ItemStore::Snapshot store = m_store.read();
     const int shortcutScroll = m_shortcutList->verticalScrollBar()->value();
     const int reminderScroll = m_reminderList->verticalScrollBar()->value();
     {
         const QSignalBlocker blockShortcuts(m_shortcutList);
         const QSignalBlocker blockReminders(m_reminderList);
         m_shortcutList->clear();
-        m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
+        m_shortcutList->addItems(store.shortcutNames());
         fillReminderList(store);
     }
     m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
@@ -122,38 +120,8 @@ std::optional<QString> MainWindow::outsideVersionOfEdit() const {
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
     if (m_folderSync == nullptr || m_editor.state().mode != ItemEditor::Mode::Editing || !row)
         return std::nullopt;
-    const QString section = ItemEditor::sectionOf(row->list);
-    const IniFile store(AppDir::copyIni());
-    if (!store.hasKey(section, row->name))
-        return std::nullopt; // removed there: the edit brings it back
     // The selection fields hold the item as it was shown when the edit began.
-    const ItemEditor::StoredItem now = storedItem(*row, false);
-    const ItemEditor::SelectionFields& shown = m_editor.state().sel;
-    const bool unchanged = row->list == ItemEditor::List::Shortcut
-                               ? now.text == shown.shortcutText
-                               : now.text == shown.reminderText && now.due == shown.reminderDue &&
-                                     now.kind == shown.recurKind && now.day == shown.recurDay &&
-                                     now.rest == shown.recurRest;
-    if (unchanged)
-        return std::nullopt;
-    return store.readString(section, row->name);
-}
-
-void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& value) {
-    const QString section = ItemEditor::sectionOf(row.list);
-    IniFile store(AppDir::copyIni());
-    if (store.readString(section, row.name) == value)
-        return; // not overwritten (the edit renamed the item, or saved the same)
-    QString name;
-    for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
-        name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
-    store.writeString(section, name, value);
-    showSyncLine(QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
-                                "kept as \"%2\".")
-                     .arg(row.name, name));
-    // The item just written stays on screen as the command left it, as after any other Save.
-    reloadListsInPlace();
-    applyLook();
+    return m_store.outsideVersion(*row, m_editor.state().sel);
 }
 
 bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command) {
@@ -165,7 +133,16 @@ bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcom
                     [](const ItemEditor::StoreOp& op) { return op.kind == ItemEditor::StoreOp::Kind::WriteItem; });
     const bool written = run(outcome);
     // Written over, not deleted: a Delete Occurrence that ends a one-off reminder removes it.
-    if (outside && row && writesItem && !m_editor.editMode())
-        keepOutsideVersion(*row, *outside);
+    if (outside && row && writesItem && !m_editor.editMode()) {
+        const QString kept = m_store.keepOutsideVersion(*row, *outside);
+        if (!kept.isEmpty()) {
+            showSyncLine(QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
+                                        "kept as \"%2\".")
+                             .arg(row->name, kept));
+            // The item just written stays on screen as the command left it, as after any other Save.
+            reloadListsInPlace();
+            applyLook();
+        }
+    }
     return written;
 }

@@ -1,8 +1,5 @@
 #include "app/QuickPicker.h"
 
-#include "store/AppDir.h"
-#include "store/IniFile.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -69,7 +66,7 @@ void QuickPicker::open() {
     m_items.clear();
     m_status->hide();
     try {
-        m_items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+        m_items = Snippets::shortcuts(ItemStore().read());
     } catch (const std::exception& error) {
         m_status->setText(QString::fromUtf8(error.what()));
         m_status->show();
