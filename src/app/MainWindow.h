@@ -18,6 +18,7 @@
 
 class DateTimePicker;
 class FolderSync;
+class ItemListModel;
 class ListBox;
 class QAction;
 class QCheckBox;
@@ -169,11 +170,8 @@ private:
     void applySplits();
     // Docks the left column at m_shortcutColumnWidth (Change View).
     void layoutLeftColumn();
-    static void clearSelection(QListWidget* list);
     // Whether a row of the Reminder list carries the due mark.
     bool reminderRowDue(int row) const;
-    // Appends a row with the due or not-yet-due mark.
-    void appendReminderRow(const QString& name, bool due);
     // The Reminder list afresh from the store, in due order; a reminder whose due cannot be read is
     // left out and, when asked for, named in `unreadable`.
     void fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable = nullptr);
@@ -191,6 +189,7 @@ private:
     ItemEditor::Inputs editorInputs() const;
     ItemEditor::Lists lists() const;
     ListBox* listOf(ItemEditor::List list) const;
+    ItemListModel* rowsOf(ItemEditor::List list) const;
     // A stored item as copy.ini holds it now; `parseDue` also reads a reminder's due as a date.
     ItemEditor::StoredItem storedItem(const ItemEditor::Row& row, bool parseDue) const;
     // Runs a command's outcome: works out and writes what copy.ini receives (asking first where an
@@ -293,10 +292,10 @@ private:
     void nameSearchControls(); // MainWindowNames.cpp
     // Hides the rows that do not match the search field; the selected row always stays.
     void applySearch();
-    // Builds the filters again when copy.ini or the lists changed since they were built.
+    // Gives the filters the items' texts again when copy.ini or the lists changed since.
     void refreshSearchIndex();
     // Copies the shortcut of the row (double click, Enter) as Copy All does.
-    void copyShortcutRow(int row);
+    void copyShortcutRow(const QString& name);
     // Handles the keys of the search field and the lists; true when the key was taken.
     bool searchKey(QObject* watched, QKeyEvent* event);
     QLineEdit* m_searchField = nullptr;
@@ -304,9 +303,7 @@ private:
     QTimer* m_copiedTimer = nullptr;
     QTimer* m_searchTimer = nullptr; // filters again once the lists have changed
     QAction* m_hideAfterCopyingAction = nullptr;
-    std::unique_ptr<SnippetSearch::Filter> m_shortcutFilter;
-    std::unique_ptr<SnippetSearch::Filter> m_reminderFilter;
-    QString m_searchIndexKey; // what the filters were built from
+    QString m_searchIndexKey; // the state of copy.ini the filters' texts were read from
     // The context of the lists' change connections: gone before the members above, so the lists
     // taking their rows down with the window reach none of them.
     std::unique_ptr<QObject> m_searchConnections;
@@ -366,10 +363,12 @@ private:
     QWidget* m_shortcutsBlock = nullptr;
     QWidget* m_shortcutsHeader = nullptr;
     QLabel* m_shortcutsLabel = nullptr;
+    ItemListModel* m_shortcutRows = nullptr;
     ListBox* m_shortcutList = nullptr;
     QWidget* m_remindersBlock = nullptr;
     QWidget* m_remindersHeader = nullptr;
     QLabel* m_remindersLabel = nullptr;
+    ItemListModel* m_reminderRows = nullptr;
     ListBox* m_reminderList = nullptr;
 
     QWidget* m_rightPane = nullptr;

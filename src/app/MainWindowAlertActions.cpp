@@ -1,8 +1,8 @@
 // A reminder acted on from its desktop alert: Snooze and Done run the window's own commands on it,
 // so copy.ini and the lists end up exactly as the same commands in the window leave them.
 
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "editor/ItemListModel.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -57,8 +57,7 @@ QString MainWindow::finishReminderOccurrence(const QString& name) {
     const bool recurring = fields.kind == QLatin1String("Daily") || fields.kind == QLatin1String("Monthly") ||
                            fields.kind == QLatin1String("Yearly");
     // A kind with no next occurrence would be written back unchanged: nothing would be done.
-    if (!NextOccurrence::isOneOff(fields.kind, fields.day) && !recurring &&
-        m_reminderList->findItems(name, Qt::MatchExactly).size() > 0)
+    if (!NextOccurrence::isOneOff(fields.kind, fields.day) && !recurring && m_reminderRows->contains(name))
         return noNextOccurrence(name);
     const auto onScreen = [this] { deleteOccurrence(); };
     const auto aside = [this](ItemEditor& editor) {
@@ -75,7 +74,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         return adminFileOpen();
     if (state.mode == Editor::Mode::Editing && state.onScreen == row)
         return beingEdited(name);
-    if (m_reminderList->findItems(name, Qt::MatchExactly).isEmpty())
+    if (!m_reminderRows->contains(name))
         return notListed(name);
     try {
         if (!m_editor.editMode()) {
@@ -92,11 +91,8 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         if (!outcome.changed)
             return {};
         m_store.apply(outcome.writes);
-        for (const Editor::Row& removed : outcome.removeRows) {
-            const QList<QListWidgetItem*> found = listOf(removed.list)->findItems(removed.name, Qt::MatchExactly);
-            if (!found.isEmpty())
-                delete listOf(removed.list)->takeItem(listOf(removed.list)->row(found.first()));
-        }
+        for (const Editor::Row& removed : outcome.removeRows)
+            rowsOf(removed.list)->removeName(removed.name);
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
             fillReminderList(m_store.read());

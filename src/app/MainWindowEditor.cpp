@@ -6,8 +6,10 @@
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
-#include "app/RowDelegates.h"
+#include "editor/ItemFilterProxy.h"
+#include "editor/ItemListModel.h"
 #include "platform/Errors.h"
+#include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/DueSummary.h"
 #include "store/DateTimeText.h"
@@ -86,16 +88,15 @@ ItemEditor::Inputs MainWindow::editorInputs() const {
 }
 
 ItemEditor::Lists MainWindow::lists() const {
-    Editor::Lists result;
-    for (int i = 0; i < m_shortcutList->count(); ++i)
-        result.shortcuts << m_shortcutList->item(i)->text();
-    for (int i = 0; i < m_reminderList->count(); ++i)
-        result.reminders << m_reminderList->item(i)->text();
-    return result;
+    return {m_shortcutRows->names(), m_reminderRows->names()};
 }
 
 ListBox* MainWindow::listOf(ItemEditor::List list) const {
     return list == Editor::List::Reminder ? m_reminderList : m_shortcutList;
+}
+
+ItemListModel* MainWindow::rowsOf(ItemEditor::List list) const {
+    return list == Editor::List::Reminder ? m_reminderRows : m_shortcutRows;
 }
 
 ItemEditor::StoredItem MainWindow::storedItem(const ItemEditor::Row& row, bool parseDue) const {
@@ -138,21 +139,14 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     // and again at the end, whatever fails in between.
     applyLook();
     const LookAtExit look(*this, &MainWindow::applyLook);
-    for (const Editor::Row& row : outcome.removeRows) {
-        ListBox* list = listOf(row.list);
-        const QList<QListWidgetItem*> found = list->findItems(row.name, Qt::MatchExactly);
-        if (!found.isEmpty())
-            delete list->takeItem(list->row(found.first()));
-    }
+    for (const Editor::Row& row : outcome.removeRows)
+        rowsOf(row.list)->removeName(row.name);
     for (const Editor::Row& row : outcome.addRows) {
-        ListBox* list = listOf(row.list);
-        if (!list->findItems(row.name, Qt::MatchExactly).isEmpty())
+        ItemListModel* rows = rowsOf(row.list);
+        if (rows->contains(row.name))
             continue;
         // A new reminder carries the due mark until the next load.
-        if (row.list == Editor::List::Reminder)
-            appendReminderRow(row.name, true);
-        else
-            list->addItem(row.name);
+        rows->appendRow(row.name, row.list == Editor::List::Reminder ? std::optional<bool>(true) : std::nullopt);
     }
     markWrittenReminders(outcome.writes);
     if (outcome.show)
@@ -162,9 +156,8 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (outcome.writePlacement)
         writePlacement();
     if (outcome.reload) {
-        m_shortcutList->clear();
+        m_shortcutRows->setNames({});
         loadStore();
-        m_shortcutList->update();
     }
     switch (outcome.then) {
     case Editor::Then::Nothing:
@@ -176,8 +169,8 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         showRow(outcome.thenRow);
         break;
     case Editor::Then::ShowFirst:
-        if (listOf(outcome.thenRow.list)->count() > 0)
-            showRow({outcome.thenRow.list, listOf(outcome.thenRow.list)->item(0)->text()});
+        if (!rowsOf(outcome.thenRow.list)->names().isEmpty())
+            showRow({outcome.thenRow.list, rowsOf(outcome.thenRow.list)->names().first()});
         break;
     }
     return true;
@@ -191,18 +184,17 @@ void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) 
     for (const Editor::StoreOp& op : writes) {
         if (op.kind != Editor::StoreOp::Kind::WriteItem || !op.item.reminder())
             continue;
-        const QList<QListWidgetItem*> found = m_reminderList->findItems(op.item.key, Qt::MatchExactly);
-        if (found.isEmpty())
+        if (!m_reminderRows->contains(op.item.key))
             continue;
         if (!store)
             store = m_store.read();
-        bool due = true;
         try {
-            due = now >= DateTimeText::parse(store->item({Editor::List::Reminder, op.item.key}).due);
+            const DateTimeText::WallClock due =
+                DateTimeText::parseWallClock(store->item({Editor::List::Reminder, op.item.key}).due);
+            m_reminderRows->setDue(op.item.key, now >= QDateTime(due.date, due.time), due.date, due.time);
         } catch (const InvalidDateTimeError&) {
+            m_reminderRows->setDue(op.item.key, true);
         }
-        for (QListWidgetItem* row : found)
-            row->setData(ReminderRowDelegate::DueRole, due);
     }
 }
 
@@ -213,10 +205,9 @@ void MainWindow::showRow(const ItemEditor::Row& row) {
 void MainWindow::chooseRow(ItemEditor::List list) {
     // Whatever happens, the lists end up selecting the item on screen, never another row.
     const LookAtExit look(*this, &MainWindow::applyLook);
-    ListBox* box = listOf(list);
-    const int row = box->selectedRow();
-    if (row >= 0)
-        showRow({list, box->item(row)->text()});
+    const QString name = listOf(list)->selectedName();
+    if (!name.isEmpty())
+        showRow({list, name});
 }
 
 void MainWindow::applyFields(const ItemEditor::Show& show) {
@@ -325,23 +316,19 @@ void MainWindow::applyLook() {
 
     // Exactly the row of the item on screen is selected, or none.
     for (ListBox* list : {m_shortcutList, m_reminderList}) {
-        QListWidgetItem* wanted = nullptr;
-        if (look.selectedRow.list != Editor::List::None && list == listOf(look.selectedRow.list)) {
-            const QList<QListWidgetItem*> found = list->findItems(look.selectedRow.name, Qt::MatchExactly);
-            if (!found.isEmpty())
-                wanted = found.first();
+        const bool here = look.selectedRow.list != Editor::List::None && list == listOf(look.selectedRow.list) &&
+                          list->items()->contains(look.selectedRow.name);
+        const QString wanted = here ? look.selectedRow.name : QString();
+        // The selected row stays in sight, also one the search hid before it was selected; but a
+        // click into the list that cancels an edit must not move the rows under the pointer before
+        // it selects its own row: then the look is applied again once the click is over.
+        if (!wanted.isEmpty() && list->filter()->shownRow(wanted) < 0) {
+            if (list->clickPending()) {
+                QTimer::singleShot(0, this, [this] { guarded([&] { applyLook(); }); });
+            } else {
+                list->filter()->keep(wanted);
+            }
         }
-        if (wanted == nullptr) {
-            if (!list->selectedItems().isEmpty() || list->currentItem() != nullptr)
-                clearSelection(list);
-            continue;
-        }
-        if (list->currentItem() != wanted || !wanted->isSelected())
-            list->setCurrentItem(wanted);
-        // The selected row stays in sight, also one the search hid before it was selected. The
-        // search filters again once this event is over: a click into the list that cancels an
-        // edit must not move the rows under the pointer before it selects its own row.
-        if (wanted->isHidden() && m_searchTimer != nullptr)
-            m_searchTimer->start();
+        list->selectName(wanted);
     }
 }

@@ -2,8 +2,8 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
-#include "app/RowDelegates.h"
 #include "editor/Catalog.h"
+#include "editor/ItemListModel.h"
 #include "editor/Placement.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
@@ -107,8 +107,7 @@ void MainWindow::loadStore() {
 
     // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
     m_editor.listsReloaded();
-    m_shortcutList->clear();
-    m_shortcutList->addItems(store.shortcutNames());
+    m_shortcutRows->setNames(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
     fillReminderList(store, &unreadable);
@@ -167,7 +166,7 @@ Placement::Record MainWindow::placementRecord() const {
     record.left = normal.x();
     record.width = normal.width() + Placement::kFrameWidth;
     record.height = normal.height() + Placement::kFrameHeight;
-    record.shortcutCount = m_shortcutList->count();
+    record.shortcutCount = static_cast<int>(m_shortcutRows->names().size());
     record.fontName = m_dialogFont.family();
     record.fontSize = wholePoints(m_dialogFont);
     record.fontStyle = fontStyleBits(m_dialogFont);
@@ -180,11 +179,6 @@ Placement::Record MainWindow::placementRecord() const {
 
 void MainWindow::writePlacement() {
     m_store.writePlacement(placementRecord());
-}
-
-void MainWindow::clearSelection(QListWidget* list) {
-    list->clearSelection();
-    list->setCurrentIndex(QModelIndex());
 }
 
 void MainWindow::loadPicture(const QString& path) {
@@ -218,21 +212,9 @@ void MainWindow::imagePaneFillsRightPane() {
 }
 
 bool MainWindow::reminderRowDue(int row) const {
-    const QListWidgetItem* item = m_reminderList->item(row);
-    return item != nullptr && item->data(ReminderRowDelegate::DueRole).toBool();
-}
-
-void MainWindow::appendReminderRow(const QString& name, bool due) {
-    auto* item = new QListWidgetItem(name);
-    item->setData(ReminderRowDelegate::DueRole, due);
-    m_reminderList->addItem(item);
+    return m_reminderRows->index(row).data(ItemListModel::DueMarkRole).toBool();
 }
 
 void MainWindow::fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable) {
-    const QList<Catalog::ReminderRow> reminders = store.reminderRows(Platform::clock().now(), unreadable);
-    m_reminderList->setUpdatesEnabled(false);
-    m_reminderList->clear();
-    for (const Catalog::ReminderRow& row : reminders)
-        appendReminderRow(row.name, row.due);
-    m_reminderList->setUpdatesEnabled(true);
+    m_reminderRows->setReminders(store.reminderRows(Platform::clock().now(), unreadable));
 }

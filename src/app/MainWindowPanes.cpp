@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "app/RowDelegates.h"
+#include "editor/ItemListModel.h"
 #include "platform/Guard.h"
 
 #include <QCheckBox>
@@ -134,7 +135,9 @@ void MainWindow::buildLeftColumn() {
     zeroMargins(top);
     m_shortcutsHeader = titleRow(m_shortcutsBlock, QStringLiteral("Shortcuts"), &m_shortcutsLabel);
     top->addWidget(m_shortcutsHeader);
+    m_shortcutRows = new ItemListModel(this);
     m_shortcutList = makeList(m_shortcutsBlock);
+    m_shortcutList->setItems(m_shortcutRows);
     m_shortcutList->setItemDelegate(new FixedRowDelegate(m_shortcutList));
     m_shortcutList->setUniformItemSizes(true);
     top->addWidget(m_shortcutList, 1);
@@ -144,7 +147,9 @@ void MainWindow::buildLeftColumn() {
     zeroMargins(bottom);
     m_remindersHeader = titleRow(m_remindersBlock, QStringLiteral("Reminders"), &m_remindersLabel);
     bottom->addWidget(m_remindersHeader);
+    m_reminderRows = new ItemListModel(this);
     m_reminderList = makeList(m_remindersBlock);
+    m_reminderList->setItems(m_reminderRows);
     bottom->addWidget(m_reminderList, 1);
 
     m_listSplitter->addWidget(m_shortcutsBlock);
@@ -241,7 +246,8 @@ void MainWindow::buildRightPane() {
     m_notDueMark->setPixmap(Pictures::notDueMark());
     m_notDueMark->hide();
     // The Reminder list's rows carry the marks.
-    m_reminderList->setItemDelegate(new ReminderRowDelegate(m_reminderList, m_dueMark, m_notDueMark));
+    m_reminderList->setItemDelegate(
+        new ReminderRowDelegate(m_reminderList, Pictures::dueMark(), Pictures::notDueMark()));
     m_reminderList->setUniformItemSizes(true); // every row is 29 high
 }
 

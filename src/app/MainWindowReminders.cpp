@@ -1,7 +1,7 @@
 // The due check, snooze and the delete commands (the recurrence boxes are in MainWindowEditing.cpp).
 
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "editor/ItemListModel.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
 #include "store/DateTimeText.h"
@@ -12,11 +12,7 @@
 void MainWindow::checkDue() {
     if (!m_dueCheck)
         return;
-    QStringList names;
-    names.reserve(m_reminderList->count());
-    for (int i = 0; i < m_reminderList->count(); ++i)
-        names << m_reminderList->item(i)->text();
-    m_dueCheck->tick(names, m_store.path());
+    m_dueCheck->tick(m_reminderRows->names(), m_store.path());
 }
 
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {

@@ -4,11 +4,12 @@
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/Snippets.h"
+#include "editor/ItemFilterProxy.h"
+#include "editor/ItemListModel.h"
 #include "platform/Guard.h"
 #include "store/UserSettings.h"
 
 #include <QAction>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -47,13 +48,6 @@ bool startsSearch(const QKeyEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
 }
 
-int firstShownRow(const ListBox* list) {
-    for (int row = 0; row < list->count(); ++row)
-        if (!list->isRowHidden(row))
-            return row;
-    return -1;
-}
-
 } // namespace
 
 void MainWindow::buildSearch() {
@@ -79,17 +73,14 @@ void MainWindow::buildSearch() {
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { guarded([&] { applySearch(); }); });
     // Rows loaded again come back unfiltered: filter them once the load is over.
     m_searchConnections = std::make_unique<QObject>();
-    for (ListBox* list : {m_shortcutList, m_reminderList}) {
-        QAbstractItemModel* model = list->model();
+    for (ItemListModel* model : {m_shortcutRows, m_reminderRows}) {
         const auto again = [this] {
-            m_searchIndexKey.clear();
             if (!m_searchField->text().isEmpty())
                 m_searchTimer->start();
         };
         connect(model, &QAbstractItemModel::rowsInserted, m_searchConnections.get(), again);
         connect(model, &QAbstractItemModel::rowsRemoved, m_searchConnections.get(), again);
         connect(model, &QAbstractItemModel::modelReset, m_searchConnections.get(), again);
-        connect(model, &QAbstractItemModel::dataChanged, m_searchConnections.get(), again);
     }
 
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -101,8 +92,8 @@ void MainWindow::buildSearch() {
     for (QObject* watched : {static_cast<QObject*>(m_searchField), static_cast<QObject*>(m_shortcutList),
                              static_cast<QObject*>(m_reminderList)})
         watched->installEventFilter(keys);
-    connect(m_shortcutList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { copyShortcutRow(m_shortcutList->row(item)); });
+    connect(m_shortcutList, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& row) { copyShortcutRow(row.data().toString()); });
 
     m_hideAfterCopyingAction = m_settingsMenu->addAction(QStringLiteral("Hide after copying"));
     m_hideAfterCopyingAction->setCheckable(true);
@@ -113,51 +104,24 @@ void MainWindow::buildSearch() {
 }
 
 void MainWindow::refreshSearchIndex() {
-    const QString key =
-        QStringLiteral("%1/%2/%3").arg(m_store.stamp()).arg(m_shortcutList->count()).arg(m_reminderList->count());
-    if (key == m_searchIndexKey && m_shortcutFilter && m_reminderFilter)
+    const QString stamp = m_store.stamp();
+    if (stamp == m_searchIndexKey && !m_shortcutList->filter()->entriesStale() &&
+        !m_reminderList->filter()->entriesStale())
         return;
     const ItemStore::Snapshot store = m_store.read();
-    // The rows are what the filters cover, in their order; the store gives each row its text.
-    const auto build = [](const ListBox* list, const QList<Snippets::Item>& items) {
-        QHash<QString, SnippetSearch::Entry> byName;
-        for (const Snippets::Item& item : items)
-            byName.insert(item.name, Snippets::searchEntry(item));
-        QList<SnippetSearch::Entry> entries;
-        entries.reserve(list->count());
-        for (int row = 0; row < list->count(); ++row) {
-            const QString name = list->item(row)->text();
-            entries.append(byName.value(name, SnippetSearch::Entry{name, QString()}));
-        }
-        auto filter = std::make_unique<SnippetSearch::Filter>();
-        filter->setEntries(entries);
-        return filter;
-    };
-    m_shortcutFilter = build(m_shortcutList, Snippets::shortcuts(store));
-    m_reminderFilter = build(m_reminderList, Snippets::reminders(store));
-    m_searchIndexKey = key;
+    m_shortcutList->filter()->setEntries(Snippets::searchEntries(Snippets::shortcuts(store)));
+    m_reminderList->filter()->setEntries(Snippets::searchEntries(Snippets::reminders(store)));
+    m_searchIndexKey = stamp;
 }
 
 void MainWindow::applySearch() {
     const QString query = m_searchField->text();
-    if (query.trimmed().isEmpty()) {
-        for (ListBox* list : {m_shortcutList, m_reminderList})
-            for (int row = 0; row < list->count(); ++row)
-                list->setRowHidden(row, false);
-        return;
-    }
-    refreshSearchIndex();
-    const QStringList words = SnippetSearch::Filter::queryWords(query);
-    for (const auto& [list, filter] :
-         {std::pair{m_shortcutList, m_shortcutFilter.get()}, std::pair{m_reminderList, m_reminderFilter.get()}}) {
-        // The selected row is the item on screen: it stays in sight, so the selection and the item
-        // view never part.
-        const int selected = list->selectedRow();
-        list->setUpdatesEnabled(false);
-        for (int row = 0; row < list->count(); ++row)
-            list->setRowHidden(row, row != selected && !(row < filter->size() && filter->matches(row, words)));
-        list->setUpdatesEnabled(true);
-    }
+    if (!query.trimmed().isEmpty())
+        refreshSearchIndex();
+    // The selected row is the item on screen: it stays in sight, so the selection and the item
+    // view never part.
+    for (ListBox* list : {m_shortcutList, m_reminderList})
+        list->filter()->setQuery(query, list->selectedName());
 }
 
 bool MainWindow::searchKey(QObject* watched, QKeyEvent* event) {
@@ -167,25 +131,22 @@ bool MainWindow::searchKey(QObject* watched, QKeyEvent* event) {
             return true;
         }
         if (event->key() == Qt::Key_Down) {
-            ListBox* list = firstShownRow(m_shortcutList) >= 0 ? m_shortcutList : m_reminderList;
-            const int selected = list->selectedRow();
+            ListBox* list = m_shortcutList->model()->rowCount() > 0 ? m_shortcutList : m_reminderList;
+            const QString selected = list->selectedName();
             // Entering a list is the user's move, as a click on it is.
             list->setFocus(Qt::TabFocusReason);
-            if (selected < 0 || list->isRowHidden(selected)) {
-                const int row = firstShownRow(list);
-                if (row >= 0) {
-                    list->setCurrentRow(row);
-                    guarded([&] {
-                        chooseRow(list == m_shortcutList ? ItemEditor::List::Shortcut : ItemEditor::List::Reminder);
-                    });
-                }
+            if (selected.isEmpty() && list->model()->rowCount() > 0) {
+                list->setCurrentIndex(list->model()->index(0, 0));
+                guarded([&] {
+                    chooseRow(list == m_shortcutList ? ItemEditor::List::Shortcut : ItemEditor::List::Reminder);
+                });
             }
             return true;
         }
         return false;
     }
     if (watched == m_shortcutList && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        copyShortcutRow(m_shortcutList->currentRow());
+        copyShortcutRow(m_shortcutList->currentIndex().data().toString());
         return true;
     }
     if (startsSearch(event)) {
@@ -196,15 +157,15 @@ bool MainWindow::searchKey(QObject* watched, QKeyEvent* event) {
     return false;
 }
 
-void MainWindow::copyShortcutRow(int row) {
-    if (row < 0 || row >= m_shortcutList->count())
+void MainWindow::copyShortcutRow(const QString& name) {
+    const int row = m_shortcutList->filter()->shownRow(name);
+    if (name.isEmpty() || row < 0)
         return;
-    const QString name = m_shortcutList->item(row)->text();
     const ItemEditor::Row wanted{ItemEditor::List::Shortcut, name};
     bool copied = false;
     guarded([&] {
         if (m_editor.state().onScreen != wanted) {
-            m_shortcutList->setCurrentRow(row);
+            m_shortcutList->setCurrentIndex(m_shortcutList->model()->index(row, 0));
             chooseRow(ItemEditor::List::Shortcut);
         }
         // A row that could not be shown is not copied: Copy All copies the item on screen.

@@ -3,6 +3,7 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "editor/ItemListModel.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
@@ -63,8 +64,7 @@ void MainWindow::reloadListsInPlace() {
     {
         const QSignalBlocker blockShortcuts(m_shortcutList);
         const QSignalBlocker blockReminders(m_reminderList);
-        m_shortcutList->clear();
-        m_shortcutList->addItems(store.shortcutNames());
+        m_shortcutRows->setNames(store.shortcutNames());
         fillReminderList(store);
     }
     m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
@@ -83,7 +83,7 @@ void MainWindow::refreshFromDisk(const QStringList& merges) {
     // as the user left it, and its Save writes on top of the newest file. Its row need not be
     // selected (after Delete Occurrence it is not): a snooze still writes what is shown.
     const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
-    const bool stillThere = onScreen && !listOf(onScreen->list)->findItems(onScreen->name, Qt::MatchExactly).isEmpty();
+    const bool stillThere = onScreen && rowsOf(onScreen->list)->contains(onScreen->name);
     if (!m_editor.editMode() && stillThere)
         run(m_editor.showAgain(storedItem(*onScreen, onScreen->list == ItemEditor::List::Reminder),
                                Platform::clock().now()));
@@ -111,7 +111,7 @@ void MainWindow::chooseDataFolder() {
     // This machine's placement goes with it, then both lists come from the new folder.
     writePlacement();
     m_folderSync->setFolder(AppDir::path());
-    m_shortcutList->clear();
+    m_shortcutRows->setNames({});
     loadStore();
     showSyncLine(line);
 }

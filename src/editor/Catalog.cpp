@@ -118,7 +118,7 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
             continue;
         }
         const bool isDue = today > due.date || (today == due.date && timeOfDay >= due.time);
-        rows.append({entry.name, isDue});
+        rows.append({entry.name, isDue, due.date, due.time});
     }
     return rows;
 }

@@ -5,12 +5,13 @@
 
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
+#include "editor/ItemListModel.h"
 #include "platform/Scripted.h"
 #include "store/AppDir.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QFile>
-#include <QListWidget>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,18 +20,42 @@
 
 #include <memory>
 
-// The rows of a list, in list order.
-inline QStringList rows(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
+// Every row of a list, in list order, also those the search hides.
+inline QStringList rows(const ListBox* list) {
+    return list->items()->names();
+}
+
+// The rows in sight, in order.
+inline QStringList shownRows(const QAbstractItemView* view) {
+    QStringList shown;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        shown << view->model()->index(row, 0).data().toString();
+    return shown;
+}
+
+// The row of that name in sight; invalid when there is none.
+inline QModelIndex shownRow(const QAbstractItemView* view, const QString& name) {
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 // The text of the selected row, empty when none is selected.
-inline QString selectedText(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+inline QString selectedText(const QAbstractItemView* view) {
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+// The selected row among those in sight, -1 when none is selected.
+inline int selectedRow(const QAbstractItemView* view) {
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+// Where a row in sight is drawn, brought into sight first.
+inline QPoint rowCentre(QAbstractItemView* view, const QModelIndex& row) {
+    view->scrollTo(row);
+    return view->visualRect(row).center();
 }
 
 inline QByteArray readBytes(const QString& path) {
@@ -55,10 +80,9 @@ inline std::unique_ptr<MainWindowTestAccess> openWindow() {
 
 // Chooses a row by name with a real click, as the user does.
 inline void select(ListBox* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    const QModelIndex found = shownRow(list, name);
+    QVERIFY2(found.isValid(), qPrintable(name));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, found));
     QCOMPARE(selectedText(list), name);
 }
 

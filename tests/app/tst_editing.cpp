@@ -415,7 +415,7 @@ private Q_SLOTS:
         w.SaveButton->click();
         QCOMPARE(rows(w.Reminder).constLast(), QStringLiteral("Far"));
         // Due in 2030: the not-yet-due mark at once, not only after the next load.
-        QVERIFY(!w.reminderRowDue(w.Reminder->count() - 1));
+        QVERIFY(!w.reminderRowDue(static_cast<int>(rows(w.Reminder).size()) - 1));
         QCOMPARE(w.selection().reminderName, QStringLiteral("Far"));
         QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }

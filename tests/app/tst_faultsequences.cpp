@@ -90,9 +90,9 @@ class FaultSequenceTests : public WindowTest {
     }
 
     void clickRow(ListBox* list, const QString& name, Qt::MouseButton button) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(found.first()).center());
+        const QModelIndex found = shownRow(list, name);
+        QVERIFY2(found.isValid(), qPrintable(name));
+        QTest::mouseClick(list->viewport(), button, {}, rowCentre(list, found));
         for (QMenu* menu : m_window->findChildren<QMenu*>())
             menu->hide();
     }
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QCOMPARE(m_closed, steps.contains("close"));
         // Whatever is selected is the item on screen.
         for (const ListBox* list : {m_window->Shortcut, m_window->Reminder})
-            for (const QListWidgetItem* item : list->selectedItems())
-                QCOMPARE(item->text(), m_window->ShortcutName->text());
+            if (const QString selected = selectedText(list); !selected.isEmpty())
+                QCOMPARE(selected, m_window->ShortcutName->text());
     }
 };
 

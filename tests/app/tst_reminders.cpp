@@ -434,7 +434,7 @@ private Q_SLOTS:
         select(shortcut ? w->Shortcut : w->Reminder, "Only");
         w->findChild<QAction*>(entry)->trigger();
         QVERIFY(m_platform->dialogs.errors().isEmpty());
-        QCOMPARE((shortcut ? w->Shortcut : w->Reminder)->count(), 0);
+        QCOMPARE(rows(shortcut ? w->Shortcut : w->Reminder).size(), 0);
         QVERIFY(!IniFile(copyIni()).hasKey(shortcut ? "ShortcutItems" : "Reminder", "Only"));
         QVERIFY(!w->editMode);
         QVERIFY(w->ShortcutName->text().isEmpty());

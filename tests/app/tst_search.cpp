@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QListView>
 #include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -36,14 +37,6 @@ const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
                                        "Renew café licence=Papers at the town hall~4/2/2030 9:00:00 AM~\r\n");
 
 const QString kSecret = QStringLiteral("the safe code is 1234");
-
-QStringList shownRows(const QListWidget* list) {
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        if (!list->isRowHidden(i))
-            shown << list->item(i)->text();
-    return shown;
-}
 
 QString clipboardText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -71,9 +64,9 @@ void typeInto(QWidget* widget, const QString& text) {
 }
 
 void doubleClickRow(ListBox* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    const QPoint at = list->visualItemRect(found.first()).center();
+    const QModelIndex found = shownRow(list, name);
+    QVERIFY2(found.isValid(), qPrintable(name));
+    const QPoint at = rowCentre(list, found);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -338,24 +331,24 @@ private Q_SLOTS:
         QVERIFY(picker.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(picker.windowFlags() & Qt::WindowStaysOnTopHint);
         QLineEdit* query = picker.queryField();
-        QListWidget* results = picker.resultList();
+        QListView* results = picker.resultList();
         // Shortcuts only, in list order, the first chosen.
-        QCOMPARE(rows(results),
+        QCOMPARE(shownRows(results),
                  (QStringList{"Address", QStringLiteral("Café order"), "Logo", QStringLiteral("Résumé"), "Vault"}));
-        QCOMPARE(results->currentRow(), 0);
+        QCOMPARE(results->currentIndex().row(), 0);
 
         // "é" matches "e"; a picture's path is no text to search.
         QTest::keyClicks(query, "e");
-        QCOMPARE(rows(results), (QStringList{"Address", QStringLiteral("Café order"), QStringLiteral("Résumé")}));
+        QCOMPARE(shownRows(results), (QStringList{"Address", QStringLiteral("Café order"), QStringLiteral("Résumé")}));
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Down); // stops at the last
-        QCOMPARE(results->currentItem()->text(), QStringLiteral("Résumé"));
+        QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("Résumé"));
         QTest::keyClick(query, Qt::Key_Up);
-        QCOMPARE(results->currentItem()->text(), QStringLiteral("Café order"));
+        QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("Café order"));
         QTest::keyClicks(query, "s");
-        QCOMPARE(rows(results), (QStringList{"Address", QStringLiteral("Résumé")}));
-        QCOMPARE(results->currentRow(), 0);
+        QCOMPARE(shownRows(results), (QStringList{"Address", QStringLiteral("Résumé")}));
+        QCOMPARE(results->currentIndex().row(), 0);
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Return);
         QCOMPARE(picked.size(), 1);
@@ -371,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
         picker.open();
         QTest::keyClicks(query, "safe code");
-        QCOMPARE(results->count(), 0);
+        QCOMPARE(results->model()->rowCount(), 0);
         QTest::keyClick(query, Qt::Key_Return); // nothing to pick: stays open
         QVERIFY(picker.isVisible());
         QTest::keyClick(query, Qt::Key_Escape);

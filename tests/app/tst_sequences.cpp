@@ -200,11 +200,10 @@ class SequenceTests : public WindowTest {
 
     void clickRow(List list, const QString& name, Qt::MouseButton button) {
         ListBox* box = listOf(list);
-        const auto found = box->findItems(name, Qt::MatchExactly);
-        if (found.isEmpty())
+        const QModelIndex found = shownRow(box, name);
+        if (!found.isValid())
             return fail("no row " + name);
-        box->scrollToItem(found.first());
-        QTest::mouseClick(box->viewport(), button, {}, box->visualItemRect(found.first()).center());
+        QTest::mouseClick(box->viewport(), button, {}, rowCentre(box, found));
         QCoreApplication::processEvents();
     }
 
@@ -228,10 +227,7 @@ class SequenceTests : public WindowTest {
     // A row of either list, as the user sees them; none when that list is empty.
     std::optional<Row> pickRow() {
         const List list = coin() ? List::Shortcut : List::Reminder;
-        QStringList names;
-        for (int i = 0; i < listOf(list)->count(); ++i)
-            if (!listOf(list)->isRowHidden(i))
-                names << listOf(list)->item(i)->text();
+        const QStringList names = shownRows(listOf(list));
         if (names.isEmpty())
             return std::nullopt;
         return Row{list, names.at(pick(names.size()))};
@@ -806,10 +802,7 @@ class SequenceTests : public WindowTest {
     // Right after the search filtered: the rows in sight are the model's.
     void checkShownRows() {
         for (const List list : {List::Shortcut, List::Reminder}) {
-            QStringList shown;
-            for (int i = 0; i < listOf(list)->count(); ++i)
-                if (!listOf(list)->isRowHidden(i))
-                    shown << listOf(list)->item(i)->text();
+            const QStringList shown = shownRows(listOf(list));
             const QStringList expected = m_model.shownRows(list, rows(listOf(list)));
             expect(shown == expected, QString("searching '%1', the %2 list shows %3, expected %4")
                                           .arg(m_model.query, list == List::Reminder ? "Reminder" : "Shortcut",
@@ -854,10 +847,9 @@ class SequenceTests : public WindowTest {
         }
 
         QList<Row> selected;
-        for (const QListWidgetItem* item : w().Shortcut->selectedItems())
-            selected << Row{List::Shortcut, item->text()};
-        for (const QListWidgetItem* item : w().Reminder->selectedItems())
-            selected << Row{List::Reminder, item->text()};
+        for (const List list : {List::Shortcut, List::Reminder})
+            if (const QString name = selectedText(listOf(list)); !name.isEmpty())
+                selected << Row{list, name};
         auto rowText = [](const Row& row) {
             return QString("%1 '%2'").arg(row.list == List::Reminder ? "reminder" : "shortcut", row.name);
         };
@@ -1076,7 +1068,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
+        QVERIFY(shownRows(w().Shortcut).contains("beta"));
     }
 
     // A click into a list leaves an Add and shows the item the Add began from, selecting its row;
@@ -1098,7 +1090,7 @@ private Q_SLOTS:
         QTest::keyClicks(w().ShortcutName, "Memo");
         w().Shortcut->verticalScrollBar()->setValue(0);
         QTest::mouseClick(w().Shortcut->viewport(), Qt::LeftButton, {},
-                          w().Shortcut->visualItemRect(w().Shortcut->item(0)).center());
+                          w().Shortcut->visualRect(w().Shortcut->model()->index(0, 0)).center());
         QCOMPARE(selectedText(w().Shortcut), names.constFirst());
         QCOMPARE(w().ShortcutName->text(), names.constFirst());
     }

@@ -84,7 +84,7 @@ class TextCommandTests : public WindowTest {
 
     // A right-click on a row, as before the list's menu opens.
     static void rightClick(ListBox* list, int row) {
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowCentre(list, list->model()->index(row, 0)));
     }
 
     // Puts text into the editor as an Add does, in edit mode.
@@ -171,7 +171,7 @@ private Q_SLOTS:
         select(w.Shortcut, "Alpha");
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
         QCOMPARE(w.PopupMenu2->actions().first()->text(), QStringLiteral("&Copy To Clipboard"));
-        for (int row = 0; row < w.Shortcut->count(); ++row) {
+        for (int row = 0; row < rows(w.Shortcut).size(); ++row) {
             markClipboard();
             rightClick(w.Shortcut, row);
             w.PopupMenu2->actions().first()->trigger();
