@@ -34,10 +34,6 @@ QString noNextOccurrence(const QString& name) {
 
 } // namespace
 
-void MainWindow::checkDueNow() {
-    guarded([this] { checkDue(); });
-}
-
 bool MainWindow::finishingDeletes(const QString& name) const {
     const ItemEditor::StoredItem fields = m_store.item({Editor::List::Reminder, name});
     return NextOccurrence::isOneOff(fields.kind, fields.day);
@@ -57,11 +53,12 @@ QString MainWindow::finishReminderOccurrence(const QString& name) {
     const bool recurring = fields.kind == QLatin1String("Daily") || fields.kind == QLatin1String("Monthly") ||
                            fields.kind == QLatin1String("Yearly");
     // A kind with no next occurrence would be written back unchanged: nothing would be done.
-    if (!NextOccurrence::isOneOff(fields.kind, fields.day) && !recurring && m_reminderRows->contains(name))
+    if (!NextOccurrence::isOneOff(fields.kind, fields.day) && !recurring &&
+        m_lists->rows(List::Reminder).contains(name))
         return noNextOccurrence(name);
     const auto onScreen = [this] { deleteOccurrence(); };
     const auto aside = [this](ItemEditor& editor) {
-        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceOf(editor.selection()), lists());
+        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceOf(editor.selection()), m_lists->lists());
     };
     return actOnReminder(name, onScreen, aside);
 }
@@ -74,7 +71,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         return adminFileOpen();
     if (state.mode == Editor::Mode::Editing && state.onScreen == row)
         return beingEdited(name);
-    if (!m_reminderRows->contains(name))
+    if (!m_lists->rows(List::Reminder).contains(name))
         return notListed(name);
     try {
         if (!m_editor.editMode()) {
@@ -86,13 +83,13 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         // Another item is being edited or added: that edit stays as it is on screen. The command
         // runs on an editor of its own that holds the reminder, and only its writes and rows count.
         ItemEditor editor;
-        editor.commit(editor.show(storedItem(row, true), Platform::clock().now()));
+        editor.commit(editor.show(m_store.item(row, true), Platform::clock().now()));
         const Editor::Outcome outcome = aside(editor);
         if (!outcome.changed)
             return {};
         m_store.apply(outcome.writes);
         for (const Editor::Row& removed : outcome.removeRows)
-            rowsOf(removed.list)->removeName(removed.name);
+            m_lists->rows(removed.list).removeName(removed.name);
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
             fillReminderList(m_store.read());

@@ -37,11 +37,11 @@ void MainWindow::enableFolderSync() {
         QTimer::singleShot(0, m_folderSync,
                            [this, folder, asLoaded] { guarded([&] { m_folderSync->setFolder(folder, asLoaded); }); });
     });
-    m_dataFolderAction = m_settingsMenu->addAction(QStringLiteral("Data Folder…"));
+    m_dataFolderAction = settingsMenu()->addAction(QStringLiteral("Data Folder…"));
     m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
     m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));
     connect(m_dataFolderAction, &QAction::triggered, this, [this] { guarded([this] { chooseDataFolder(); }); });
-    if (m_activatedOnce)
+    if (m_activation.once)
         m_folderSync->setFolder(AppDir::path());
 }
 
@@ -59,16 +59,18 @@ void MainWindow::showSyncLine(const QString& line) {
 
 void MainWindow::reloadListsInPlace() {
     const ItemStore::Snapshot store = m_store.read();
-    const int shortcutScroll = m_shortcutList->verticalScrollBar()->value();
-    const int reminderScroll = m_reminderList->verticalScrollBar()->value();
+    ListBox* shortcuts = m_lists->list(List::Shortcut);
+    ListBox* reminders = m_lists->list(List::Reminder);
+    const int shortcutScroll = shortcuts->verticalScrollBar()->value();
+    const int reminderScroll = reminders->verticalScrollBar()->value();
     {
-        const QSignalBlocker blockShortcuts(m_shortcutList);
-        const QSignalBlocker blockReminders(m_reminderList);
-        m_shortcutRows->setNames(store.shortcutNames());
+        const QSignalBlocker blockShortcuts(shortcuts);
+        const QSignalBlocker blockReminders(reminders);
+        m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
         fillReminderList(store);
     }
-    m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
-    m_reminderList->verticalScrollBar()->setValue(reminderScroll);
+    shortcuts->verticalScrollBar()->setValue(shortcutScroll);
+    reminders->verticalScrollBar()->setValue(reminderScroll);
 }
 
 void MainWindow::refreshFromDisk(const QStringList& merges) {
@@ -83,10 +85,9 @@ void MainWindow::refreshFromDisk(const QStringList& merges) {
     // as the user left it, and its Save writes on top of the newest file. Its row need not be
     // selected (after Delete Occurrence it is not): a snooze still writes what is shown.
     const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
-    const bool stillThere = onScreen && rowsOf(onScreen->list)->contains(onScreen->name);
+    const bool stillThere = onScreen && m_lists->rows(onScreen->list).contains(onScreen->name);
     if (!m_editor.editMode() && stillThere)
-        run(m_editor.showAgain(storedItem(*onScreen, onScreen->list == ItemEditor::List::Reminder),
-                               Platform::clock().now()));
+        run(m_editor.showAgain(m_store.item(*onScreen, onScreen->list == List::Reminder), Platform::clock().now()));
     else
         applyLook();
 }
@@ -111,22 +112,17 @@ void MainWindow::chooseDataFolder() {
     // This machine's placement goes with it, then both lists come from the new folder.
     writePlacement();
     m_folderSync->setFolder(AppDir::path());
-    m_shortcutRows->setNames({});
+    m_lists->rows(List::Shortcut).setNames({});
     loadStore();
     showSyncLine(line);
 }
 
-std::optional<QString> MainWindow::outsideVersionOfEdit() const {
-    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
-    if (m_folderSync == nullptr || m_editor.state().mode != ItemEditor::Mode::Editing || !row)
-        return std::nullopt;
-    // The selection fields hold the item as it was shown when the edit began.
-    return m_store.outsideVersion(*row, m_editor.state().sel);
-}
-
 bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command) {
-    const std::optional<QString> outside = outsideVersionOfEdit();
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+    // The selection fields hold the item as it was shown when the edit began.
+    std::optional<QString> outside;
+    if (m_folderSync != nullptr && m_editor.state().mode == ItemEditor::Mode::Editing && row)
+        outside = m_store.outsideVersion(*row, m_editor.state().sel);
     const ItemEditor::Outcome outcome = command();
     const bool writesItem =
         std::any_of(outcome.writes.cbegin(), outcome.writes.cend(),

@@ -6,9 +6,13 @@
 // control.
 
 #include "app/DateTimePicker.h"
+#include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
+#include "app/TextPane.h"
+#include "app/WindowPlacement.h"
+#include "editor/ItemListModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -130,21 +134,25 @@ public:
     ItemEditor::SelectionFields& selection() { return m_editor.selection(); }
     // The picture chosen for the item being edited.
     const QString& pictureChoice() { return m_editor.pictureChoice(); }
-    int shortcutColumnWidth() const { return m_shortcutColumnWidth; }
-    int hintHidePause() const { return m_hintHidePause; }
+    int shortcutColumnWidth() const { return m_placement->shortcutColumnWidth(); }
+    int hintHidePause() const { return m_activation.hintHidePause; }
     // The latest recurrence pattern dialog.
-    RecurrenceDialog* recurrenceDialog() const { return m_recurrenceDialog.get(); }
+    RecurrenceDialog* recurrenceDialog() const { return m_itemView->recurrenceDialog(); }
+    // Whether a row of the Reminder list carries the due mark.
+    bool reminderRowDue(int row) const {
+        return m_lists->rows(List::Reminder).index(row).data(ItemListModel::DueMarkRole).toBool();
+    }
+    // The font name box, made on the first call.
+    QFontComboBox* fontNameBox() { return m_itemView->textPane()->fontNameBox(); }
 
     // ---- Commands run directly, without a control (and so without the guard) ------------------
-    using MainWindow::addTextShortcut;
+    void addTextShortcut() { command(CommandBar::Command::AddText); }
+    void changeView() { command(CommandBar::Command::ChangeView); }
     using MainWindow::bringProgramBack;
-    using MainWindow::changeView;
     using MainWindow::checkDue;
     using MainWindow::chooseFont;
     using MainWindow::choosePicture;
-    using MainWindow::fontNameBox;
     using MainWindow::loadOrCreateStore;
-    using MainWindow::reminderRowDue;
     using MainWindow::save;
     using MainWindow::showAdminView;
     using MainWindow::writePlacement;
