@@ -9,6 +9,9 @@
 #include "editor/ItemFilterProxy.h"
 #include "editor/ItemListModel.h"
 #include "editor/ItemStore.h"
+#include "platform/Errors.h"
+#include "platform/Platform.h"
+#include "store/DateTimeText.h"
 #include "store/UserSettings.h"
 
 #include <QAction>
@@ -19,6 +22,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -228,6 +233,26 @@ void ListsPane::selectRow(const ItemEditor::Row& row) {
                 box->filter()->keep(wanted);
         }
         box->selectName(wanted);
+    }
+}
+
+void ListsPane::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
+    // A new row as well as one already listed; one whose due cannot be read keeps the due mark.
+    std::optional<ItemStore::Snapshot> store;
+    const QDateTime now = Platform::clock().now();
+    for (const ItemEditor::StoreOp& op : writes) {
+        if (op.kind != ItemEditor::StoreOp::Kind::WriteItem || !op.item.reminder() ||
+            !m_reminderRows->contains(op.item.key))
+            continue;
+        if (!store)
+            store = m_store.read();
+        try {
+            const DateTimeText::WallClock due =
+                DateTimeText::parseWallClock(store->item({List::Reminder, op.item.key}).due);
+            m_reminderRows->setDue(op.item.key, now >= QDateTime(due.date, due.time), due.date, due.time);
+        } catch (const InvalidDateTimeError&) {
+            m_reminderRows->setDue(op.item.key, true);
+        }
     }
 }
 

@@ -35,6 +35,8 @@ public:
     ItemEditor::Lists lists() const;
     // Exactly the row of this item is selected, or none; it stays in sight through the search.
     void selectRow(const ItemEditor::Row& row);
+    // The Reminder rows of the items just written take the mark their due deserves.
+    void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
     // Snooze is offered while a stored reminder is on screen.
     void setSnoozeOffered(bool offered);
 

@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
+#include "editor/ItemListModel.h"
 #include "spell/SuggestionDialog.h"
 
 #include <QApplication>
@@ -26,8 +27,7 @@
 using namespace PaneParts;
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-    , m_dialogFont(DesignFamily, 18) {
+    : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Copy To Clipboard Shortcuts"));
     setWindowIcon(Pictures::appIcon());
     setFont(pixelFont(DesignFamily, 11, true));
@@ -59,23 +59,23 @@ MainWindow::MainWindow(QWidget* parent)
     m_workArea->setAutoFillBackground(true);
     auto* workLayout = new QHBoxLayout(m_workArea);
     zeroMargins(workLayout);
-    m_columns = splitter(Qt::Horizontal, m_workArea);
-    workLayout->addWidget(m_columns);
-    m_lists = new ListsPane(m_store, m_columns);
-    m_itemView = new ItemView(m_columns);
-    m_columns->addWidget(m_lists);
-    m_columns->addWidget(m_itemView);
+    QSplitter* columns = splitter(Qt::Horizontal, m_workArea);
+    workLayout->addWidget(columns);
+    m_lists = new ListsPane(m_store, columns);
+    m_itemView = new ItemView(columns);
+    columns->addWidget(m_lists);
+    columns->addWidget(m_itemView);
     // Extra width goes to the right pane; the left column keeps its width.
-    m_columns->setStretchFactor(0, 0);
-    m_columns->setStretchFactor(1, 1);
-    m_columns->setSizes({256, 634});
+    columns->setStretchFactor(0, 0);
+    columns->setStretchFactor(1, 1);
+    columns->setSizes({256, 634});
     // A minimum of its own: otherwise the rows that show while editing (name, due, recurrence)
     // raise the pane's minimum and the splitter takes that width from the left column.
     m_itemView->setMinimumWidth(240);
     stack->addWidget(m_workArea, 0, 0);
     m_workArea->raise();
     column->addWidget(views, 1);
-    m_placement = std::make_unique<WindowPlacement>(*this, *m_columns, *m_lists, *m_itemView);
+    m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
     m_dueTimer = new QTimer(this);
     m_dueTimer->setInterval(DueTimer::StartInterval);
@@ -94,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent)
         {rule, "ToolbarRule"},
         {views, "Views"},
         {m_workArea, "Panel3"},
-        {m_columns, "Splitter1"},
+        {columns, "Splitter1"},
         {trayMenu, "PopupMenu3"},
         {m_dueTimer, "Timer1"},
         // One icon stands for both tray icons of the design.
@@ -111,7 +111,6 @@ MainWindow::MainWindow(QWidget* parent)
     // area's both ways (see WindowPlacement): a position given for the frame is applied to the
     // client area by some window managers once the window is up, and the window would creep.
     setGeometry(654, 127, 890, 565);
-    installEventFilter(this); // moved or resized: the frame may have become known
 }
 
 MainWindow::~MainWindow() = default;
@@ -140,7 +139,7 @@ void MainWindow::connectPanes() {
             m_itemView->textPane()->setText({});
     });
 
-    onSignal(this, m_dueTimer, &QTimer::timeout, [this] { checkDue(); });
+    connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
     m_dueTimer->start();
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // Many Linux trays send only a single click; it restores the window as well.
@@ -155,20 +154,14 @@ void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {
 }
 
 void MainWindow::setSuggestionDialog(SuggestionDialog* dialog) {
-    m_suggestionDialog = dialog;
     m_itemView->textPane()->setSuggestionDialog(dialog);
+}
+
+void MainWindow::checkDueNow() {
+    if (m_dueCheck)
+        guarded([this] { m_dueCheck->tick(m_lists->rows(List::Reminder).names(), m_store.path()); });
 }
 
 QMenu* MainWindow::settingsMenu() const {
     return m_commandBar->settingsMenu();
-}
-
-QLineEdit* MainWindow::searchField() const {
-    return m_lists->searchField();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        m_placement->windowMovedOrResized();
-    return QMainWindow::eventFilter(watched, event);
 }

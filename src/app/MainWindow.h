@@ -7,7 +7,6 @@
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 
-#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -61,8 +60,6 @@ public:
     // Keeps the window in step with a synced data folder (MainWindowSync.cpp): watches it, merges
     // conflict copies, and offers "Data Folder…" in the Settings menu. The entry point turns it on.
     void enableFolderSync();
-    // The search field above the lists; its text filters both.
-    QLineEdit* searchField() const;
     // The setting "Hide after copying": a copy from a list row sends the window away.
     static inline const QString HideAfterCopyingKey = ListsPane::HideAfterCopyingKey;
 
@@ -74,7 +71,7 @@ public:
     QString finishReminderOccurrence(const QString& name);
     // Whether Done deletes the reminder for good (it is one-off).
     bool finishingDeletes(const QString& name) const;
-    // One due check now, as a tick runs it (after the machine woke up, say).
+    // One due check, as each tick runs it (also after the machine woke up, say).
     void checkDueNow();
 
 Q_SIGNALS:
@@ -91,7 +88,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The tests' view of the window: its commands and state, beside the controls they find by name.
@@ -110,43 +106,31 @@ private:
     bool run(const ItemEditor::Outcome& outcome);
     // The look of the editor's state, in one place; the lists select the row of the item on screen.
     void applyLook();
-    // Reminder rows of the items just written take the mark of their due.
-    void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
     // Shows a stored item, as choosing its row does.
     void showRow(const ItemEditor::Row& row);
     // The row chosen in a list is shown.
     void chooseRow(List list);
-    void startAdd(ItemEditor::Mode kind);
-    void showAdminView();
     void save();
     // Deletes a shortcut at once; for a reminder, offers Delete Series and Delete Occurrence.
     void deleteItem();
     void deleteOccurrence();
     // Puts the reminder on screen off by the period, counting from now.
     void snoozeFor(NextOccurrence::Snooze period);
-    void checkDue();
     // The picture dialog of the image pane, while editing.
     void choosePicture();
     // Copies the shortcut of a row (double click, Enter) as Copy All does.
     void copyShortcutRow(const QString& name);
-    // What Delete Occurrence does with the reminder these fields describe.
-    static ItemEditor::Occurrence occurrenceOf(const ItemEditor::SelectionFields& sel);
 
     // ---- Lifecycle (MainWindowLifecycle.cpp) ----------------------------------------------------
     // Loads copy.ini, or creates it when there is none.
     void loadOrCreateStore();
     // Both lists and the placement from copy.ini.
     void loadStore();
-    // The Reminder list afresh, in due order; a reminder whose due cannot be read is left out and,
-    // when asked for, named in `unreadable`.
-    void fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable = nullptr);
     void writePlacement();
     // Returns whether the window may close; writes the placement when it may.
     bool mayClose();
     // Restores the program from the tray or the task bar.
     void bringProgramBack();
-    // The font dialog; its font goes to the Shortcut list, the editor and the name field.
-    void chooseFont();
     void onFocusWindowChanged(QWindow* focusWindow);
 
     // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
@@ -173,8 +157,6 @@ private:
     // ---- State ----------------------------------------------------------------------------------
     ItemStore m_store;   // copy.ini: every read and write of it goes through here
     ItemEditor m_editor; // the mode, the item on screen and the selection fields
-    QFont m_dialogFont;  // the font dialog's font: what the placement stores
-    QPointer<SuggestionDialog> m_suggestionDialog;
     std::unique_ptr<DueCheck> m_dueCheck;
     struct Activation {
         bool once = false; // the first showing has loaded
@@ -185,11 +167,10 @@ private:
     // ---- Panes ----------------------------------------------------------------------------------
     CommandBar* m_commandBar = nullptr;
     QWidget* m_workArea = nullptr; // the lists and the item view, over the admin view
-    QSplitter* m_columns = nullptr;
     ListsPane* m_lists = nullptr;
     ItemView* m_itemView = nullptr;
     AdminView* m_adminView = nullptr;
-    std::unique_ptr<WindowPlacement> m_placement;
+    WindowPlacement* m_placement = nullptr;
     QTimer* m_dueTimer = nullptr;
     // One tray icon serves both tray commands (double-click and a single click).
     QSystemTrayIcon* m_trayIcon = nullptr;

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "editor/ItemListModel.h"
+#include "editor/OccurrenceStep.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -58,7 +59,7 @@ QString MainWindow::finishReminderOccurrence(const QString& name) {
         return noNextOccurrence(name);
     const auto onScreen = [this] { deleteOccurrence(); };
     const auto aside = [this](ItemEditor& editor) {
-        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceOf(editor.selection()), m_lists->lists());
+        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceStep(editor.selection()), m_lists->lists());
     };
     return actOnReminder(name, onScreen, aside);
 }
@@ -92,7 +93,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
             m_lists->rows(removed.list).removeName(removed.name);
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
-            fillReminderList(m_store.read());
+            m_lists->rows(List::Reminder).setReminders(m_store.read().reminderRows(Platform::clock().now()));
             applyLook();
         }
         return {};

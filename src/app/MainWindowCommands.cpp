@@ -10,6 +10,7 @@
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
+#include "editor/OccurrenceStep.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -40,27 +41,6 @@ private:
 
 } // namespace
 
-ItemEditor::Occurrence MainWindow::occurrenceOf(const Editor::SelectionFields& sel) {
-    const NextOccurrence::Step next = NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest);
-    Editor::Occurrence step;
-    switch (next.action) {
-    case NextOccurrence::Action::Delete:
-        step.action = Editor::Occurrence::Action::Delete;
-        break;
-    case NextOccurrence::Action::Reschedule:
-        step.action = Editor::Occurrence::Action::Reschedule;
-        break;
-    case NextOccurrence::Action::Keep:
-        step.action = Editor::Occurrence::Action::Keep;
-        break;
-    }
-    step.pendingDue = next.pendingDue;
-    step.due = next.due;
-    step.day = next.day;
-    step.rest = next.rest;
-    return step;
-}
-
 void MainWindow::command(CommandBar::Command command) {
     TextPane* text = m_itemView->textPane();
     switch (command) {
@@ -88,12 +68,28 @@ void MainWindow::command(CommandBar::Command command) {
     case Command::Cancel:
         run(m_editor.cancel(m_lists->lists()));
         break;
-    case Command::Admin:
-        showAdminView();
+    case Command::Admin: {
+        QStringList lines;
+        try {
+            lines = m_store.read().lines();
+        } catch (...) {
+            // The admin view still shows, with the memo as it was; the error box follows.
+            run(m_editor.admin(false));
+            throw;
+        }
+        run(m_editor.admin(true));
+        m_adminView->showLines(lines);
         break;
-    case Command::Font:
-        chooseFont();
+    }
+    case Command::Font: {
+        if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(m_placement->dialogFont()))
+            m_placement->setDialogFont(*chosen);
+        // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
+        const QFont font = m_placement->dialogFont();
+        m_lists->setShortcutFont(font);
+        m_itemView->setItemFonts([&font](const QFont&) { return font; });
         break;
+    }
     case Command::Scramble:
         text->scramble();
         break;
@@ -101,16 +97,20 @@ void MainWindow::command(CommandBar::Command command) {
         m_placement->changeView();
         break;
     case Command::AddText:
-        text->loadFormattingBar();
-        startAdd(Editor::Mode::AddingText);
-        break;
     case Command::AddImage:
-        startAdd(Editor::Mode::AddingImage);
+    case Command::AddReminder: {
+        const Editor::Mode kind = command == Command::AddText    ? Editor::Mode::AddingText
+                                  : command == Command::AddImage ? Editor::Mode::AddingImage
+                                                                 : Editor::Mode::AddingReminder;
+        // The bar shows over the editor's text: its boxes say what that text is set in.
+        if (kind != Editor::Mode::AddingImage)
+            text->loadFormattingBar();
+        // The new item's name comes first: typing goes there, not into the list the Add left
+        // (whose keys go to the search field).
+        if (run(m_editor.add(kind, Platform::clock().now())))
+            m_itemView->focusName();
         break;
-    case Command::AddReminder:
-        text->loadFormattingBar();
-        startAdd(Editor::Mode::AddingReminder);
-        break;
+    }
     case Command::DeleteSeries:
         run(m_editor.deleteSeries(m_lists->lists()));
         break;
@@ -184,7 +184,7 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         if (!rows.contains(row.name))
             rows.appendRow(row.name, row.list == List::Reminder ? std::optional<bool>(true) : std::nullopt);
     }
-    markWrittenReminders(outcome.writes);
+    m_lists->markWrittenReminders(outcome.writes);
     if (outcome.show)
         m_itemView->showFields(*outcome.show);
     if (outcome.disableUndo)
@@ -210,27 +210,6 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         break;
     }
     return true;
-}
-
-void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
-    // A reminder just written carries the mark its due deserves at once, a new row as well as one
-    // already listed; one whose due cannot be read keeps the due mark.
-    std::optional<ItemStore::Snapshot> store;
-    ItemListModel& reminders = m_lists->rows(List::Reminder);
-    const QDateTime now = Platform::clock().now();
-    for (const Editor::StoreOp& op : writes) {
-        if (op.kind != Editor::StoreOp::Kind::WriteItem || !op.item.reminder() || !reminders.contains(op.item.key))
-            continue;
-        if (!store)
-            store = m_store.read();
-        try {
-            const DateTimeText::WallClock due =
-                DateTimeText::parseWallClock(store->item({List::Reminder, op.item.key}).due);
-            reminders.setDue(op.item.key, now >= QDateTime(due.date, due.time), due.date, due.time);
-        } catch (const InvalidDateTimeError&) {
-            reminders.setDue(op.item.key, true);
-        }
-    }
 }
 
 void MainWindow::applyLook() {
@@ -270,26 +249,6 @@ void MainWindow::chooseRow(List list) {
         showRow({list, name});
 }
 
-void MainWindow::startAdd(ItemEditor::Mode kind) {
-    // The new item's name comes first: typing goes there, not into the list the Add left (whose
-    // keys go to the search field).
-    if (run(m_editor.add(kind, Platform::clock().now())))
-        m_itemView->focusName();
-}
-
-void MainWindow::showAdminView() {
-    QStringList lines;
-    try {
-        lines = m_store.read().lines();
-    } catch (...) {
-        // The admin view still shows, with the memo as it was; the error box follows.
-        run(m_editor.admin(false));
-        throw;
-    }
-    run(m_editor.admin(true));
-    m_adminView->showLines(lines);
-}
-
 void MainWindow::save() {
     // Whether an item of the name exists decides whether Save asks before replacing it.
     const auto storedKey = [this](const QString& section, const QString& key) {
@@ -324,7 +283,7 @@ void MainWindow::deleteOccurrence() {
         if (row && row->list == List::Reminder) {
             // As the file holds it now; a due text that cannot be read stops here, before any write.
             m_editor.refresh(m_store.item(*row));
-            step = occurrenceOf(m_editor.selection());
+            step = occurrenceStep(m_editor.selection());
         }
         return m_editor.deleteOccurrence(m_itemView->inputs(), step, m_lists->lists());
     });
@@ -335,11 +294,6 @@ void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
     // Only a stored reminder on screen is put off; anything else is left alone.
     runKeepingOutsideVersion(
         [&] { return m_editor.snooze(m_itemView->inputs(), DateTimeText::defaultForm(until), until); });
-}
-
-void MainWindow::checkDue() {
-    if (m_dueCheck)
-        m_dueCheck->tick(m_lists->rows(List::Reminder).names(), m_store.path());
 }
 
 void MainWindow::choosePicture() {
@@ -378,8 +332,4 @@ void MainWindow::copyShortcutRow(const QString& name) {
     if (m_lists->hideAfterCopying())
         // Into the tray where there is one (see changeEvent), else the task bar.
         showMinimized();
-}
-
-void MainWindow::checkDueNow() {
-    guarded([this] { checkDue(); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/ItemView.h"
 #include "app/MainWindow.h"
+#include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
 #include "platform/Errors.h"
@@ -108,7 +109,7 @@ void MainWindow::loadStore() {
     m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
-    fillReminderList(store, &unreadable);
+    m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now(), &unreadable));
     if (!unreadable.isEmpty()) {
         QStringList report;
         for (const Catalog::UnreadableReminder& bad : unreadable)
@@ -117,13 +118,8 @@ void MainWindow::loadStore() {
     }
 }
 
-void MainWindow::fillReminderList(const ItemStore::Snapshot& store, QList<Catalog::UnreadableReminder>* unreadable) {
-    m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now(), unreadable));
-}
-
 void MainWindow::writePlacement() {
-    m_store.writePlacement(
-        m_placement->record(m_dialogFont, static_cast<int>(m_lists->rows(List::Shortcut).names().size())));
+    m_store.writePlacement(m_placement->record(static_cast<int>(m_lists->rows(List::Shortcut).names().size())));
 }
 
 bool MainWindow::mayClose() {
@@ -197,8 +193,8 @@ void MainWindow::bringProgramBack() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    if (m_suggestionDialog)
-        m_suggestionDialog->hide();
+    if (SuggestionDialog* suggestions = m_itemView->textPane()->suggestionDialog())
+        suggestions->hide();
     if (trayPlace.isValid()) {
         auto moved = std::make_shared<bool>(false);
         for (int attempt = 1; attempt <= 8; ++attempt)
@@ -209,12 +205,4 @@ void MainWindow::bringProgramBack() {
                 setGeometry(trayPlace);
             });
     }
-}
-
-void MainWindow::chooseFont() {
-    if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(m_dialogFont))
-        m_dialogFont = *chosen;
-    // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
-    m_lists->setShortcutFont(m_dialogFont);
-    m_itemView->setItemFonts([this](const QFont&) { return m_dialogFont; });
 }

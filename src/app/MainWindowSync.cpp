@@ -67,7 +67,7 @@ void MainWindow::reloadListsInPlace() {
         const QSignalBlocker blockShortcuts(shortcuts);
         const QSignalBlocker blockReminders(reminders);
         m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
-        fillReminderList(store);
+        m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now()));
     }
     shortcuts->verticalScrollBar()->setValue(shortcutScroll);
     reminders->verticalScrollBar()->setValue(reminderScroll);

@@ -226,6 +226,10 @@ void TextPane::setSuggestionDialog(SuggestionDialog* dialog) {
     m_suggestionDialog = dialog;
 }
 
+SuggestionDialog* TextPane::suggestionDialog() const {
+    return m_suggestionDialog.data();
+}
+
 void TextPane::scramble() {
     encryptDecrypt(m_textEdit, m_editMode);
 }

@@ -27,7 +27,9 @@ public:
     void setEditable(bool editable);
     // The window's edit mode, which the scrambling, Delete All and the spell check ask for.
     void setEditMode(bool editMode) { m_editMode = editMode; }
+    // The spell check's suggestion dialog.
     void setSuggestionDialog(SuggestionDialog* dialog);
+    SuggestionDialog* suggestionDialog() const;
 
     // The formatting bar; its boxes say what the editor's text is set in once loaded.
     void setFormattingBarShown(bool shown);

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "texttools/Formatting.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -29,10 +30,14 @@ QWidget* rightPane(QSplitter& columns) {
 } // namespace
 
 WindowPlacement::WindowPlacement(QMainWindow& window, QSplitter& columns, ListsPane& lists, ItemView& itemView)
-    : m_window(window)
+    : QObject(&window)
+    , m_window(window)
     , m_columns(columns)
     , m_lists(lists)
-    , m_itemView(itemView) {}
+    , m_itemView(itemView)
+    , m_dialogFont(PaneParts::DesignFamily, 18) {
+    window.installEventFilter(this);
+}
 
 void WindowPlacement::place(const Placement::Stored& placement) {
     m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -59,7 +64,7 @@ void WindowPlacement::split(const Placement::Stored& placement) {
     changeView();
 }
 
-Placement::Record WindowPlacement::record(const QFont& dialogFont, int shortcutCount) const {
+Placement::Record WindowPlacement::record(int shortcutCount) const {
     Placement::Record record;
     record.userName = Placement::loggedOnUser();
     record.date = Platform::clock().now().date();
@@ -72,9 +77,9 @@ Placement::Record WindowPlacement::record(const QFont& dialogFont, int shortcutC
     record.width = normal.width() + Placement::kFrameWidth;
     record.height = normal.height() + Placement::kFrameHeight;
     record.shortcutCount = shortcutCount;
-    record.fontName = dialogFont.family();
-    record.fontSize = wholePoints(dialogFont);
-    record.fontStyle = fontStyleBits(dialogFont);
+    record.fontName = m_dialogFont.family();
+    record.fontSize = wholePoints(m_dialogFont);
+    record.fontStyle = fontStyleBits(m_dialogFont);
     record.shortcutView = m_lists.width();
     record.shortcutHeight = m_itemView.textPaneHeight();
     record.reminderView = m_lists.shortcutsBlockHeight();
@@ -82,8 +87,10 @@ Placement::Record WindowPlacement::record(const QFont& dialogFont, int shortcutC
     return record;
 }
 
-void WindowPlacement::windowMovedOrResized() {
-    fitOnceFramed();
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        fitOnceFramed();
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowPlacement::windowShown() {

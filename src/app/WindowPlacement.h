@@ -2,19 +2,20 @@
 
 #include "editor/Placement.h"
 
+#include <QFont>
+#include <QObject>
 #include <QRect>
 
 class ItemView;
 class ListsPane;
-class QFont;
 class QMainWindow;
 class QSplitter;
 
 // Where the main window stands and how its panes share it: the stored placement applied (moved
 // wholly onto a screen, fitted again once the window manager's frame is known), the record the
 // placement writes, the split sizes, Change View, and the place the window had when it went into
-// the tray.
-class WindowPlacement {
+// the tray; and the font the font dialog chose, which the placement stores.
+class WindowPlacement : public QObject {
 public:
     WindowPlacement(QMainWindow& window, QSplitter& columns, ListsPane& lists, ItemView& itemView);
 
@@ -23,10 +24,11 @@ public:
     void place(const Placement::Stored& stored);
     void split(const Placement::Stored& stored);
     // What the placement record stores now.
-    Placement::Record record(const QFont& dialogFont, int shortcutCount) const;
+    Placement::Record record(int shortcutCount) const;
+    // The font dialog's font: it starts each run as the design's, size 18.
+    const QFont& dialogFont() const { return m_dialogFont; }
+    void setDialogFont(const QFont& font) { m_dialogFont = font; }
 
-    // The window was moved or resized: the frame may have become known.
-    void windowMovedOrResized();
     // The window shows: split sizes that waited for its real geometry are applied.
     void windowShown();
 
@@ -38,6 +40,10 @@ public:
     // Into the tray: where the window was, for the way back.
     void rememberTrayPlace();
     QRect takeTrayPlace();
+
+protected:
+    // The window moved or resized: the frame may have become known.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The client area moved, and if need be shrunk, so that the window fits wholly on its screen.
@@ -55,6 +61,7 @@ private:
     bool m_fitOnceFramed = false;
     QRect m_fittedAt; // where that fit put the client area; moved since, the window is left alone
     QRect m_trayPlace;
+    QFont m_dialogFont;
     struct Splits {
         int leftColumn = 256;
         int textPane = 240;

@@ -148,13 +148,14 @@ public:
     // ---- Commands run directly, without a control (and so without the guard) ------------------
     void addTextShortcut() { command(CommandBar::Command::AddText); }
     void changeView() { command(CommandBar::Command::ChangeView); }
+    void chooseFont() { command(CommandBar::Command::Font); }
+    void showAdminView() { command(CommandBar::Command::Admin); }
+    // One tick of the due check (it shows its own errors).
+    void checkDue() { checkDueNow(); }
     using MainWindow::bringProgramBack;
-    using MainWindow::checkDue;
-    using MainWindow::chooseFont;
     using MainWindow::choosePicture;
     using MainWindow::loadOrCreateStore;
     using MainWindow::save;
-    using MainWindow::showAdminView;
     using MainWindow::writePlacement;
     // Chooses the selected row of a list, as a click on it does.
     void chooseSelectedRow(const ListBox* list) {
