@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main-window tests share: a fresh data folder with scripted seams for each test
-// function, opening the window, and reading its lists.
+// function, the copy.ini they start from, opening the window, and reading its lists.
 
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,31 @@
 #include <QTest>
 
 #include <memory>
+
+// What a copy.ini of the tests starts with: who saved it last, and a placement that fits the
+// test screen with both panes shown. Lines end in CR LF, as the Windows program wrote them.
+inline const QString kCopyIniHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
+                                                   "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
+                                                   "Memo_Visible=True\r\n");
+
+// That head, the counters when given ("Count=2"), and these item lines ("key=value").
+inline QString copyIniWith(const QStringList& shortcuts, const QStringList& reminders, const QString& counters = {}) {
+    QString text = kCopyIniHead;
+    if (!counters.isEmpty())
+        text += "[Shortcut]\r\n" + counters + "\r\n";
+    text += "[ShortcutItems]\r\n";
+    for (const QString& line : shortcuts)
+        text += line + "\r\n";
+    text += "[Reminder]\r\n";
+    for (const QString& line : reminders)
+        text += line + "\r\n";
+    return text;
+}
+
+// A local date-time, 9:00 unless told.
+inline QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
 
 // Every row of a list, in list order, also those the search hides.
 inline QStringList rows(const ListBox* list) {

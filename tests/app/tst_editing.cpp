@@ -39,15 +39,13 @@
 namespace {
 
 // Shortcuts, an image shortcut (its path is filled in by the test) and reminders of every kind.
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
-                                       "[Reminder]\r\n"
-                                       "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
-                                       "Mondays=Note~3/2/2026 9:00:00 AM~Daily~Monday~\r\n"
-                                       "Weekly=Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\r\n"
-                                       "Bills=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
+                                  "[Reminder]\r\n"
+                                  "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
+                                  "Mondays=Note~3/2/2026 9:00:00 AM~Daily~Monday~\r\n"
+                                  "Weekly=Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\r\n"
+                                  "Bills=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n");
 
 // What a window shows: the flags, the view, the rows, the fields and the hints.
 struct Look {

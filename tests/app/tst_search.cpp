@@ -23,18 +23,16 @@
 namespace {
 
 // Shortcuts with accents in names and texts, a scrambled text, a picture; reminders to filter too.
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\n"
-                                       "Address=12 Main Street^Springfield~~\r\n"
-                                       "Café order=Latte, no sugar~~\r\n"
-                                       "Résumé=https://example.org/cv~~\r\n"
-                                       "Vault=%1~~\r\n"
-                                       "Logo=%2~~\r\n"
-                                       "[Reminder]\r\n"
-                                       "Dentist=Call the dentist about the crown~3/2/2030 9:00:00 AM~\r\n"
-                                       "Renew café licence=Papers at the town hall~4/2/2030 9:00:00 AM~\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\n"
+                                  "Address=12 Main Street^Springfield~~\r\n"
+                                  "Café order=Latte, no sugar~~\r\n"
+                                  "Résumé=https://example.org/cv~~\r\n"
+                                  "Vault=%1~~\r\n"
+                                  "Logo=%2~~\r\n"
+                                  "[Reminder]\r\n"
+                                  "Dentist=Call the dentist about the crown~3/2/2030 9:00:00 AM~\r\n"
+                                  "Renew café licence=Papers at the town hall~4/2/2030 9:00:00 AM~\r\n");
 
 const QString kSecret = QStringLiteral("the safe code is 1234");
 

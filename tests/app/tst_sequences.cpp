@@ -114,8 +114,9 @@ class SequenceTests : public WindowTest {
     QString m_picture;
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<MainWindowTestAccess> m_window;
-    std::unique_ptr<AlertPresenter> m_presenter;
-    std::unique_ptr<ReminderAlertActions> m_actions;
+    // The alerts wired to the window as the program wires them.
+    std::unique_ptr<ReminderAlerts> m_alerts;
+    AlertPresenter* m_presenter = nullptr;
     FolderSync* m_sync = nullptr;
     QLineEdit* m_search = nullptr;
     int m_outsideWrites = 0;
@@ -129,16 +130,15 @@ class SequenceTests : public WindowTest {
     bool coin() { return pick(2) == 0; }
 
     QString sampleFile() const {
-        return QStringLiteral("[User]\r\nUsername=someone\r\n"
-                              "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\nMemo_Visible=True\r\n"
-                              "[ShortcutItems]\r\nAlpha=First~~\r\nbeta=Second~~\r\nTea=Cup of tea~~\r\n"
-                              "Picture=%1~~\r\n"
-                              "[Reminder]\r\n"
-                              "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
-                              "Weekly=Gym~3/2/2026 7:00:00 AM~Daily~Monday~Friday~\r\n"
-                              "Rent=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n"
-                              "Birthday=Cake~3/10/2026 00:00~Yearly~~\r\n"
-                              "Tea=Brew~3/3/2026 4:00:00 PM~\r\n")
+        return (kCopyIniHead +
+                QStringLiteral("[ShortcutItems]\r\nAlpha=First~~\r\nbeta=Second~~\r\nTea=Cup of tea~~\r\n"
+                               "Picture=%1~~\r\n"
+                               "[Reminder]\r\n"
+                               "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
+                               "Weekly=Gym~3/2/2026 7:00:00 AM~Daily~Monday~Friday~\r\n"
+                               "Rent=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n"
+                               "Birthday=Cake~3/10/2026 00:00~Yearly~~\r\n"
+                               "Tea=Brew~3/3/2026 4:00:00 PM~\r\n"))
             .arg(m_picture);
     }
 
@@ -158,10 +158,8 @@ class SequenceTests : public WindowTest {
         if (!QTest::qWaitForWindowActive(m_window.get()))
             fail("the main window did not become active");
         w().Timer1->stop();
-        m_presenter = std::make_unique<AlertPresenter>(m_dir->path());
-        m_actions = std::make_unique<ReminderAlertActions>(w());
-        w().setAlertPresenter(m_presenter.get());
-        m_presenter->setActionTarget(m_actions.get());
+        m_alerts = std::make_unique<ReminderAlerts>(w(), m_dir->path());
+        m_presenter = &m_alerts->presenter();
         m_sync = w().findChild<FolderSync*>();
         m_sync->setSettleTime(24 * 3600 * 1000);
         if (!soon([this] { return !m_sync->folder().isEmpty(); }))
@@ -170,8 +168,8 @@ class SequenceTests : public WindowTest {
     }
 
     void closeWindow() {
-        m_presenter.reset();
-        m_actions.reset();
+        m_presenter = nullptr;
+        m_alerts.reset();
         m_window.reset();
     }
 

@@ -36,12 +36,10 @@ namespace {
 
 // Two text shortcuts, a picture, a file that only pretends to be one, and a scrambled shortcut
 // (filled in by the test).
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
-                                       "Broken=%2~~\r\nHidden=%3~~\r\n"
-                                       "[Reminder]\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
+                                  "Broken=%2~~\r\nHidden=%3~~\r\n"
+                                  "[Reminder]\r\n");
 
 const QString kSecret = QStringLiteral("Open sesame");
 
