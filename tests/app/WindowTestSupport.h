@@ -3,6 +3,7 @@
 // What the main-window tests share: a fresh data folder with scripted seams for each test
 // function, the copy.ini they start from, opening the window, and reading its lists.
 
+#include "../TestFiles.h"
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
 #include "editor/ItemListModel.h"
@@ -82,17 +83,6 @@ inline int selectedRow(const QAbstractItemView* view) {
 inline QPoint rowCentre(QAbstractItemView* view, const QModelIndex& row) {
     view->scrollTo(row);
     return view->visualRect(row).center();
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // The main window, shown and active, so its first activation has loaded (or created) copy.ini.

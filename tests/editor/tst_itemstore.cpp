@@ -2,6 +2,7 @@
 // lines they leave, all or nothing; the reads the window takes from one version of the file; and
 // another machine's version of an item being edited.
 
+#include "../TestFiles.h"
 #include "editor/ItemStore.h"
 #include "platform/Errors.h"
 #include "store/AppDir.h"
@@ -60,17 +61,6 @@ Op countDeletion() {
     Op op;
     op.kind = Op::Kind::CountDeletion;
     return op;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 } // namespace
