@@ -36,7 +36,7 @@ CommandLine::Reply refused(int exitCode, const QString& message) {
     return {exitCode, QString(), QStringLiteral("snipdock: ") + message};
 }
 
-CommandLine::Reply copyByName(const QString& wanted) {
+CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
     const QList<Snippets::Item> items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
     const SnippetSearch::NameMatch match = SnippetSearch::resolveName(namesOf(items), wanted);
     switch (match.kind) {
@@ -48,7 +48,7 @@ CommandLine::Reply copyByName(const QString& wanted) {
     case SnippetSearch::NameMatch::Kind::One:
         break;
     }
-    Snippets::copy(items.at(match.index));
+    Snippets::copy(items.at(match.index), baseFont);
     return {};
 }
 
@@ -135,6 +135,7 @@ void QuickAccess::chooseKey() {
 void QuickAccess::openPicker() {
     // The window to paste into is the one that has the focus before the picker takes it.
     m_focusBeforePick = m_pasteAction->isChecked() ? X11Input::focusedWindow() : 0;
+    m_picker->setCopyFont(m_window.copyFont());
     m_picker->open();
 }
 
@@ -171,7 +172,7 @@ QByteArray QuickAccess::serve(const QByteArray& request) {
         } else if (command == QLatin1String("pick")) {
             openPicker();
         } else if (command == QLatin1String("copy")) {
-            reply = copyByName(parsed->value(QStringLiteral("name")).toString());
+            reply = copyByName(parsed->value(QStringLiteral("name")).toString(), m_window.copyFont());
         } else if (command == QLatin1String("list")) {
             reply = list(parsed->value(QStringLiteral("json")).toBool());
         } else {

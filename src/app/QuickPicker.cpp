@@ -135,7 +135,7 @@ void QuickPicker::pick() {
         return;
     const Snippets::Item& item = m_items.at(m_shown.at(row));
     try {
-        Snippets::copy(item);
+        Snippets::copy(item, m_copyFont);
     } catch (const std::exception& error) {
         // The picker stays up and says why: a dialog would hide behind it or steal the focus back.
         m_status->setText(QString::fromUtf8(error.what()));
