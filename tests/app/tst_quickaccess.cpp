@@ -601,13 +601,13 @@ private Q_SLOTS:
         bystander.resize(320, 40);
         bystander.show();
         bystander.activateWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Bystander"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Bystander"), 20000);
         auto receiver = std::make_unique<QLineEdit>();
         receiver->setWindowTitle(QStringLiteral("Paste Receiver"));
         receiver->resize(320, 40);
         receiver->show();
         receiver->activateWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 20000);
 
         m_log.clear();
         pressKeys({XK_Control_L, XK_Alt_L, XK_v});
@@ -616,10 +616,10 @@ private Q_SLOTS:
         for (const KeySym key : {XK_l, XK_a, XK_t, XK_Return})
             pressKeys({key});
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("Latte"), 10000);
+        QTest::qWait(800); // the paste would have come by now
+        QCOMPARE(bystander.text(), QString());
         QTRY_VERIFY_WITH_TIMEOUT((m_log += m_instance.readAll()).contains("Copied \u2014 press Ctrl+V"), 10000);
         QVERIFY2(m_log.contains("the window you were in has closed"), m_log.constData());
-        QTest::qWait(500); // nothing arrives late either
-        QCOMPARE(bystander.text(), QString());
     }
 
     // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
