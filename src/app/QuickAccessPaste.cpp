@@ -28,6 +28,8 @@ void QuickAccessPaste::rememberTarget() {
     m_askedForFocus = false;
     m_viaWayland = m_wayland != nullptr && m_wayland->offersTyping();
     m_waylandWindow = m_viaWayland ? m_wayland->activeWindow() : 0;
+    if (m_viaWayland)
+        m_wayland->prepareTyping();
     m_xWindow = m_viaWayland ? 0 : X11Input::focusedWindow();
 }
 

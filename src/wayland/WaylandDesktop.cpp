@@ -534,6 +534,13 @@ QString WaylandDesktop::setClipboard(const QList<QPair<QString, QByteArray>>& fo
                             QStringLiteral("the compositor did not answer"));
 }
 
+void WaylandDesktop::prepareTyping() {
+    if (!offersTyping())
+        return;
+    Connection* c = m_connection.get();
+    c->call<bool>([c] { return c->ensureKeyboard(); }, false);
+}
+
 quint64 WaylandDesktop::activeWindow() {
     Connection* c = m_connection.get();
     return c->call<quint64>(

@@ -31,6 +31,10 @@ public:
     // takes the clipboard.
     QString setClipboard(const QList<QPair<QString, QByteArray>>& formats);
 
+    // Makes the virtual keyboard ahead of its first keys: a compositor (and the programs it
+    // announces a new keyboard to) may lose keys sent right after it joins the seat.
+    void prepareTyping();
+
     // The window that has the focus now (an id of this connection's own), 0 when none is known.
     quint64 activeWindow();
 
