@@ -57,6 +57,7 @@ FillInWindow::FillInWindow(FillIns::Template parsed, FillIns::Context context, c
         label->setObjectName(QStringLiteral("FillInLabel%1").arg(i));
         label->setTextFormat(Qt::PlainText);
         label->setBuddy(widget);
+        widget->installEventFilter(this); // Ctrl+Enter copies from any field
         form->addRow(label, widget);
         m_fields.append(widget);
     }
@@ -125,9 +126,10 @@ QWidget* FillInWindow::makeField(const Field& field, const QString& remembered) 
     }
     case Field::Type::Lines: {
         auto* lines = new QPlainTextEdit(remembered);
+        // Typing goes on after what was filled in last time, not in front of it.
+        lines->moveCursor(QTextCursor::End);
         lines->setTabChangesFocus(true);
         lines->setMinimumHeight(fontMetrics().lineSpacing() * 4);
-        lines->installEventFilter(this);
         connect(lines, &QPlainTextEdit::textChanged, this, &FillInWindow::updatePreview);
         return lines;
     }

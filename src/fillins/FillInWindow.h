@@ -15,8 +15,8 @@ class QWidget;
 // Asks for a snippet's inputs and choices before it is copied: one field per label in order of
 // first use (a line, several lines for "|multiline", a drop-down for a choice), each starting with
 // what was filled in last for this snippet on this machine, and a live preview of the finished
-// text. Tab moves between the fields; Enter copies (Ctrl+Enter in a field of several lines, where
-// Enter starts a new line); Escape cancels, and nothing is copied. A snippet without inputs or
+// text. Tab moves between the fields; Enter copies, and Ctrl+Enter too, also in a field of several
+// lines, where Enter starts a new line; Escape cancels, and nothing is copied. A snippet without inputs or
 // choices needs no window (needed()).
 class FillInWindow : public QDialog {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,16 @@ const QString kText = QStringLiteral("{{choice:Greeting|Hi|Hello|Dear}} {{input:
                                      "order {{snippet:Order}} for {{input:customer NAME}}.\n"
                                      "{{input:Notes|multiline}}\n{{date:yyyy}}");
 const QList<Snippet> kShortcuts{{QStringLiteral("Order"), QStringLiteral("#{{input:Order number}}")}};
+
+// Types a text as key presses; QTest::keyClicks takes only ASCII.
+void type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 class Window {
 public:
@@ -66,6 +77,7 @@ private Q_SLOTS:
     void escapeCancelsAndKeepsNothing();
     void whatCannotBeCopiedIsSaid();
     void onlyInputsAndChoicesAsk();
+    void randomEditsKeepThePreviewInStep();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -229,6 +241,94 @@ void WindowTests::onlyInputsAndChoicesAsk() {
     QVERIFY(needed(QStringLiteral("{{input:Name}}")));
     QVERIFY(needed(QStringLiteral("{{choice:G|a|b}}")));
     QVERIFY(needed(QStringLiteral("{{snippet:Order}}"))); // its input is this text's too
+}
+
+void WindowTests::randomEditsKeepThePreviewInStep() {
+    // Seeded runs of keys a user presses, against a plain model of what each field holds and where
+    // the focus is; each run ends with Ctrl+Enter, and the next run of the same snippet starts from
+    // what it left. SNIPDOCK_FILLIN_RUNS makes a longer run.
+    const QString text = QStringLiteral("{{input:Name}} / {{choice:Tone|warm|dry|brief}} / "
+                                        "{{input:Notes|multiline}} / {{input:name}} {{date:yyyy}}");
+    const QStringList pieces{"a", "Zoë", " ", "ß", "{{date}}", "|", "x y"};
+    const int runs =
+        qEnvironmentVariableIsSet("SNIPDOCK_FILLIN_RUNS") ? qEnvironmentVariableIntValue("SNIPDOCK_FILLIN_RUNS") : 20;
+    QStringList model{QString(), QStringLiteral("warm"), QString()}; // by field
+    const QStringList tones{"warm", "dry", "brief"};
+    for (int run = 0; run < runs; ++run) {
+        QRandomGenerator random(quint32(3100 + run));
+        Window w(QStringLiteral("Sequence"), text);
+        QVERIFY(w.show());
+        QList<QWidget*> chain{w.field(0), w.field(1), w.field(2), w.button("FillInCopy"), w.button("FillInCancel")};
+        std::sort(chain.begin() + 3, chain.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        int focus = 0;
+        QString steps;
+        const auto expected = [&] {
+            FillIns::Context context;
+            context.values = {{"Name", model[0]}, {"Tone", model[1]}, {"Notes", model[2]}};
+            static FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(14, 5)));
+            context.clock = &clock;
+            return FillIns::expand(Template::parse(text), context).text;
+        };
+        QCOMPARE(w.preview(), expected());
+        for (int step = 0; step < 60; ++step) {
+            QWidget* focused = chain[focus];
+            const bool textField = focus == 0 || focus == 2;
+            switch (random.bounded(5)) {
+            case 0:
+                if (textField) {
+                    const QString piece = pieces[random.bounded(int(pieces.size()))];
+                    // A line field comes up with its remembered text selected; typing replaces it.
+                    if (focus == 0 && w.field<QLineEdit>(0)->hasSelectedText())
+                        model[0].clear();
+                    type(focused, piece);
+                    model[focus] += piece;
+                    steps += QStringLiteral(" type(%1)").arg(piece);
+                }
+                break;
+            case 1:
+                if (textField) {
+                    if (focus == 0 && w.field<QLineEdit>(0)->hasSelectedText())
+                        model[0].clear();
+                    else
+                        model[focus].chop(1);
+                    QTest::keyClick(focused, Qt::Key_Backspace);
+                    steps += QStringLiteral(" backspace");
+                }
+                break;
+            case 2:
+                QTest::keyClick(focused, Qt::Key_Tab);
+                focus = (focus + 1) % int(chain.size());
+                steps += QStringLiteral(" tab");
+                break;
+            case 3:
+                if (focus == 1) {
+                    const bool down = random.bounded(2) == 0;
+                    QTest::keyClick(focused, down ? Qt::Key_Down : Qt::Key_Up);
+                    const qsizetype at = tones.indexOf(model[1]);
+                    model[1] = tones[std::clamp<qsizetype>(at + (down ? 1 : -1), 0, tones.size() - 1)];
+                    steps += down ? QStringLiteral(" down") : QStringLiteral(" up");
+                }
+                break;
+            case 4:
+                if (focus == 2) {
+                    QTest::keyClick(focused, Qt::Key_Return);
+                    model[2] += u'\n';
+                    steps += QStringLiteral(" return");
+                }
+                break;
+            }
+            QVERIFY2(QApplication::focusWidget() == chain[focus],
+                     qPrintable(QStringLiteral("run %1:%2").arg(run).arg(steps)));
+            QVERIFY2(w.preview() == expected(), qPrintable(QStringLiteral("run %1:%2").arg(run).arg(steps)));
+        }
+        if (focus > 2) {
+            QTest::keyClick(chain[focus], Qt::Key_Tab, Qt::ShiftModifier);
+            focus = 2;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY2(w.window.result() == QDialog::Accepted, qPrintable(QStringLiteral("run %1:%2").arg(run).arg(steps)));
+        QCOMPARE(w.window.values().value(QStringLiteral("Notes")), model[2]);
+    }
 }
 
 QTEST_MAIN(WindowTests)
