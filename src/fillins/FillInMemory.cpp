@@ -15,11 +15,17 @@ namespace {
 
 const QString kSection = QStringLiteral("FillIns");
 
+// A key of the settings file ends at its first "=", so such a name (which no saved shortcut has)
+// could never be found again.
+bool keepable(const QString& snippetName) {
+    return !snippetName.trimmed().isEmpty() && !snippetName.contains(u'=');
+}
+
 } // namespace
 
 QMap<QString, QString> recall(const QString& snippetName) {
     QMap<QString, QString> values;
-    if (snippetName.trimmed().isEmpty())
+    if (!keepable(snippetName))
         return values;
     try {
         const QString kept = IniFile(UserSettings::path()).readString(kSection, snippetName);
@@ -35,7 +41,7 @@ QMap<QString, QString> recall(const QString& snippetName) {
 }
 
 void remember(const QString& snippetName, const QMap<QString, QString>& values) {
-    if (snippetName.trimmed().isEmpty())
+    if (!keepable(snippetName))
         return;
     QJsonObject object;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

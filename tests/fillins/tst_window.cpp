@@ -190,6 +190,17 @@ void WindowTests::enterCopiesAndTheValuesComeBackNextTime() {
     QCOMPARE(changed.field<QComboBox>(0)->currentText(), QStringLiteral("Hi"));
     QCOMPARE(changed.field<QLineEdit>(1)->text(), QString());
     QCOMPARE(changed.field<QLineEdit>(2)->text(), QStringLiteral("8"));
+
+    // A name the settings file cannot hold as a key is not kept (nor read back as another's).
+    const QByteArray before = [] {
+        QFile file(UserSettings::path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    FillInMemory::remember(QStringLiteral("Reply=x"), {{"Order number", "9"}});
+    QVERIFY(FillInMemory::recall(QStringLiteral("Reply=x")).isEmpty());
+    QFile file(UserSettings::path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void WindowTests::enterInSeveralLinesStartsALineAndCtrlEnterCopies() {
