@@ -50,14 +50,6 @@ QByteArray request(const QString& command, const QString& name) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-void doubleClickRow(ListBox* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    const QPoint at = list->visualItemRect(found.first()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
 // A desktop clipboard that takes nothing, as a Wayland compositor does for a program without the focus.
 class RefusingClipboard : public ClipboardBackend {
 public:
