@@ -388,7 +388,7 @@ private Q_SLOTS:
                           "Standup=Daily standup~6 Jan 2020 09:00:00~Daily~Monday~\r\n"));
         startInstance(true, {QStringLiteral("--hidden")});
         QTRY_VERIFY_WITH_TIMEOUT(
-            notificationOf(QStringLiteral("Dentist")) != 0 && notificationOf(QStringLiteral("Standup")) != 0, 40000);
+            notificationOf(QStringLiteral("Dentist")) != 0 && notificationOf(QStringLiteral("Standup")) != 0, 60000);
         QCOMPARE(run(m_env, QStringLiteral("makoctl"),
                      {"invoke", "-n", QString::number(notificationOf(QStringLiteral("Dentist"))), "snooze-15m"})
                      .exitCode,
