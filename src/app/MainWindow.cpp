@@ -162,6 +162,10 @@ void MainWindow::checkDueNow() {
         guarded([this] { m_dueCheck->tick(m_lists->rows(List::Reminder).names(), m_store.path()); });
 }
 
+QFont MainWindow::copyFont() const {
+    return m_itemView->textPane()->copyFont();
+}
+
 QMenu* MainWindow::settingsMenu() const {
     return m_commandBar->settingsMenu();
 }

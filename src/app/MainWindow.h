@@ -7,6 +7,7 @@
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -62,6 +63,8 @@ public:
     void enableFolderSync();
     // The setting "Hide after copying": a copy from a list row sends the window away.
     static inline const QString HideAfterCopyingKey = ListsPane::HideAfterCopyingKey;
+    // The base font of every copy, from the window or from outside it: the item editor's.
+    QFont copyFont() const;
 
     // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
     // The window's own commands run on the named reminder. Each returns why it was refused or

@@ -11,7 +11,9 @@
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
 #include "editor/OccurrenceStep.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/Errors.h"
+#include "platform/FontDialog.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/DueSummary.h"
@@ -82,7 +84,7 @@ void MainWindow::command(CommandBar::Command command) {
         break;
     }
     case Command::Font: {
-        if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(m_placement->dialogFont()))
+        if (const std::optional<QFont> chosen = DesktopPlatform::fontDialog().chooseFont(m_placement->dialogFont()))
             m_placement->setDialogFont(*chosen);
         // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
         const QFont font = m_placement->dialogFont();
@@ -155,7 +157,7 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         request.confirm = [&outcome] {
             return Platform::dialogs().ask(
                        QStringLiteral("An item named '%1' exists. Replace it?").arg(*outcome.askReplace),
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                       Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No) == Dialogs::Answer::Yes;
         };
     if (std::any_of(outcome.writes.cbegin(), outcome.writes.cend(),
                     [](const Editor::StoreOp& op) { return op.kind == Editor::StoreOp::Kind::WriteAdmin; })) {

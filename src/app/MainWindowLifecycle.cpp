@@ -124,9 +124,9 @@ void MainWindow::writePlacement() {
 
 bool MainWindow::mayClose() {
     if (m_editor.editMode() || m_editor.addPending()) {
-        const auto answer = Platform::dialogs().askInformation(QStringLiteral("Exit without Saving?"),
-                                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        const auto answer = Platform::dialogs().askInformation(
+            QStringLiteral("Exit without Saving?"), Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No);
+        if (answer != Dialogs::Answer::Yes)
             return false;
     }
     try {
@@ -137,7 +137,7 @@ bool MainWindow::mayClose() {
         Platform::dialogs().showError(error.message());
         return Platform::dialogs().ask(
                    QStringLiteral("The window placement could not be saved. Close without saving it?"),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                   Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No) == Dialogs::Answer::Yes;
     }
     return true;
 }

@@ -19,6 +19,8 @@ public:
 
     // Reads the shortcuts from copy.ini, empties the query and comes up with the keyboard focus.
     void open();
+    // The base font a pick's text carries (the main window's, so every copy path gives the same).
+    void setCopyFont(const QFont& font) { m_copyFont = font; }
     QLineEdit* queryField() const { return m_query; }
     // The shortcuts that match the query, in list order.
     QListView* resultList() const { return m_results; }
@@ -51,4 +53,5 @@ private:
     ItemListModel* m_rows = nullptr; // every shortcut
     ItemFilterProxy* m_shown = nullptr;
     bool m_wasActive = false;
+    QFont m_copyFont;
 };

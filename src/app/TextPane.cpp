@@ -245,6 +245,10 @@ void TextPane::copyAll() {
     ::copyAll(m_textEdit, isHidden() ? text() : QString());
 }
 
+QFont TextPane::copyFont() const {
+    return copyBaseFont(m_textEdit);
+}
+
 void TextPane::checkSpelling() {
     spellCheckClick(m_textEdit, m_editMode, m_suggestionDialog.data());
 }

@@ -44,6 +44,8 @@ public:
     // Copies the item on screen; a picture (the pane hidden) as the picture its text names.
     void copyAll();
     void checkSpelling();
+    // The base font every copy carries: the editor's own.
+    QFont copyFont() const;
 
     // Whether the editor has the focus, and undoes its last edit (once).
     bool hasEditorFocus() const;

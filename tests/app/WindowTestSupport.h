@@ -7,7 +7,7 @@
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
 #include "editor/ItemListModel.h"
-#include "platform/Scripted.h"
+#include "platform/ScriptedDesktop.h"
 #include "store/AppDir.h"
 
 #include <QAbstractItemView>
@@ -102,19 +102,28 @@ inline void select(ListBox* list, const QString& name) {
     QCOMPARE(selectedText(list), name);
 }
 
+// Copies a row in one action, as the user does: a click on it, then a double click.
+inline void doubleClickRow(ListBox* list, const QString& name) {
+    const QModelIndex found = shownRow(list, name);
+    QVERIFY2(found.isValid(), qPrintable(name));
+    const QPoint at = rowCentre(list, found);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
 // Base of the window test classes: their init() calls startFixture() and their cleanup()
 // endFixture(), so each test function runs on its own data folder with fresh seams.
 class WindowTest : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
+    std::unique_ptr<ScopedDesktopPlatform> m_platform;
 
     QString copyIni() const { return m_dir->filePath(QStringLiteral("copy.ini")); }
 
     void startFixture() {
         m_dir = std::make_unique<QTemporaryDir>();
         AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        m_platform = std::make_unique<ScopedDesktopPlatform>();
     }
 
     void endFixture() {

@@ -61,14 +61,6 @@ void typeInto(QWidget* widget, const QString& text) {
     }
 }
 
-void doubleClickRow(ListBox* list, const QString& name) {
-    const QModelIndex found = shownRow(list, name);
-    QVERIFY2(found.isValid(), qPrintable(name));
-    const QPoint at = rowCentre(list, found);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
 } // namespace
 
 class SearchWindowTests : public WindowTest {
