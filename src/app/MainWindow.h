@@ -20,8 +20,6 @@ class FolderSync;
 class ItemView;
 class QAction;
 class QLabel;
-class QLineEdit;
-class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 class QWindow;
@@ -36,9 +34,9 @@ class WindowPlacement;
 // (their object names are the design's names, by which tools and tests find them); the window
 // composes the panes and dispatches their commands between the item editor, the store and the
 // panes:
-//   MainWindow.cpp            composing the panes, the tray icon and the timer, event routing
-//   MainWindowCommands.cpp    the item commands: the editor's outcome written, then shown
-//   MainWindowLifecycle.cpp   activation, loading, closing, the tray, Font
+//   MainWindow.cpp            composing the panes, the tray icon and the due check's timer
+//   MainWindowCommands.cpp    the commands: the editor's outcome written through the store, then shown
+//   MainWindowLifecycle.cpp   activation and loading, closing, the tray
 //   MainWindowAlertActions.cpp  a reminder acted on from its desktop alert
 //   MainWindowSync.cpp        the synced data folder: changes from outside, merges, Data Folder…
 // Every command runs through guarded(): its connection wraps it.

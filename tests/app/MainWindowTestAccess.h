@@ -30,15 +30,18 @@
 #include <QTimer>
 #include <QToolButton>
 
+// The child of that object name; the test stops at once when there is none.
+template <typename T> T* namedChild(const QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        qFatal("%s has no %s named %s", qPrintable(parent.objectName()), T::staticMetaObject.className(), name);
+    return found;
+}
+
 class MainWindowTestAccess : public MainWindow {
 public:
     // The control of that object name; the test stops at once when there is none.
-    template <typename T> T* control(const char* name) const {
-        T* found = findChild<T*>(QLatin1String(name));
-        if (found == nullptr)
-            qFatal("The main window has no %s named %s", T::staticMetaObject.className(), name);
-        return found;
-    }
+    template <typename T> T* control(const char* name) const { return namedChild<T>(*this, name); }
 
     // ---- Controls, by object name ---------------------------------------------------------------
     QWidget* const Panel1 = control<QWidget>("Panel1");

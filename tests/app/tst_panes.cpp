@@ -46,13 +46,6 @@ Editor::Show shown(const QString& name, const QString& text, bool dateChecked, b
     return show;
 }
 
-template <typename T> T* child(const QWidget& pane, const char* name) {
-    T* found = pane.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
-
 } // namespace
 
 class PaneTests : public WindowTest {
@@ -106,7 +99,7 @@ private Q_SLOTS:
         Editor::Show show = shown("Logo", good, false, false, {});
         show.picture = good;
         view.showFields(show);
-        QCOMPARE(child<QLabel>(view, "Image4")->pixmap().size(), QSize(6, 4));
+        QCOMPARE(namedChild<QLabel>(view, "Image4")->pixmap().size(), QSize(6, 4));
 
         const QString broken = m_dir->filePath("broken.png");
         writeBytes(broken, "no picture");
@@ -115,7 +108,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(PictureError, view.showFields(show));
         QCOMPARE(view.inputs().name, QStringLiteral("Broken"));
         QCOMPARE(view.inputs().text, broken);
-        QVERIFY(child<QLabel>(view, "Image4")->pixmap().isNull());
+        QVERIFY(namedChild<QLabel>(view, "Image4")->pixmap().isNull());
         show.picture = m_dir->filePath("notes.xyz");
         QVERIFY_THROWS_EXCEPTION(PictureError, view.showFields(show));
     }
@@ -135,24 +128,24 @@ private Q_SLOTS:
         look.nameEditable = true;
         look.pane = Editor::Pane::TextOnly;
         view.applyLook(look, true, std::nullopt);
-        QCOMPARE(child<QLabel>(view, "Label1")->text(), QStringLiteral("Edit Mode"));
-        QCOMPARE(child<QLabel>(view, "Label2")->accessibleName(), QStringLiteral("Reminder Name:"));
-        QCOMPARE(child<QLineEdit>(view, "ShortcutName")->accessibleDescription(), QStringLiteral("Reminder Name"));
+        QCOMPARE(namedChild<QLabel>(view, "Label1")->text(), QStringLiteral("Edit Mode"));
+        QCOMPARE(namedChild<QLabel>(view, "Label2")->accessibleName(), QStringLiteral("Reminder Name:"));
+        QCOMPARE(namedChild<QLineEdit>(view, "ShortcutName")->accessibleDescription(), QStringLiteral("Reminder Name"));
         for (const char* row : {"Panel6", "Panel8", "Panel11", "Panel18", "Panel14"})
-            QVERIFY2(child<QWidget>(view, row)->isVisible(), row);
-        QVERIFY(!child<QWidget>(view, "Panel15")->isVisible());
-        QVERIFY(!child<QWidget>(view, "DueLine")->isVisible());
-        QVERIFY(!child<QLineEdit>(view, "ShortcutName")->isReadOnly());
+            QVERIFY2(namedChild<QWidget>(view, row)->isVisible(), row);
+        QVERIFY(!namedChild<QWidget>(view, "Panel15")->isVisible());
+        QVERIFY(!namedChild<QWidget>(view, "DueLine")->isVisible());
+        QVERIFY(!namedChild<QLineEdit>(view, "ShortcutName")->isReadOnly());
 
         look.modeLabel = Editor::ReadOnlyLabel;
         look.nameRow = look.dueRows = look.formattingBar = look.editorEditable = look.nameEditable = false;
         look.pane = Editor::Pane::ImageFills;
         view.applyLook(look, false, QStringLiteral("Due Monday 9 March 2026, 2:30 PM"));
         for (const char* row : {"Panel6", "Panel8", "Panel11", "Panel18", "Panel14"})
-            QVERIFY2(!child<QWidget>(view, row)->isVisible(), row);
-        QVERIFY(child<QWidget>(view, "Panel15")->isVisible());
-        QCOMPARE(child<QLabel>(view, "DueLine")->text(), QStringLiteral("Due Monday 9 March 2026, 2:30 PM"));
-        QVERIFY(child<QLineEdit>(view, "ShortcutName")->isReadOnly());
+            QVERIFY2(!namedChild<QWidget>(view, row)->isVisible(), row);
+        QVERIFY(namedChild<QWidget>(view, "Panel15")->isVisible());
+        QCOMPARE(namedChild<QLabel>(view, "DueLine")->text(), QStringLiteral("Due Monday 9 March 2026, 2:30 PM"));
+        QVERIFY(namedChild<QLineEdit>(view, "ShortcutName")->isReadOnly());
         QVERIFY(view.textPane()->editor()->isReadOnly());
     }
 
