@@ -189,7 +189,7 @@ void ItemStore::writePlacement(const Placement::Record& record) {
 
 std::optional<QString> ItemStore::outsideVersion(const Row& row, const ItemEditor::SelectionFields& shown) const {
     const Snapshot file = read();
-    const std::optional<QString> value = file.value(row);
+    std::optional<QString> value = file.value(row);
     if (!value)
         return std::nullopt; // removed there: the edit brings it back
     const Editor::StoredItem now = file.item(row);
