@@ -4,9 +4,12 @@
 
 #include "../store/TimeZoneScope.h"
 #include "platform/Scripted.h"
+#include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,6 +25,14 @@ QString stepped(const NextOccurrence::Step& step, const QString& kind) {
         days.chop(1);
     return step.pendingDue + u'~' + kind + u'~' + days + u'~';
 }
+
+class Announcements : public DueAlertTarget {
+public:
+    void setAlertHeader(const QString&) override {}
+    void clearAlertMessage() override {}
+    void setAlertMessage(const QString& message) override { messages << message; }
+    QStringList messages;
+};
 
 } // namespace
 
@@ -159,6 +170,64 @@ private Q_SLOTS:
             day = list.section(u'~', 0, 0);
             rest = list.contains(u'~') ? list.section(u'~', 1) + u'~' : QString();
         }
+    }
+
+    // The due check, ticking every ten minutes through the night of a change: a due time that
+    // happens twice comes at its first occurrence and stays due (announced at every tick from then
+    // on, never due, not due and due again); one that is skipped comes at the first instant after.
+    void dueCheckThroughTheNightOfAChange_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("firstTick"); // UTC
+        QTest::addColumn<QString>("announced"); // per tick: "o" announced, "." not
+        QTest::newRow("New York, repeated 1:30") << QByteArray("America/New_York") << "11/7/2027 1:30:00 AM"
+                                                 << "2027-11-07T05:00:00"
+                                                 << "...ooooooooo";
+        QTest::newRow("New York, skipped 2:30") << QByteArray("America/New_York") << "3/14/2027 2:30:00 AM"
+                                                << "2027-03-14T06:30:00"
+                                                << "...ooo";
+        QTest::newRow("Berlin, repeated 2:30") << QByteArray("Europe/Berlin") << "10/31/2027 2:30:00 AM"
+                                               << "2027-10-31T00:00:00"
+                                               << "...ooooooooo";
+        QTest::newRow("Berlin, skipped 2:30") << QByteArray("Europe/Berlin") << "3/28/2027 2:30:00 AM"
+                                              << "2027-03-28T00:30:00"
+                                              << "...ooo";
+        QTest::newRow("Sydney, repeated 2:30") << QByteArray("Australia/Sydney") << "4/4/2027 2:30:00 AM"
+                                               << "2027-04-03T15:00:00"
+                                               << "...ooooooooo";
+        QTest::newRow("Sydney, skipped 2:30") << QByteArray("Australia/Sydney") << "10/3/2027 2:30:00 AM"
+                                              << "2027-10-02T15:30:00"
+                                              << "...ooo";
+        QTest::newRow("Kolkata, no change") << QByteArray("Asia/Kolkata") << "3/14/2027 2:30:00 AM"
+                                            << "2027-03-13T20:30:00"
+                                            << "...ooo";
+    }
+    void dueCheckThroughTheNightOfAChange() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, due);
+        QFETCH(QString, firstTick);
+        QFETCH(QString, announced);
+        const TimeZoneScope scope(zone);
+        SNIPDOCK_REQUIRE_ZONE(scope);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Reminder]\nNight=Check the boiler~" + due + "~\n").toUtf8());
+        file.close();
+
+        QDateTime tick = QDateTime::fromString(firstTick, Qt::ISODate);
+        tick.setTimeSpec(Qt::UTC);
+        ScopedPlatform platform;
+        platform.clock.set(tick.toLocalTime());
+        Announcements target;
+        DueCheck check(target);
+        QString seen;
+        for (qsizetype i = 0; i < announced.size(); ++i) {
+            platform.clock.set(tick.addSecs(i * 600).toLocalTime());
+            seen += check.tick({QStringLiteral("Night")}, path).isEmpty() ? u'.' : u'o';
+        }
+        QCOMPARE(seen, announced);
     }
 
     // Snooze 1 Day keeps the time of day on tomorrow's date, also when that time does not come.
