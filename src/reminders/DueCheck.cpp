@@ -159,9 +159,10 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
         const QString context = parseContext(fileFormat);
         const bool unchanged = m_last && m_last->context == context && ini.utf8() == m_last->text &&
                                (reminderNames.isSharedWith(m_last->names) || reminderNames == m_last->names);
-        if (!unchanged)
+        if (!unchanged) {
             m_last = read(ini, reminderNames, context, fileFormat);
-        notice = currentSettingNotice(reminderNames, fileFormat);
+            notice = currentSettingNotice(reminderNames, fileFormat);
+        }
         QHash<QString, bool> stillDue;
         for (qsizetype i = 0; i < reminderNames.size(); ++i) {
             const QString& name = reminderNames.at(i);

@@ -136,6 +136,40 @@ private Q_SLOTS:
         }
     }
 
+    // The setting of each of many locales, recorded, writes texts that read back as written under
+    // every other setting, and are not taken for texts of that setting.
+    void everySettingRecordedReadsBackUnderEveryOther() {
+        ScopedPlatform platform; // two-digit years and "now" from the fixed clock
+        const QStringList locales{"en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "fi_FI", "hu_HU",
+                                  "ru_RU", "bg_BG", "ja_JP", "zh_CN", "ko_KR", "ar_EG", "fa_IR",
+                                  "hi_IN", "he_IL", "th_TH", "pt_BR", "sq_AL", "sk_SK"};
+        const QList<QDateTime> values{at(2027, 1, 2, 9), at(2027, 12, 31, 23, 59, 59), at(2028, 2, 29),
+                                      at(2026, 10, 5, 12, 0, 1), at(2027, 7, 4, 0, 30)};
+        for (const QString& writer : locales) {
+            QLocale::setDefault(QLocale(writer));
+            const Format format = Format::currentSetting();
+            if (!format.isRecorded())
+                QFAIL(qPrintable(writer + QStringLiteral(": its setting makes no recorded format")));
+            const std::optional<Format> again = Format::recorded(format.pattern(), format.localeName());
+            QVERIFY2(again && *again == format, qPrintable(writer));
+            for (const char* reader : {"en_US", "de_DE", "ja_JP", "ar_EG"}) {
+                QLocale::setDefault(QLocale(QString::fromLatin1(reader)));
+                for (const QDateTime& value : values) {
+                    for (const QString& text :
+                         {DateTimeText::pickerForm(value.date(), value.time(), format),
+                          DateTimeText::defaultForm(value, format), DateTimeText::dateOnlyForm(value.date(), format)}) {
+                        const DateTimeText::Reading reading = DateTimeText::read(text, format);
+                        const QTime time = text.endsWith(QLatin1String(" 00:00")) ? QTime(0, 0) : value.time();
+                        QVERIFY2(reading.value == (DateTimeText::WallClock{value.date(), time}) &&
+                                     !reading.inCurrentSetting,
+                                 qPrintable(writer + QStringLiteral(" read under ") + QString::fromLatin1(reader) +
+                                            QStringLiteral(": ") + text));
+                    }
+                }
+            }
+        }
+    }
+
     void theUsersSettingAsAFormat() {
         QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
         const Format now = Format::currentSetting();
