@@ -1,4 +1,5 @@
 // The due check run against the real alert presenter (offscreen), with a fixed clock.
+#include "RecordingTarget.h"
 #include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "platform/Scripted.h"
@@ -62,18 +63,6 @@ public:
             nested();
         }
     }
-};
-
-// Records what a due check announces, without a window.
-class RecordingTarget : public DueAlertTarget {
-public:
-    void setAlertHeader(const QString& header) override { m_header = header; }
-    void clearAlertMessage() override {}
-    void setAlertMessage(const QString& message) override { alerts.append(m_header + u'|' + message); }
-    QStringList alerts;
-
-private:
-    QString m_header;
 };
 
 } // namespace

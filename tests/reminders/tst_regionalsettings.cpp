@@ -2,6 +2,7 @@
 // they fall due at the same instants (a fixed clock), and what is written back is in the file's
 // recorded format.
 
+#include "RecordingTarget.h"
 #include "editor/Catalog.h"
 #include "editor/Placement.h"
 #include "editor/SaveValue.h"
@@ -20,13 +21,6 @@
 #include <QTest>
 
 namespace {
-
-class Announcements : public DueAlertTarget {
-public:
-    void setAlertHeader(const QString&) override {}
-    void clearAlertMessage() override {}
-    void setAlertMessage(const QString&) override {}
-};
 
 // Saturday 2 January 2027.
 const QDate kDay(2027, 1, 2);
@@ -116,7 +110,7 @@ private Q_SLOTS:
         // (the date-only Bins from midnight).
         const QStringList names{QStringLiteral("Bins"), QStringLiteral("Call"), QStringLiteral("Gym")};
         const QStringList lines = file.sectionLines(CopyIni::ReminderSection);
-        Announcements target;
+        RecordingTarget target;
         m_platform.clock.set(QDateTime(kDay, QTime(8, 59, 59)));
         DueCheck check(target);
         QCOMPARE(check.tick(names, path()), QStringList{QStringLiteral("Bins")});

@@ -3,6 +3,7 @@
 // skips or repeats it, so the stored due texts are the same in every zone.
 
 #include "../store/TimeZoneScope.h"
+#include "RecordingTarget.h"
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
@@ -25,14 +26,6 @@ QString stepped(const NextOccurrence::Step& step, const QString& kind) {
         days.chop(1);
     return step.pendingDue + u'~' + kind + u'~' + days + u'~';
 }
-
-class Announcements : public DueAlertTarget {
-public:
-    void setAlertHeader(const QString&) override {}
-    void clearAlertMessage() override {}
-    void setAlertMessage(const QString& message) override { messages << message; }
-    QStringList messages;
-};
 
 } // namespace
 
@@ -220,7 +213,7 @@ private Q_SLOTS:
         tick.setTimeSpec(Qt::UTC);
         ScopedPlatform platform;
         platform.clock.set(tick.toLocalTime());
-        Announcements target;
+        RecordingTarget target;
         DueCheck check(target);
         QString seen;
         for (qsizetype i = 0; i < announced.size(); ++i) {
