@@ -5,6 +5,7 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "platform/DesktopPlatform.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     const QString chosen = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool edit = argc > 2 && qstrcmp(argv[2], "edit") == 0;
+    DesktopPlatform::makeDefault();
     MainWindow window;
     auto* shortcuts = window.findChild<ListBox*>(QStringLiteral("Shortcut"));
     auto* editButton = window.findChild<QToolButton*>(QStringLiteral("EditButton"));

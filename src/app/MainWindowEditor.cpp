@@ -182,8 +182,8 @@ bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::op
     if (askReplace) {
         const auto answer =
             Platform::dialogs().ask(QStringLiteral("An item named '%1' exists. Replace it?").arg(*askReplace),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+                                    Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No);
+        if (answer != Dialogs::Answer::Yes)
             return false;
     }
 

@@ -2,7 +2,9 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/Errors.h"
+#include "platform/FontDialog.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "spell/SuggestionDialog.h"
@@ -89,9 +91,9 @@ void MainWindow::loadOrCreateStore() {
 
 bool MainWindow::mayClose() {
     if (m_editor.editMode() || m_editor.addPending()) {
-        const auto answer = Platform::dialogs().askInformation(QStringLiteral("Exit without Saving?"),
-                                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        const auto answer = Platform::dialogs().askInformation(
+            QStringLiteral("Exit without Saving?"), Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No);
+        if (answer != Dialogs::Answer::Yes)
             return false;
     }
     try {
@@ -102,7 +104,7 @@ bool MainWindow::mayClose() {
         Platform::dialogs().showError(error.message());
         return Platform::dialogs().ask(
                    QStringLiteral("The window placement could not be saved. Close without saving it?"),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                   Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No) == Dialogs::Answer::Yes;
     }
     return true;
 }
@@ -189,7 +191,7 @@ void MainWindow::changeView() {
 }
 
 void MainWindow::chooseFont() {
-    if (const std::optional<QFont> chosen = Platform::dialogs().chooseFont(m_dialogFont))
+    if (const std::optional<QFont> chosen = DesktopPlatform::fontDialog().chooseFont(m_dialogFont))
         m_dialogFont = *chosen;
     // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
     m_shortcutList->setFont(m_dialogFont);

@@ -38,14 +38,13 @@ void StartAtLogin::setEnabled(bool enabled) {
 void StartAtLogin::offer() {
     if (m_declinedThisRun || Autostart::isEnabled() || !UserSettings::readBool(OfferKey, true))
         return;
-    // "Don't ask again" stands on the No-to-all button.
-    const Dialogs::Button answer =
-        Platform::dialogs().ask(OfferText, QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll, QMessageBox::Yes);
+    const Dialogs::Answer answer = Platform::dialogs().ask(
+        OfferText, Dialogs::Answer::Yes | Dialogs::Answer::No | Dialogs::Answer::DontAskAgain, Dialogs::Answer::Yes);
     switch (answer) {
-    case QMessageBox::Yes:
+    case Dialogs::Answer::Yes:
         setEnabled(true);
         break;
-    case QMessageBox::NoToAll:
+    case Dialogs::Answer::DontAskAgain:
         UserSettings::writeBool(OfferKey, false);
         break;
     default:

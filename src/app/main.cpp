@@ -15,6 +15,7 @@
 #include "app/StartAtLogin.h"
 #include "app/UpdaterSetup.h"
 #include "packaging/AppIcon.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/Guard.h"
 #include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[]) {
 
     PlatformChoice::preferXcbOnWayland();
     QApplication app(argc, argv);
+    DesktopPlatform::makeDefault();
     if (command.action == CommandLine::Parsed::Action::Exit) {
         command = CommandLine::parse(QCoreApplication::arguments());
         if (command.action != CommandLine::Parsed::Action::Start)

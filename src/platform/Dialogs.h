@@ -1,18 +1,23 @@
 #pragma once
 
-#include <QFont>
-#include <QMessageBox>
+#include <QFlags>
 #include <QString>
 #include <optional>
 
-class QWidget;
-
 // Everything that waits for a person's answer in a dialog goes through here,
-// so tests can script the answers.
+// so tests can script the answers. Qt Core only: the widget-free libraries ask through it too.
 class Dialogs {
 public:
-    using Button = QMessageBox::StandardButton;
-    using Buttons = QMessageBox::StandardButtons;
+    // The buttons a question offers and the one that answered it.
+    enum class Answer : unsigned {
+        None = 0, // closed without a button
+        Ok = 1U << 0,
+        Yes = 1U << 1,
+        No = 1U << 2,
+        DontAskAgain = 1U << 3, // a lasting No
+        Cancel = 1U << 4,
+    };
+    Q_DECLARE_FLAGS(Answers, Answer)
 
     virtual ~Dialogs() = default;
 
@@ -20,16 +25,15 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The application's default error box.
     virtual void showError(const QString& text) = 0;
-    // A question with the given buttons; returns the button pressed. NoToAll reads "Don't ask again".
-    virtual Button ask(const QString& text, Buttons buttons, Button defaultButton) = 0;
+    // A question with the given buttons; returns the one pressed.
+    virtual Answer ask(const QString& text, Answers buttons, Answer defaultAnswer) = 0;
     // The same question under the information icon, for a question that warns of nothing worse.
-    virtual Button askInformation(const QString& text, Buttons buttons, Button defaultButton) {
-        return ask(text, buttons, defaultButton);
+    virtual Answer askInformation(const QString& text, Answers buttons, Answer defaultAnswer) {
+        return ask(text, buttons, defaultAnswer);
     }
     // File choosers; nullopt when the user cancels.
     virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;
     virtual std::optional<QString> openPicture(const QString& title) = 0;
-    virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
     // A folder chooser starting at `start`; nullopt when the user cancels.
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) {
         (void)title;
@@ -45,16 +49,4 @@ public:
     }
 };
 
-// The real dialogs, parented to the active window.
-class QtDialogs : public Dialogs {
-public:
-    void showMessage(const QString& text) override;
-    void showError(const QString& text) override;
-    Button ask(const QString& text, Buttons buttons, Button defaultButton) override;
-    Button askInformation(const QString& text, Buttons buttons, Button defaultButton) override;
-    std::optional<QString> openFile(const QString& title, const QString& filter) override;
-    std::optional<QString> openPicture(const QString& title) override;
-    std::optional<QFont> chooseFont(const QFont& initial) override;
-    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
-    std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
-};
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Answers)

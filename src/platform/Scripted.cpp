@@ -16,9 +16,9 @@ void ScriptedDialogs::showError(const QString& text) {
     records.append({Kind::Error, text});
 }
 
-Dialogs::Button ScriptedDialogs::ask(const QString& text, Buttons, Button defaultButton) {
+Dialogs::Answer ScriptedDialogs::ask(const QString& text, Answers, Answer defaultAnswer) {
     records.append({Kind::Question, text});
-    return answers.isEmpty() ? defaultButton : answers.dequeue();
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString&) {
@@ -39,9 +39,4 @@ std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const
 std::optional<QString> ScriptedDialogs::askText(const QString& title, const QString&, const QString&) {
     records.append({Kind::AskText, title});
     return lines.isEmpty() ? std::nullopt : lines.dequeue();
-}
-
-std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&) {
-    records.append({Kind::ChooseFont, QString()});
-    return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
 }

@@ -10,7 +10,7 @@
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFont, ChooseFolder, AskText };
+    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFolder, AskText };
     struct Record {
         Kind kind;
         QString text;
@@ -18,17 +18,15 @@ public:
 
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
-    Button ask(const QString& text, Buttons buttons, Button defaultButton) override;
+    Answer ask(const QString& text, Answers buttons, Answer defaultAnswer) override;
     std::optional<QString> openFile(const QString& title, const QString& filter) override;
     std::optional<QString> openPicture(const QString& title) override;
-    std::optional<QFont> chooseFont(const QFont& initial) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
 
     // Answers, used in order; an empty queue answers the default button / cancels.
-    QQueue<Button> answers;
+    QQueue<Answer> answers;
     QQueue<std::optional<QString>> files;
-    QQueue<std::optional<QFont>> fonts;
     QQueue<std::optional<QString>> folders;
     QQueue<std::optional<QString>> lines; // answers of askText
 

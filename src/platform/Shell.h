@@ -13,9 +13,3 @@ public:
     // Starts a program detached from this process; false when it could not start.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
 };
-
-class DesktopShell : public Shell {
-public:
-    bool openUrl(const QUrl& url) override;
-    bool startProgram(const QString& program, const QStringList& arguments) override;
-};

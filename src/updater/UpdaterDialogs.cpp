@@ -34,9 +34,9 @@ void showFailure(const std::exception& error) {
     showError(QStringLiteral("The following error occured: ") + errorMessage(error));
 }
 
-Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton) {
-    Dialogs::Button answer = Dialogs::Button::NoButton;
-    onUiThread([&] { answer = Platform::dialogs().ask(text, buttons, defaultButton); });
+Dialogs::Answer ask(const QString& text, Dialogs::Answers buttons, Dialogs::Answer defaultAnswer) {
+    Dialogs::Answer answer = Dialogs::Answer::None;
+    onUiThread([&] { answer = Platform::dialogs().ask(text, buttons, defaultAnswer); });
     return answer;
 }
 

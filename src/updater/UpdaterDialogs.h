@@ -13,6 +13,6 @@ void showMessage(const QString& text);
 void showError(const QString& text);
 // A step that failed: "The following error occured: " and the error's text.
 void showFailure(const std::exception& error);
-Dialogs::Button ask(const QString& text, Dialogs::Buttons buttons, Dialogs::Button defaultButton);
+Dialogs::Answer ask(const QString& text, Dialogs::Answers buttons, Dialogs::Answer defaultAnswer);
 
 } // namespace UpdaterDialogs

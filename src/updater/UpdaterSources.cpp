@@ -280,11 +280,11 @@ void AutoUpdater::decide(const Offer& offer, const QString& currentText) {
     } else {
         const QString question = QStringLiteral("A new version exists. Do you want to update from ") + currentText +
                                  QStringLiteral(" to ") + offer.text + QStringLiteral(" ?");
-        const Dialogs::Button answer = UpdaterDialogs::ask(
-            question, Dialogs::Buttons(Dialogs::Button::Yes | Dialogs::Button::No), Dialogs::Button::Yes);
-        if (answer == Dialogs::Button::Yes)
+        const Dialogs::Answer answer = UpdaterDialogs::ask(
+            question, Dialogs::Answers(Dialogs::Answer::Yes | Dialogs::Answer::No), Dialogs::Answer::Yes);
+        if (answer == Dialogs::Answer::Yes)
             DoUpdate = true;
-        else if (answer == Dialogs::Button::No)
+        else if (answer == Dialogs::Answer::No)
             DoUpdate = false;
     }
     m_checkOutcome = DoUpdate ? CheckOutcome::Accepted : CheckOutcome::Declined;

@@ -5,7 +5,7 @@
 
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
-#include "platform/Scripted.h"
+#include "platform/ScriptedDesktop.h"
 #include "store/AppDir.h"
 
 #include <QByteArray>
@@ -67,14 +67,14 @@ inline void select(ListBox* list, const QString& name) {
 class WindowTest : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedPlatform> m_platform;
+    std::unique_ptr<ScopedDesktopPlatform> m_platform;
 
     QString copyIni() const { return m_dir->filePath(QStringLiteral("copy.ini")); }
 
     void startFixture() {
         m_dir = std::make_unique<QTemporaryDir>();
         AppDir::setOverride(m_dir->path());
-        m_platform = std::make_unique<ScopedPlatform>();
+        m_platform = std::make_unique<ScopedDesktopPlatform>();
     }
 
     void endFixture() {

@@ -146,7 +146,7 @@ class FaultSequenceTests : public WindowTest {
         else if (step == "spell")
             spellCheck();
         else if (step.startsWith("answer:"))
-            m_platform->dialogs.answers.enqueue(arg == "yes" ? QMessageBox::Yes : QMessageBox::No);
+            m_platform->dialogs.answers.enqueue(arg == "yes" ? Dialogs::Answer::Yes : Dialogs::Answer::No);
         else if (step == "unwritable")
             AppDir::setOverride(QStringLiteral("/proc")); // nobody may create files there, not even root
         else if (step == "close") {

@@ -518,7 +518,7 @@ private Q_SLOTS:
         QVERIFY(window->addPending);
         window->CopyText->setPlainText("pending item");
 
-        m_platform->dialogs.answers.enqueue(QMessageBox::No);
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::No);
         QVERIFY(!window->close());
         QCOMPARE(m_platform->dialogs.questions(), QStringList{"Exit without Saving?"});
         QVERIFY(window->isVisible());
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(readBytes(copyIni()), before);
 
         QSignalSpy closed(window.get(), &MainWindow::closed);
-        m_platform->dialogs.answers.enqueue(QMessageBox::Yes);
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::Yes);
         window->setGeometry(QRect(QPoint(70, 90), window->size()));
         QVERIFY(window->close());
         QCOMPARE(closed.count(), 1);
@@ -558,6 +558,7 @@ private Q_SLOTS:
         auto window = openWindow();
         const QFont reminderFont = window->Reminder->font();
         window->chooseFont();
+        QCOMPARE(m_platform->fontDialog.shown.size(), 1);
         for (QWidget* control : {static_cast<QWidget*>(window->Shortcut), static_cast<QWidget*>(window->CopyText),
                                  static_cast<QWidget*>(window->ShortcutName)}) {
             QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
@@ -567,7 +568,7 @@ private Q_SLOTS:
 
         QFont chosen("DejaVu Serif", 12);
         chosen.setItalic(true);
-        m_platform->dialogs.fonts.enqueue(chosen);
+        m_platform->fontDialog.fonts.enqueue(chosen);
         window->chooseFont();
         QCOMPARE(window->Shortcut->font().family(), QStringLiteral("DejaVu Serif"));
         guarded([&] { window->writePlacement(); });

@@ -441,7 +441,7 @@ class SequenceTests : public WindowTest {
             if (adding || moved) {
                 if (const auto existing = m.keyOf(target, key)) {
                     m.expectQuestion = true;
-                    m_platform->dialogs.answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+                    m_platform->dialogs.answers.enqueue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
                     if (!yes)
                         return;
                     key = *existing;

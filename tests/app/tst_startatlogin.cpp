@@ -155,9 +155,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("entry");           // written after the answer
         QTest::addColumn<bool>("askedAgainInRun"); // on the next reminder saved in this run
         QTest::addColumn<bool>("askedNextRun");    // on a reminder saved in a later run
-        QTest::addRow("Yes") << int(QMessageBox::Yes) << true << false << false;
-        QTest::addRow("No") << int(QMessageBox::No) << false << false << true;
-        QTest::addRow("Don't ask again") << int(QMessageBox::NoToAll) << false << false << false;
+        QTest::addRow("Yes") << int(Dialogs::Answer::Yes) << true << false << false;
+        QTest::addRow("No") << int(Dialogs::Answer::No) << false << false << true;
+        QTest::addRow("Don't ask again") << int(Dialogs::Answer::DontAskAgain) << false << false << false;
     }
 
     void theOfferIsMadeOnceWhenAReminderIsSaved() {
@@ -172,7 +172,7 @@ private Q_SLOTS:
             saveNewItem(*w, QStringLiteral("Note"), false);
             QVERIFY(m_platform->dialogs.questions().isEmpty());
 
-            m_platform->dialogs.answers.enqueue(QMessageBox::StandardButton(answer));
+            m_platform->dialogs.answers.enqueue(Dialogs::Answer(answer));
             saveNewItem(*w, QStringLiteral("First"), true);
             QCOMPARE(m_platform->dialogs.questions(), QStringList{StartAtLogin::OfferText});
             QCOMPARE(Autostart::isEnabled(), entry);

@@ -4,6 +4,7 @@
 
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
+#include "platform/QtDialogs.h"
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 #include "store/IniFile.h"

@@ -1,9 +1,12 @@
 #include "platform/Guard.h"
+#include "platform/QtDialogs.h"
 #include "platform/Scripted.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -13,6 +16,9 @@ private Q_SLOTS:
     void guardShowsTheExactMessageAndStops();
     void scriptedDialogsAnswerInOrderThenDefault();
     void boxesShowTheirTextAsPlainText();
+    void questionsOfferTheirButtonsAndAnswerWithTheOnePressed_data();
+    void questionsOfferTheirButtonsAndAnswerWithTheOnePressed();
+    void withoutADesktopQuestionsGetTheirDefault();
 };
 
 void PlatformTest::guardShowsTheExactMessageAndStops() {
@@ -47,11 +53,12 @@ void PlatformTest::guardShowsTheExactMessageAndStops() {
 
 void PlatformTest::scriptedDialogsAnswerInOrderThenDefault() {
     ScopedPlatform platform;
-    platform.dialogs.answers << QMessageBox::No << QMessageBox::Yes;
+    using Answer = Dialogs::Answer;
+    platform.dialogs.answers << Answer::No << Answer::Yes;
     auto& d = Platform::dialogs();
-    QCOMPARE(d.ask(QStringLiteral("a"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes), QMessageBox::No);
-    QCOMPARE(d.ask(QStringLiteral("b"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No), QMessageBox::Yes);
-    QCOMPARE(d.ask(QStringLiteral("c"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No), QMessageBox::No);
+    QCOMPARE(d.ask(QStringLiteral("a"), Answer::Yes | Answer::No, Answer::Yes), Answer::No);
+    QCOMPARE(d.ask(QStringLiteral("b"), Answer::Yes | Answer::No, Answer::No), Answer::Yes);
+    QCOMPARE(d.ask(QStringLiteral("c"), Answer::Yes | Answer::No, Answer::No), Answer::No);
     QCOMPARE(platform.dialogs.questions(),
              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
@@ -64,7 +71,7 @@ void PlatformTest::boxesShowTheirTextAsPlainText() {
     const QList<std::function<void()>> boxes = {
         [&] { dialogs.showMessage(text); },
         [&] { dialogs.showError(text); },
-        [&] { dialogs.ask(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No); },
+        [&] { dialogs.ask(text, Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No); },
     };
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         bool seen = false;
@@ -91,6 +98,92 @@ void PlatformTest::boxesShowTheirTextAsPlainText() {
         QCOMPARE(shown, text);
         QCOMPARE(labelFormats, QList<Qt::TextFormat>{Qt::PlainText});
     }
+}
+
+void PlatformTest::questionsOfferTheirButtonsAndAnswerWithTheOnePressed_data() {
+    using Answer = Dialogs::Answer;
+    QTest::addColumn<bool>("information");
+    QTest::addColumn<Dialogs::Answers>("buttons");
+    QTest::addColumn<Answer>("defaultAnswer");
+    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QMessageBox::StandardButton>("pressed");
+    QTest::addColumn<Answer>("answer");
+    const Dialogs::Answers offer = Answer::Yes | Answer::No | Answer::DontAskAgain;
+    const QStringList offerTexts{"&Yes", "&No", "Don't ask again"};
+    QTest::newRow("yes") << false << offer << Answer::Yes << QMessageBox::Yes << offerTexts << QMessageBox::Yes
+                         << Answer::Yes;
+    QTest::newRow("no") << false << offer << Answer::Yes << QMessageBox::Yes << offerTexts << QMessageBox::No
+                        << Answer::No;
+    QTest::newRow("don't ask again") << false << offer << Answer::Yes << QMessageBox::Yes << offerTexts
+                                     << QMessageBox::NoToAll << Answer::DontAskAgain;
+    QTest::newRow("information, default no") << true << (Answer::Yes | Answer::No) << Answer::No << QMessageBox::No
+                                             << QStringList{"&Yes", "&No"} << QMessageBox::No << Answer::No;
+    QTest::newRow("ok or cancel") << false << (Answer::Ok | Answer::Cancel) << Answer::Cancel << QMessageBox::Cancel
+                                  << QStringList{"OK", "Cancel"} << QMessageBox::Cancel << Answer::Cancel;
+    QTest::newRow("closed") << false << (Answer::Yes | Answer::No) << Answer::No << QMessageBox::No
+                            << QStringList{"&Yes", "&No"} << QMessageBox::NoButton << Answer::No;
+}
+
+void PlatformTest::questionsOfferTheirButtonsAndAnswerWithTheOnePressed() {
+    QFETCH(bool, information);
+    QFETCH(Dialogs::Answers, buttons);
+    QFETCH(Dialogs::Answer, defaultAnswer);
+    QFETCH(QMessageBox::StandardButton, defaultButton);
+    QFETCH(QStringList, texts);
+    QFETCH(QMessageBox::StandardButton, pressed);
+    QFETCH(Dialogs::Answer, answer);
+    QtDialogs dialogs;
+    QStringList shownTexts;
+    QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            shownTexts << button->text();
+        shownDefault = box->standardButton(box->defaultButton());
+        if (pressed == QMessageBox::NoButton)
+            box->close(); // the title bar's close: the box's escape button answers
+        else
+            box->button(pressed)->click();
+    });
+    const Dialogs::Answer given = information ? dialogs.askInformation(QStringLiteral("q"), buttons, defaultAnswer)
+                                              : dialogs.ask(QStringLiteral("q"), buttons, defaultAnswer);
+    QCOMPARE(given, answer);
+    QCOMPARE(icon, information ? QMessageBox::Information : QMessageBox::Question);
+    shownTexts.sort();
+    texts.sort();
+    QCOMPARE(shownTexts, texts);
+    QCOMPARE(shownDefault, defaultButton);
+}
+
+void PlatformTest::withoutADesktopQuestionsGetTheirDefault() {
+    // A run that never made the desktop's seams the default (a tool, a test without scripted
+    // ones) must not wait on a box nobody sees.
+    Platform::reset();
+    QCOMPARE(
+        Platform::dialogs().ask(QStringLiteral("q"), Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No),
+        Dialogs::Answer::No);
+    QCOMPARE(Platform::dialogs().openFile(QStringLiteral("t"), QString()), std::nullopt);
+    QVERIFY(!Platform::shell().openUrl(QUrl(QStringLiteral("https://127.0.0.1/"))));
+    // The defaults a program sets are what reset goes back to.
+    ScriptedDialogs defaults;
+    defaults.answers << Dialogs::Answer::Yes;
+    RecordingShell shell;
+    Platform::setDefaults(&defaults, nullptr, &shell);
+    {
+        ScopedPlatform scripted;
+        QCOMPARE(&Platform::dialogs(), &scripted.dialogs);
+    }
+    QCOMPARE(
+        Platform::dialogs().ask(QStringLiteral("q"), Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::No),
+        Dialogs::Answer::Yes);
+    QVERIFY(Platform::shell().openUrl(QUrl(QStringLiteral("https://127.0.0.1/"))));
+    QCOMPARE(shell.opened.size(), 1);
+    Platform::setDefaults(nullptr, nullptr, nullptr);
 }
 
 QTEST_MAIN(PlatformTest)

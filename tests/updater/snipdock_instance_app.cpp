@@ -5,7 +5,9 @@
 // SNIPDOCK_TEST_STAY_MS keeps a shown window for that long; SNIPDOCK_TEST_ANSWER ("yes"/"no")
 // answers the update question.
 #include "app/UpdaterSetup.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/Platform.h"
+#include "platform/QtDialogs.h"
 #include "updater/AutoUpdater.h"
 #include "updater/CreationEventOwner.h"
 #include "updater/UpdateDeployment.h"
@@ -36,9 +38,9 @@ class LoggedDialogs : public QtDialogs {
 public:
     void showMessage(const QString& text) override { logLine(QStringLiteral("box ") + pid() + ' ' + text); }
     void showError(const QString& text) override { logLine(QStringLiteral("box ") + pid() + ' ' + text); }
-    Button ask(const QString& text, Buttons, Button) override {
+    Answer ask(const QString& text, Answers, Answer) override {
         logLine(QStringLiteral("box ") + pid() + ' ' + text);
-        return qEnvironmentVariable("SNIPDOCK_TEST_ANSWER") == QLatin1String("yes") ? Button::Yes : Button::No;
+        return qEnvironmentVariable("SNIPDOCK_TEST_ANSWER") == QLatin1String("yes") ? Answer::Yes : Answer::No;
     }
 };
 
@@ -52,6 +54,8 @@ public:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SnipdockInstanceTest"));
+    // As the program: the desktop's seams, with the boxes logged.
+    DesktopPlatform::makeDefault();
     LoggedDialogs dialogs;
     Platform::install(&dialogs, nullptr, nullptr, nullptr);
 

@@ -89,7 +89,7 @@ void UpdaterCurlTest::refusedOptionMeansNoTransfer() {
     LoopbackServer* server = ftp ? m_ftps.get() : m_https.get();
     const qsizetype seenBefore = server->output().size();
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::No);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::No);
     TestForm form;
     AutoUpdater updater(form);
     updater.ExecutablePath = m_running;

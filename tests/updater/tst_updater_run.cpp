@@ -324,7 +324,7 @@ void UpdaterRunTest::backupNameIsNeverFollowed() {
 
 void UpdaterRunTest::answeringNoLeavesEverythingAsItWas() {
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::No);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::No);
     TestForm form;
     AutoUpdater updater(form);
     configure(updater, NewVersion);
@@ -354,7 +354,7 @@ void UpdaterRunTest::noHoldsForTheInterval() {
     platform.clock.set(QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0)));
     const QString question = QStringLiteral("A new version exists. Do you want to update from 1.0.0.1 to 1.0.0.2 ?");
     // Each start is a new window with a new updater, as a new process would make them.
-    auto start = [&](Dialogs::Button answer) {
+    auto start = [&](Dialogs::Answer answer) {
         platform.dialogs.clear();
         platform.dialogs.answers.enqueue(answer);
         TestForm form;
@@ -365,16 +365,16 @@ void UpdaterRunTest::noHoldsForTheInterval() {
         platform.dialogs.answers.clear();
         return platform.dialogs.questions();
     };
-    QCOMPARE(start(Dialogs::Button::No), QStringList{question});
+    QCOMPARE(start(Dialogs::Answer::No), QStringList{question});
     // The next start, an hour later: no question.
     platform.clock.advanceSecs(3600);
-    QCOMPARE(start(Dialogs::Button::Yes), QStringList());
+    QCOMPARE(start(Dialogs::Answer::Yes), QStringList());
     // Just inside the five hours: still none.
     platform.clock.advanceSecs(4 * 3600 - 1);
-    QCOMPARE(start(Dialogs::Button::Yes), QStringList());
+    QCOMPARE(start(Dialogs::Answer::Yes), QStringList());
     // Once the period is over the same version is offered again.
     platform.clock.advanceSecs(2);
-    QCOMPARE(start(Dialogs::Button::No), QStringList{question});
+    QCOMPARE(start(Dialogs::Answer::No), QStringList{question});
     QCOMPARE(readFile(exePath()), m_oldBuild);
     QVERIFY(platform.shell.started.isEmpty());
     // Nothing is left in the cache but the stamp.

@@ -152,13 +152,13 @@ void UpdaterSourcesTest::configureFtp(AutoUpdater& updater) const {
 }
 
 void UpdaterSourcesTest::webCheckAndFetch_data() {
-    QTest::addColumn<Dialogs::Button>("answer");
-    QTest::newRow("yes") << Dialogs::Button::Yes;
-    QTest::newRow("no") << Dialogs::Button::No;
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::newRow("yes") << Dialogs::Answer::Yes;
+    QTest::newRow("no") << Dialogs::Answer::No;
 }
 
 void UpdaterSourcesTest::webCheckAndFetch() {
-    QFETCH(Dialogs::Button, answer);
+    QFETCH(Dialogs::Answer, answer);
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(answer);
     TestForm form;
@@ -169,7 +169,7 @@ void UpdaterSourcesTest::webCheckAndFetch() {
 
     const QString temp = GetTempDirPath();
     QCOMPARE(platform.dialogs.questions(), QStringList{Question});
-    QCOMPARE(updater.DoUpdate, answer == Dialogs::Button::Yes);
+    QCOMPARE(updater.DoUpdate, answer == Dialogs::Answer::Yes);
     QCOMPARE(updater.FileProperties().CheckFile, temp + QStringLiteral("SnipdockUpdate.txt"));
     QCOMPARE(updater.FileProperties().UpdatedFile, temp + QStringLiteral("snipdock"));
     QCOMPARE(readFile(updater.FileProperties().CheckFile), Offered.toLatin1() + "\r\n");
@@ -259,7 +259,7 @@ void UpdaterSourcesTest::webTransportRules() {
     QFETCH(bool, asked);
     QFETCH(QString, fetchError);
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::Yes);
     TestForm form;
     AutoUpdater updater(form);
     configureWeb(updater, https ? m_https->port() : m_http->port(), QStringLiteral("/downloads/SnipdockUpdate.txt"),
@@ -291,7 +291,7 @@ void UpdaterSourcesTest::webTransportRules() {
 
 void UpdaterSourcesTest::ftpCheckAndFetch() {
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::Yes);
     TestForm form;
     AutoUpdater updater(form);
     configureFtp(updater);
@@ -543,7 +543,7 @@ void UpdaterSourcesTest::databaseCheckAndFetch() {
     if (!prepareDatabase(driver, &connection, &reason))
         QSKIP(qPrintable(reason));
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::Yes);
     TestForm form;
     AutoUpdater updater(form);
     updater.ExecutablePath = m_running;

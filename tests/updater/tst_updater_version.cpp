@@ -15,9 +15,9 @@ namespace {
 // Records on which thread each box was shown.
 class ThreadRecordingDialogs : public ScriptedDialogs {
 public:
-    Button ask(const QString& text, Buttons buttons, Button defaultButton) override {
+    Answer ask(const QString& text, Answers buttons, Answer defaultAnswer) override {
         threads << QThread::currentThread();
-        return ScriptedDialogs::ask(text, buttons, defaultButton);
+        return ScriptedDialogs::ask(text, buttons, defaultAnswer);
     }
     QList<QThread*> threads;
 };
@@ -253,7 +253,7 @@ void UpdaterVersionTest::fileSourceOffers() {
         QVERIFY(makeStampedExecutable(updated, offeredStamp));
 
     ScopedPlatform platform;
-    platform.dialogs.answers.enqueue(Dialogs::Button::Yes);
+    platform.dialogs.answers.enqueue(Dialogs::Answer::Yes);
     TestForm form;
     AutoUpdater updater(form);
     updater.ExecutablePath = runningHasVersion ? m_running : check;
@@ -274,15 +274,15 @@ void UpdaterVersionTest::answersDecide() {
     struct Case {
         const char* name;
         bool dontAsk;
-        std::optional<Dialogs::Button> answer;
+        std::optional<Dialogs::Answer> answer;
         bool before;
         bool after;
     };
     const QList<Case> cases = {
-        {"yes", false, Dialogs::Button::Yes, false, true},
-        {"no", false, Dialogs::Button::No, true, false},
-        {"closed otherwise keeps false", false, Dialogs::Button::Cancel, false, false},
-        {"closed otherwise keeps true", false, Dialogs::Button::Cancel, true, true},
+        {"yes", false, Dialogs::Answer::Yes, false, true},
+        {"no", false, Dialogs::Answer::No, true, false},
+        {"closed otherwise keeps false", false, Dialogs::Answer::Cancel, false, false},
+        {"closed otherwise keeps true", false, Dialogs::Answer::Cancel, true, true},
         {"without asking", true, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
@@ -307,7 +307,7 @@ void UpdaterVersionTest::questionFromWorkerIsShownByUiThread() {
     const QString check = dir.filePath(QStringLiteral("v.txt"));
     QVERIFY(writeFile(check, "1.0.2.0\n"));
     ThreadRecordingDialogs dialogs;
-    dialogs.answers.enqueue(Dialogs::Button::Yes);
+    dialogs.answers.enqueue(Dialogs::Answer::Yes);
     Platform::install(&dialogs, nullptr, nullptr, nullptr);
     TestForm form;
     AutoUpdater updater(form);

@@ -1,22 +1,64 @@
-#include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QMessageBox>
+
+#include <array>
+#include <utility>
 
 namespace {
 QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
 
+constexpr std::array<std::pair<Dialogs::Answer, QMessageBox::StandardButton>, 5> ButtonOfAnswer{{
+    {Dialogs::Answer::Ok, QMessageBox::Ok},
+    {Dialogs::Answer::Yes, QMessageBox::Yes},
+    {Dialogs::Answer::No, QMessageBox::No},
+    {Dialogs::Answer::DontAskAgain, QMessageBox::NoToAll},
+    {Dialogs::Answer::Cancel, QMessageBox::Cancel},
+}};
+
+QMessageBox::StandardButton buttonOf(Dialogs::Answer answer) {
+    for (const auto& [known, button] : ButtonOfAnswer)
+        if (known == answer)
+            return button;
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons buttonsOf(Dialogs::Answers answers) {
+    QMessageBox::StandardButtons buttons;
+    for (const auto& [answer, button] : ButtonOfAnswer)
+        if (answers.testFlag(answer))
+            buttons |= button;
+    return buttons;
+}
+
+Dialogs::Answer answerOf(int button) {
+    for (const auto& [answer, known] : ButtonOfAnswer)
+        if (known == button)
+            return answer;
+    return Dialogs::Answer::None;
+}
+
 // A box shows what it quotes (a reminder's text, a file name, a server's message) as it is:
 // as rich text, markup in it would turn into live links of any scheme.
-Dialogs::Button execPlain(QMessageBox& box) {
+Dialogs::Answer execPlain(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
-    return static_cast<Dialogs::Button>(box.exec());
+    return answerOf(box.exec());
+}
+
+Dialogs::Answer question(QMessageBox::Icon icon, const QString& text, Dialogs::Answers buttons,
+                         Dialogs::Answer defaultAnswer) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttonsOf(buttons), parentWindow());
+    box.setDefaultButton(buttonOf(defaultAnswer));
+    if (QAbstractButton* never = box.button(QMessageBox::NoToAll))
+        never->setText(QStringLiteral("Don't ask again"));
+    return execPlain(box);
 }
 } // namespace
 
@@ -31,19 +73,12 @@ void QtDialogs::showError(const QString& text) {
     execPlain(box);
 }
 
-Dialogs::Button QtDialogs::ask(const QString& text, Buttons buttons, Button defaultButton) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, buttons, parentWindow());
-    box.setDefaultButton(defaultButton);
-    // The program's questions use No to all for a lasting No.
-    if (QAbstractButton* never = box.button(QMessageBox::NoToAll))
-        never->setText(QStringLiteral("Don't ask again"));
-    return execPlain(box);
+Dialogs::Answer QtDialogs::ask(const QString& text, Answers buttons, Answer defaultAnswer) {
+    return question(QMessageBox::Question, text, buttons, defaultAnswer);
 }
 
-Dialogs::Button QtDialogs::askInformation(const QString& text, Buttons buttons, Button defaultButton) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, buttons, parentWindow());
-    box.setDefaultButton(defaultButton);
-    return execPlain(box);
+Dialogs::Answer QtDialogs::askInformation(const QString& text, Answers buttons, Answer defaultAnswer) {
+    return question(QMessageBox::Information, text, buttons, defaultAnswer);
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter) {
@@ -59,14 +94,6 @@ std::optional<QString> QtDialogs::openPicture(const QString& title) {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     const QString filter = QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
     return openFile(title, filter);
-}
-
-std::optional<QFont> QtDialogs::chooseFont(const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parentWindow());
-    if (!ok)
-        return std::nullopt;
-    return font;
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
