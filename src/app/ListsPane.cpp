@@ -247,9 +247,10 @@ void ListsPane::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
         if (!store)
             store = m_store.read();
         try {
-            const DateTimeText::WallClock due =
-                DateTimeText::parseWallClock(store->item({List::Reminder, op.item.key}).due);
-            m_reminderRows->setDue(op.item.key, now >= QDateTime(due.date, due.time), due.date, due.time);
+            const ItemEditor::StoredItem stored = store->item({List::Reminder, op.item.key});
+            const DateTimeText::WallClock due = DateTimeText::parseWallClock(stored.due, stored.dueFormat);
+            m_reminderRows->setDue(op.item.key, DateTimeText::reached(due, DateTimeText::latestReading(now)), due.date,
+                                   due.time);
         } catch (const InvalidDateTimeError&) {
             m_reminderRows->setDue(op.item.key, true);
         }

@@ -228,7 +228,8 @@ void MainWindow::applyLook() {
     const Editor::State& state = m_editor.state();
     std::optional<QString> dueLine;
     if (look.itemView && !m_editor.editMode() && state.onScreen.list == List::Reminder)
-        dueLine = DueSummary::text(state.sel.reminderDue, state.sel.recurKind, state.sel.recurDay, state.sel.recurRest);
+        dueLine = DueSummary::text(state.sel.reminderDue, state.sel.recurKind, state.sel.recurDay, state.sel.recurRest,
+                                   state.sel.dueFormat);
     m_itemView->applyLook(look, m_editor.editMode(), dueLine);
     m_adminView->setEditable(look.memoEditable);
     m_commandBar->setAdminHints(look.adminHints);
@@ -293,9 +294,11 @@ void MainWindow::deleteOccurrence() {
 
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
     const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
-    // Only a stored reminder on screen is put off; anything else is left alone.
+    // Only a stored reminder on screen is put off, its due written in its file's format; anything
+    // else is left alone.
+    const DateTimeText::Format dueFormat = m_editor.state().sel.dueFormat;
     runKeepingOutsideVersion(
-        [&] { return m_editor.snooze(m_itemView->inputs(), DateTimeText::defaultForm(until), until); });
+        [&] { return m_editor.snooze(m_itemView->inputs(), DateTimeText::defaultForm(until, dueFormat), until); });
 }
 
 void MainWindow::choosePicture() {

@@ -4,6 +4,7 @@
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
 #include "sync/ItemMerge.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 using Editor = ItemEditor;
 
-SaveValue::Inputs saveInputs(const Editor::ItemWrite& item) {
+SaveValue::Inputs saveInputs(const Editor::ItemWrite& item, const DateTimeText::Format& dueFormat) {
     SaveValue::Inputs in;
+    in.dueFormat = dueFormat;
     in.name = item.key;
     in.editorText = item.text;
     in.expireChecked = item.expireChecked;
@@ -67,7 +69,8 @@ QStringList ItemStore::Snapshot::shortcutNames() const {
 
 QList<Catalog::ReminderRow> ItemStore::Snapshot::reminderRows(const QDateTime& now,
                                                               QList<Catalog::UnreadableReminder>* unreadable) const {
-    return Catalog::orderReminders(m_file->sectionLines(CopyIni::ReminderSection), now, unreadable);
+    return Catalog::orderReminders(m_file->sectionLines(CopyIni::ReminderSection), now, unreadable,
+                                   DueFormat::of(*m_file));
 }
 
 QStringList ItemStore::Snapshot::keys(List list) const {
@@ -89,8 +92,9 @@ ItemEditor::StoredItem ItemStore::Snapshot::item(const Row& row, bool parseDue) 
     item.kind = fields.kind;
     item.day = fields.day;
     item.rest = fields.rest;
+    item.dueFormat = DueFormat::of(*m_file);
     if (parseDue)
-        item.dueValue = DateTimeText::parse(fields.due);
+        item.dueValue = DateTimeText::wallValue(DateTimeText::parseWallClock(fields.due, item.dueFormat));
     return item;
 }
 
@@ -128,16 +132,23 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
     // about a name that could not be stored anyway.
     std::vector<std::optional<SaveValue::Result>> values;
     std::optional<int> deleted;
+    std::unique_ptr<const IniFile> current; // read when a value needs the file
+    const auto file = [&]() -> const IniFile& {
+        if (!current)
+            current = std::make_unique<const IniFile>(path());
+        return *current;
+    };
     for (const Editor::StoreOp& op : ops) {
         values.emplace_back();
         if (op.kind == Kind::WriteItem) {
-            values.back() = SaveValue::compose(saveInputs(op.item));
+            // Due texts are written in the date format the file records.
+            values.back() = SaveValue::compose(saveInputs(op.item, DueFormat::of(file())));
         } else if (op.kind == Kind::CountDeletion) {
-            const IniFile store(path());
             deleted = IniFile::toIntegerStrict(
-                store.readString(CopyIni::CountersSection, CopyIni::DeletedKey, QStringLiteral("0")));
+                file().readString(CopyIni::CountersSection, CopyIni::DeletedKey, QStringLiteral("0")));
         }
     }
+    current.reset();
     if (request.confirm && !request.confirm())
         return applied;
     applied.written = true;
@@ -161,6 +172,8 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
         if (!store) {
             store = std::make_unique<IniFile>(path());
             batch = std::make_unique<IniFile::Batch>(*store);
+            // A file that records no date format yet gets the one its due texts were written in.
+            DueFormat::recordIfMissing(*store);
         }
         switch (op.kind) {
         case Kind::WriteItem: {

@@ -3,7 +3,8 @@
 #include "reminders/NextOccurrence.h"
 
 ItemEditor::Occurrence occurrenceStep(const ItemEditor::SelectionFields& sel) {
-    const NextOccurrence::Step next = NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest);
+    const NextOccurrence::Step next =
+        NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest, sel.dueFormat);
     ItemEditor::Occurrence step;
     switch (next.action) {
     case NextOccurrence::Action::Delete:

@@ -19,10 +19,13 @@ namespace {
 using Editor = ItemEditor;
 using Op = Editor::StoreOp;
 
+// The date format the due texts are written in, as the file records it.
+const QByteArray kFormat = "[Snipdock]\nDueFormat=M/d/yyyy h:mm:ss AP\nDueLocale=en_US\n";
 const QByteArray kFile = "[User]\nUsername=someone\n"
                          "[Shortcut]\nCount=2\nDeleted=4\n"
                          "[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\n"
-                         "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n";
+                         "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n" +
+                         kFormat;
 
 Editor::ItemWrite shortcut(const QString& name, const QString& text) {
     Editor::ItemWrite item;
@@ -84,21 +87,29 @@ private Q_SLOTS:
         const QByteArray head = "[User]\nUsername=someone\n[Shortcut]\nCount=2\n";
         QTest::newRow("a new shortcut goes at the end of its section")
             << QList<Op>{write(shortcut("Greeting", "Hello\nthere"))}
-            << head + "Deleted=4\n[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\nGreeting=Hello^there~~\n"
-                      "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n";
+            << head +
+                   "Deleted=4\n[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\nGreeting=Hello^there~~\n"
+                   "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n" +
+                   kFormat;
         QTest::newRow("a stored item is replaced where it is")
             << QList<Op>{write(reminder("Call", "Ring Ann", "3/3/2026 10:00:00 AM"))}
-            << head + "Deleted=4\n[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\n"
-                      "[Reminder]\nCall=Ring Ann~3/3/2026 10:00:00 AM~\n";
+            << head +
+                   "Deleted=4\n[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\n"
+                   "[Reminder]\nCall=Ring Ann~3/3/2026 10:00:00 AM~\n" +
+                   kFormat;
         QTest::newRow("moved to the other list: written there, removed here")
             << QList<Op>{write(reminder("beta", "Second", "3/4/2026 8:00:00 AM")),
                          remove(CopyIni::ShortcutItemsSection, "beta")}
-            << head + "Deleted=4\n[ShortcutItems]\nAlpha=First~~\n"
-                      "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\nbeta=Second~3/4/2026 8:00:00 AM~\n";
+            << head +
+                   "Deleted=4\n[ShortcutItems]\nAlpha=First~~\n"
+                   "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\nbeta=Second~3/4/2026 8:00:00 AM~\n" +
+                   kFormat;
         QTest::newRow("a deleted shortcut is counted")
             << QList<Op>{remove(CopyIni::ShortcutItemsSection, "Alpha"), countDeletion()}
-            << head + "Deleted=5\n[ShortcutItems]\nbeta=Second~~\n"
-                      "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n";
+            << head +
+                   "Deleted=5\n[ShortcutItems]\nbeta=Second~~\n"
+                   "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n" +
+                   kFormat;
         QTest::newRow("removing what is not there changes nothing")
             << QList<Op>{remove(CopyIni::ReminderSection, "Nobody")} << kFile;
         QTest::newRow("a name that cannot be read back stops all")
@@ -131,10 +142,15 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(InvalidIntegerError,
                                  store.apply({remove(CopyIni::ShortcutItemsSection, "Alpha"), countDeletion()}));
         QCOMPARE(readBytes(path()), QByteArray("[Shortcut]\nDeleted=many\n[ShortcutItems]\nAlpha=First~~\n"));
-        // No count yet: the first deletion makes it 1.
+        // No count yet: the first deletion makes it 1. A file that records no date format gets the
+        // one its due texts are written in, in the same save.
         writeBytes(path(), "[ShortcutItems]\nAlpha=First~~\n");
+        int saves = 0;
+        const int listener = SaveNotice::add([&](const QString& saved) { saves += saved == path() ? 1 : 0; });
         store.apply({remove(CopyIni::ShortcutItemsSection, "Alpha"), countDeletion()});
-        QCOMPARE(readBytes(path()), QByteArray("[ShortcutItems]\n[Shortcut]\nDeleted=1\n"));
+        SaveNotice::remove(listener);
+        QCOMPARE(saves, 1);
+        QCOMPARE(readBytes(path()), "[ShortcutItems]\n" + kFormat + "[Shortcut]\nDeleted=1\n");
     }
 
     // The question comes once the values are known to be storable, and No writes nothing.
