@@ -1,5 +1,6 @@
 #include "app/RecurrenceDialog.h"
 
+#include "app/PaneParts.h"
 #include "store/DateTimeText.h"
 
 #include <QCheckBox>
@@ -140,4 +141,21 @@ void RecurrenceDialog::showEvent(QShowEvent* event) {
 void RecurrenceDialog::done(int result) {
     m_groupBox->setTitle(PatternCaption);
     QDialog::done(result);
+}
+
+void RecurrenceDialog::nameControls() {
+    PaneParts::applyNames({
+        {this, "Recurrence"},
+        {m_groupBox, "GroupBox1"},
+        {m_dailyBox, "DailyCheck"},
+        {m_rule, "JvxSplitter1"},
+        {m_weekdayPanel, "WeeklyPanel"},
+        {m_okButton, "BitBtn1"},
+        {m_cancelButton, "BitBtn2"},
+    });
+    // The weekday boxes carry the English names of their days, Monday first.
+    for (std::size_t i = 0; i < m_weekdays.size(); ++i)
+        m_weekdays.at(i)->setObjectName(DateTimeText::englishWeekdayName(static_cast<int>(i) + 1));
+    m_weekdayPanel->setAccessibleName(QStringLiteral("Weekdays"));
+    m_okButton->setAccessibleName(QStringLiteral("OK"));
 }
