@@ -2,10 +2,14 @@
 
 #include "search/SnippetSearch.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+
+#include <vector>
 
 class ItemListModel;
 
@@ -14,10 +18,13 @@ class ItemListModel;
 // over each row's name and readable text; a query changes the filter once, with no call per row
 // from outside.
 //
-// The texts come with setEntries(), by name; a row whose name they do not cover (one added since)
-// matches by its name alone until they come again. Rows can be kept in sight whatever the query
-// (the row of the item on screen): until the next query, so a row never vanishes from under the
-// pointer just because another one was chosen.
+// The texts come with setEntries(), by name, or one at a time with setEntry(); a row whose name
+// they do not cover (one added since) matches by its name alone until they come. Rows can be kept
+// in sight whatever the query (the row of the item on screen): until the next query, so a row
+// never vanishes from under the pointer just because another one was chosen.
+//
+// A query works out which rows match once, for every row (typing on only looks again at the rows
+// the last keys found), and then shows them in one change of the rows in sight.
 class ItemFilterProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -28,6 +35,8 @@ public:
 
     // The name and readable text of each item, in any order.
     void setEntries(const QList<SnippetSearch::Entry>& entries);
+    // One item's name and readable text, as written just now.
+    void setEntry(const SnippetSearch::Entry& entry);
     // The rows changed since the entries were given (or none were): the texts may be out of date.
     bool entriesStale() const { return m_stale; }
 
@@ -46,11 +55,40 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    QString nameOf(int sourceRow) const;
+    // Whether a row matches the words by its entry (or its name, without one); kept rows aside.
+    bool rowMatches(int sourceRow) const;
+    // Works out m_accepted for every row (from the last matches when the words narrow them).
+    void match();
+    void acceptKept();
+    void markKept(const QString& name);
+    void rowsInsertedAt(int first, int last);
+    void rowsRemovedAt(int first, int last);
+    void forgetMatches();
+    // The entries of every row afresh (after the rows or the entries changed as a whole).
+    void mapEntries();
+
     ItemListModel* m_items = nullptr;
     SnippetSearch::Filter m_filter;
     QHash<QString, qsizetype> m_entryOf; // name -> entry of m_filter
     bool m_stale = true;
     QString m_query;
     QStringList m_words;
+    QList<QByteArray> m_wordBytes;
     QSet<QString> m_kept;
+
+    // Per source row: its entry (-1: none), and for the current words whether it matches
+    // (m_matched) and whether it is in sight (m_accepted: matched or kept). Valid while m_perRow;
+    // rows that come or go are followed, a reset or a new set of entries forgets them.
+    std::vector<qsizetype> m_entryOfRow;
+    std::vector<char> m_matched;
+    std::vector<char> m_accepted;
+    bool m_perRow = false;
+    bool m_shownBehind = false; // m_accepted changed since the rows in sight were filtered
+    // The last queries' matches, newest first: a query they narrow looks only at their rows.
+    struct Earlier {
+        QList<QByteArray> words;
+        std::vector<char> matched;
+    };
+    QList<Earlier> m_earlier;
 };

@@ -1,5 +1,7 @@
 #include "search/SnippetSearch.h"
 
+#include <cstring>
+
 namespace SnippetSearch {
 
 namespace {
@@ -33,6 +35,13 @@ qsizetype plainCharacters(const QString& text) {
     return count;
 }
 
+// A byte search: glibc's memmem skips through a text far faster than a loop over its characters.
+bool contains(const QByteArray& text, const QByteArray& word) {
+    if (word.isEmpty())
+        return true;
+    return memmem(text.constData(), size_t(text.size()), word.constData(), size_t(word.size())) != nullptr;
+}
+
 } // namespace
 
 QString fold(const QString& text) {
@@ -60,29 +69,68 @@ void Filter::setEntries(const QList<Entry>& entries) {
     m_names.reserve(entries.size());
     m_texts.reserve(entries.size());
     for (const Entry& entry : entries) {
-        m_names.append(fold(entry.name));
-        m_texts.append(fold(entry.text));
+        m_names.append(fold(entry.name).toUtf8());
+        m_texts.append(fold(entry.text).toUtf8());
     }
+}
+
+void Filter::setEntry(qsizetype i, const Entry& entry) {
+    if (i == m_names.size()) {
+        m_names.append(fold(entry.name).toUtf8());
+        m_texts.append(fold(entry.text).toUtf8());
+        return;
+    }
+    m_names[i] = fold(entry.name).toUtf8();
+    m_texts[i] = fold(entry.text).toUtf8();
 }
 
 QStringList Filter::queryWords(const QString& query) {
     return fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-bool Filter::matches(qsizetype i, const QStringList& words) const {
+QList<QByteArray> Filter::wordBytes(const QStringList& words) {
+    QList<QByteArray> bytes;
+    bytes.reserve(words.size());
     for (const QString& word : words)
-        if (!m_names.at(i).contains(word) && !m_texts.at(i).contains(word))
+        bytes.append(word.toUtf8());
+    return bytes;
+}
+
+bool Filter::matches(qsizetype i, const QList<QByteArray>& words) const {
+    const QByteArray& name = m_names.at(i);
+    const QByteArray& text = m_texts.at(i);
+    for (const QByteArray& word : words)
+        if (!contains(name, word) && !contains(text, word))
+            return false;
+    return true;
+}
+
+bool Filter::nameMatches(const QString& name, const QList<QByteArray>& words) {
+    const QByteArray folded = fold(name).toUtf8();
+    for (const QByteArray& word : words)
+        if (!contains(folded, word))
             return false;
     return true;
 }
 
 QList<qsizetype> Filter::matching(const QString& query) const {
-    const QStringList words = queryWords(query);
+    const QList<QByteArray> words = wordBytes(queryWords(query));
     QList<qsizetype> found;
     for (qsizetype i = 0; i < m_names.size(); ++i)
         if (matches(i, words))
             found.append(i);
     return found;
+}
+
+bool narrows(const QList<QByteArray>& narrower, const QList<QByteArray>& wider) {
+    for (const QByteArray& word : wider) {
+        bool within = false;
+        for (const QByteArray& longer : narrower)
+            within = within || contains(longer, word);
+        if (!within)
+            return false;
+    }
+    return true;
 }
 
 NameMatch resolveName(const QStringList& names, const QString& wanted) {

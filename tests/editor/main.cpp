@@ -5,11 +5,13 @@ int runPlacementTests(int argc, char** argv);
 int runSaveValueTests(int argc, char** argv);
 int runItemStoreTests(int argc, char** argv);
 int runModelTests(int argc, char** argv);
+int runFilterProxyTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
-    for (auto run : {runCatalogTests, runPlacementTests, runSaveValueTests, runItemStoreTests, runModelTests})
+    for (auto run :
+         {runCatalogTests, runPlacementTests, runSaveValueTests, runItemStoreTests, runModelTests, runFilterProxyTests})
         failures += run(argc, argv);
     return failures;
 }
