@@ -5,11 +5,9 @@
 #include "platform/Platform.h"
 #include "store/CopyIniLayout.h"
 #include "store/IniFile.h"
-#include "texttools/ClipboardCommands.h"
-#include "texttools/EditorText.h"
+#include "texttools/ClipboardPayload.h"
+#include "texttools/ClipboardWriter.h"
 #include "texttools/EnDeCrypt.h"
-
-#include <QTextEdit>
 
 #include <algorithm>
 #include <exception>
@@ -62,15 +60,9 @@ QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
     return entries;
 }
 
-void copy(const Item& item) {
-    if (item.image) {
-        copyPicture(item.text);
-        return;
-    }
-    // The same path as Copy All on the item on screen, so both formats come out alike.
-    QTextEdit editor;
-    EditorText::setText(&editor, item.text);
-    copyAll(&editor);
+void copy(const Item& item, const QFont& baseFont) {
+    // The same payload as Copy All of the item on screen, on the same base font.
+    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(item.text) : CopyPayload::ofText(item.text, baseFont));
 }
 
 } // namespace Snippets
