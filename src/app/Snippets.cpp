@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "store/CopyIniLayout.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
 #include "texttools/ClipboardPayload.h"
 #include "texttools/ClipboardWriter.h"
@@ -31,8 +32,8 @@ QList<Item> shortcuts(const IniFile& store) {
 QList<Item> reminders(const IniFile& store) {
     QStringList names;
     try {
-        for (const Catalog::ReminderRow& row :
-             Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now()))
+        for (const Catalog::ReminderRow& row : Catalog::orderReminders(
+                 store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), nullptr, DueFormat::of(store)))
             names.append(row.name);
     } catch (const std::exception&) {
         // The window refuses such a file with a message; a search still lists what is there.
