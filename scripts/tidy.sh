@@ -19,7 +19,7 @@ later=(src/app src/editor src/sync src/reminders src/wayland
 checked() {
   local file=$1 prefix
   for prefix in "${later[@]}"; do
-    case "$file" in "$prefix"/* | "$prefix".*) return 1 ;; esac
+    case "$file" in "$prefix"*) return 1 ;; esac # a folder, or every file whose name starts so
   done
   return 0
 }
