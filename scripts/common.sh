@@ -26,6 +26,16 @@ snipdock_build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# snipdock_start_services: the loopback PostgreSQL for the database update-source tests, unless a
+# caller has started it already; removed again when the script exits.
+snipdock_start_services() {
+  [ -n "${SNIPDOCK_PG_PORT:-}" ] && return 0
+  local services
+  services=$("$SNIPDOCK_ROOT/scripts/test-services.sh" start)
+  eval "$services"
+  trap '"$SNIPDOCK_ROOT/scripts/test-services.sh" stop' EXIT
+}
+
 # snipdock_report_skips <build dir>: after a ctest run there, prints how many cases skipped (with
 # their reasons) and which tests ran a second attempt. CTest's own summary shows neither.
 snipdock_report_skips() {

@@ -11,6 +11,7 @@ snipdock_configure asan
 cmake --build --preset asan --parallel "$(nproc)"
 built=$(date +%s)
 
+snipdock_start_services
 status=0
 ctest --preset asan || status=$?
 end=$(date +%s)

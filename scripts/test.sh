@@ -16,10 +16,8 @@ scripts/tidy.sh build
 tidied=$(date +%s)
 echo "format check $((formatted - start)) s, build $((built - formatted)) s, clang-tidy $((tidied - built)) s"
 
-# Loopback PostgreSQL for the database update-source tests, removed again on exit.
-services=$(scripts/test-services.sh start)
-eval "$services"
-trap '"$SNIPDOCK_ROOT/scripts/test-services.sh" stop' EXIT
+# Loopback PostgreSQL for the database update-source tests (the sanitizer run uses it too).
+snipdock_start_services
 
 # Every test runs once; the one that may run a second attempt says so in its own properties
 # (sync_syncthing_e2e, see tests/sync/CMakeLists.txt).
