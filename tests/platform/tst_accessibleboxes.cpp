@@ -1,0 +1,146 @@
+#include "platform/AccessibleBoxes.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What a screen reader reads of a box: its value as text, the entries of its list and the one
+// marked selected there, and the typing field of an editable box.
+struct Heard {
+    QString name;
+    QString value;
+    QStringList entries;
+    QStringList selected;
+    QString typed;
+};
+
+Heard hear(QComboBox* box) {
+    Heard heard;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    if (face == nullptr || face->role() != QAccessible::ComboBox)
+        return heard;
+    heard.name = face->text(QAccessible::Name);
+    if (QAccessibleTextInterface* text = face->textInterface())
+        heard.value = text->text(0, text->characterCount());
+    QAccessibleInterface* list = face->childCount() > 0 ? face->child(0) : nullptr;
+    if (list != nullptr && list->role() == QAccessible::List) {
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* entry = list->child(i);
+            heard.entries << entry->text(QAccessible::Name);
+            if (entry->state().selected)
+                heard.selected << entry->text(QAccessible::Name);
+        }
+    }
+    if (face->childCount() > 1) {
+        QAccessibleInterface* field = face->child(1);
+        if (QAccessibleTextInterface* text = field != nullptr ? field->textInterface() : nullptr)
+            heard.typed = field->text(QAccessible::Name) + QStringLiteral(": ") + text->text(0, text->characterCount());
+    }
+    return heard;
+}
+
+} // namespace
+
+class AccessibleBoxesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aBoxIsHeardByItsNameWithItsValueAndEntries_data();
+    void aBoxIsHeardByItsNameWithItsValueAndEntries();
+    void theMenuActionOpensTheList();
+};
+
+void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries_data() {
+    using Change = std::function<void(QComboBox*)>;
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("fillFirst");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("typed");
+    const Change pickRed = [](QComboBox* box) { box->setCurrentIndex(2); };
+    // The window loads a box's value with its signals blocked.
+    const Change quietly = [](QComboBox* box) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(1);
+    };
+    const Change typeOff = [](QComboBox* box) { box->setEditText(QStringLiteral("13")); };
+    const QStringList red{QStringLiteral("Red")};
+    QTest::newRow("picked") << false << true << pickRed << "Red" << red << "";
+    QTest::newRow("named before it is filled") << false << false << pickRed << "Red" << red << "";
+    QTest::newRow("set with signals blocked") << false << true << quietly << "Navy" << QStringList{"Navy"} << "";
+    QTest::newRow("editable, picked") << true << true << pickRed << "Red" << red << "Colour: Red";
+    // A typed value that is no entry is the value; no entry is marked.
+    QTest::newRow("editable, typed") << true << true << typeOff << "13" << QStringList{} << "Colour: 13";
+}
+
+void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries() {
+    QFETCH(bool, editable);
+    QFETCH(bool, fillFirst);
+    QFETCH(std::function<void(QComboBox*)>, change);
+    QFETCH(QString, value);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, typed);
+    QWidget window;
+    auto* box = new QComboBox(&window);
+    box->setEditable(editable);
+    const QStringList entries{QStringLiteral("Default"), QStringLiteral("Navy"), QStringLiteral("Red")};
+    if (fillFirst)
+        box->addItems(entries);
+    AccessibleBoxes::name(box, QStringLiteral("Colour"));
+    if (!fillFirst)
+        box->addItems(entries);
+    window.show();
+
+    Heard heard = hear(box);
+    QCOMPARE(heard.name, QStringLiteral("Colour"));
+    QCOMPARE(heard.value, QStringLiteral("Default"));
+    QCOMPARE(heard.entries, entries);
+    QCOMPARE(heard.selected, QStringList{QStringLiteral("Default")});
+    QCOMPARE(heard.typed, editable ? QStringLiteral("Colour: Default") : QString());
+
+    change(box);
+    heard = hear(box);
+    QCOMPARE(heard.name, QStringLiteral("Colour"));
+    QCOMPARE(heard.value, value);
+    QCOMPARE(heard.entries, entries);
+    QCOMPARE(heard.selected, selected);
+    QCOMPARE(heard.typed, typed);
+}
+
+void AccessibleBoxesTest::theMenuActionOpensTheList() {
+    // The font box is one of Qt's own kinds of box: it is announced the same way.
+    QWidget window;
+    auto* box = new QFontComboBox(&window);
+    AccessibleBoxes::name(box, QStringLiteral("Font Name"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Heard heard = hear(box);
+    QCOMPARE(heard.name, QStringLiteral("Font Name"));
+    QCOMPARE(heard.entries.size(), box->count());
+    QVERIFY(heard.entries.contains(box->currentText()));
+    QCOMPARE(heard.selected, QStringList{box->currentText()});
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(face->state().expandable);
+    QVERIFY(!face->state().expanded);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(face->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!box->view()->isVisible());
+}
+
+QTEST_MAIN(AccessibleBoxesTest)
+#include "tst_accessibleboxes.moc"
