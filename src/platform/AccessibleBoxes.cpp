@@ -19,10 +19,10 @@ void markCurrentEntry(const QComboBox* box) {
     QItemSelectionModel* selection = view->selectionModel();
     if (selection == nullptr || view->isVisible())
         return;
-    const int row = box->currentIndex();
+    // An editable box's value is what is typed: the entry that reads so, if there is one.
+    const int row = box->isEditable() ? box->findText(box->currentText()) : box->currentIndex();
     const QModelIndex current = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
-    // A typed value that is no entry marks none.
-    if (!current.isValid() || (box->isEditable() && box->currentText() != box->itemText(row))) {
+    if (!current.isValid()) {
         if (selection->hasSelection())
             selection->clearSelection();
     } else if (selection->selectedIndexes() != QModelIndexList{current}) {
