@@ -1,5 +1,6 @@
 #include "app/QuickPicker.h"
 
+#include "platform/AccessibleRoles.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
 
@@ -20,6 +21,7 @@ QuickPicker::QuickPicker(QWidget* parent)
     setObjectName(QStringLiteral("QuickPicker"));
     setWindowTitle(QStringLiteral("Snipdock Quick Picker"));
     setAccessibleName(QStringLiteral("Quick Picker"));
+    AccessibleRoles::announceAs(this, QAccessible::Dialog);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);

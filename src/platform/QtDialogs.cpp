@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <array>
@@ -45,10 +46,35 @@ Dialogs::Answer answerOf(int button) {
     return Dialogs::Answer::None;
 }
 
+// The icon tells what kind of box it is; a screen reader says so by the icon's name.
+void nameIcon(QMessageBox& box) {
+    QString kind;
+    switch (box.icon()) {
+    case QMessageBox::Critical:
+        kind = QStringLiteral("Error");
+        break;
+    case QMessageBox::Question:
+        kind = QStringLiteral("Question");
+        break;
+    case QMessageBox::Information:
+        kind = QStringLiteral("Information");
+        break;
+    case QMessageBox::Warning:
+        kind = QStringLiteral("Warning");
+        break;
+    case QMessageBox::NoIcon:
+        return;
+    }
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            label->setAccessibleName(kind);
+}
+
 // A box shows what it quotes (a reminder's text, a file name, a server's message) as it is:
 // as rich text, markup in it would turn into live links of any scheme.
 Dialogs::Answer execPlain(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
+    nameIcon(box);
     return answerOf(box.exec());
 }
 

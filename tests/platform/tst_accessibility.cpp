@@ -1,11 +1,16 @@
 #include "platform/AccessibleBoxes.h"
+#include "platform/AccessibleRoles.h"
+#include "platform/QtDialogs.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <functional>
@@ -50,15 +55,17 @@ Heard hear(QComboBox* box) {
 
 } // namespace
 
-class AccessibleBoxesTest : public QObject {
+class AccessibilityTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void aBoxIsHeardByItsNameWithItsValueAndEntries_data();
     void aBoxIsHeardByItsNameWithItsValueAndEntries();
     void theMenuActionOpensTheList();
+    void aWindowIsAnnouncedInItsRoleByItsTitle();
+    void aMessageBoxIconIsNamedForItsKind();
 };
 
-void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries_data() {
+void AccessibilityTest::aBoxIsHeardByItsNameWithItsValueAndEntries_data() {
     using Change = std::function<void(QComboBox*)>;
     QTest::addColumn<bool>("editable");
     QTest::addColumn<bool>("fillFirst");
@@ -73,16 +80,19 @@ void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries_data() {
         box->setCurrentIndex(1);
     };
     const Change typeOff = [](QComboBox* box) { box->setEditText(QStringLiteral("13")); };
+    const Change typeEntry = [](QComboBox* box) { box->setEditText(QStringLiteral("Red")); };
     const QStringList red{QStringLiteral("Red")};
     QTest::newRow("picked") << false << true << pickRed << "Red" << red << "";
     QTest::newRow("named before it is filled") << false << false << pickRed << "Red" << red << "";
     QTest::newRow("set with signals blocked") << false << true << quietly << "Navy" << QStringList{"Navy"} << "";
     QTest::newRow("editable, picked") << true << true << pickRed << "Red" << red << "Colour: Red";
+    // What is typed is the value, and the entry that reads so is marked, whichever is current.
+    QTest::newRow("editable, an entry typed") << true << true << typeEntry << "Red" << red << "Colour: Red";
     // A typed value that is no entry is the value; no entry is marked.
     QTest::newRow("editable, typed") << true << true << typeOff << "13" << QStringList{} << "Colour: 13";
 }
 
-void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries() {
+void AccessibilityTest::aBoxIsHeardByItsNameWithItsValueAndEntries() {
     QFETCH(bool, editable);
     QFETCH(bool, fillFirst);
     QFETCH(std::function<void(QComboBox*)>, change);
@@ -116,7 +126,7 @@ void AccessibleBoxesTest::aBoxIsHeardByItsNameWithItsValueAndEntries() {
     QCOMPARE(heard.typed, typed);
 }
 
-void AccessibleBoxesTest::theMenuActionOpensTheList() {
+void AccessibilityTest::theMenuActionOpensTheList() {
     // The font box is one of Qt's own kinds of box: it is announced the same way.
     QWidget window;
     auto* box = new QFontComboBox(&window);
@@ -142,5 +152,49 @@ void AccessibleBoxesTest::theMenuActionOpensTheList() {
     QTRY_VERIFY(!box->view()->isVisible());
 }
 
-QTEST_MAIN(AccessibleBoxesTest)
-#include "tst_accessibleboxes.moc"
+void AccessibilityTest::aWindowIsAnnouncedInItsRoleByItsTitle() {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Settings"));
+    // Qt's interface made first (as showing the window makes it) gives way to the role.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Client);
+    AccessibleRoles::announceAs(&window, QAccessible::Window);
+    auto* line = new QFrame(&window);
+    AccessibleRoles::announceAs(line, QAccessible::Separator);
+    window.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(face->role(), QAccessible::Window);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Settings"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+    // Other widgets keep Qt's roles.
+    QCOMPARE(QAccessible::queryAccessibleInterface(new QLabel(QStringLiteral("x"), &window))->role(),
+             QAccessible::StaticText);
+}
+
+void AccessibilityTest::aMessageBoxIconIsNamedForItsKind() {
+    using Answer = Dialogs::Answer;
+    QtDialogs dialogs;
+    const QList<std::pair<std::function<void()>, QString>> boxes = {
+        {[&] { dialogs.showMessage(QStringLiteral("m")); }, QString()},
+        {[&] { dialogs.showError(QStringLiteral("m")); }, QStringLiteral("Error")},
+        {[&] { dialogs.ask(QStringLiteral("m"), Answer::Yes | Answer::No, Answer::No); }, QStringLiteral("Question")},
+        {[&] { dialogs.askInformation(QStringLiteral("m"), Answer::Yes | Answer::No, Answer::No); },
+         QStringLiteral("Information")},
+    };
+    for (const auto& [show, icon] : boxes) {
+        QStringList heard;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    heard << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            box->reject();
+        });
+        show();
+        QCOMPARE(heard, icon.isEmpty() ? QStringList{} : QStringList{icon});
+    }
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
