@@ -1,7 +1,10 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/AccessibleBoxes.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
@@ -86,6 +89,20 @@ Dialogs::Answer question(QMessageBox::Icon icon, const QString& text, Dialogs::A
         never->setText(QStringLiteral("Don't ask again"));
     return execPlain(box);
 }
+// Qt's own file dialog (where the desktop offers none) names its two drop-down boxes by the folder
+// and the filter they show; a screen reader says what they are for and reads those as the values.
+std::optional<QString> chosenFile(QFileDialog& dialog) {
+    const std::pair<const char*, QString> boxes[] = {
+        {"lookInCombo", QStringLiteral("Look in")},
+        {"fileTypeCombo", QStringLiteral("Files of type")},
+    };
+    for (const auto& [objectName, name] : boxes)
+        if (auto* box = dialog.findChild<QComboBox*>(QLatin1String(objectName)))
+            AccessibleBoxes::name(box, name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
 
 void QtDialogs::showMessage(const QString& text) {
@@ -108,10 +125,9 @@ Dialogs::Answer QtDialogs::askInformation(const QString& text, Answers buttons, 
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    QFileDialog dialog(parentWindow(), title, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::openPicture(const QString& title) {
@@ -123,10 +139,10 @@ std::optional<QString> QtDialogs::openPicture(const QString& title) {
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
-    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), title, start);
-    if (folder.isEmpty())
-        return std::nullopt;
-    return folder;
+    QFileDialog dialog(parentWindow(), title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::askText(const QString& title, const QString& label, const QString& initial) {

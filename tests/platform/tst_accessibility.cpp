@@ -1,15 +1,19 @@
 #include "platform/AccessibleBoxes.h"
 #include "platform/AccessibleRoles.h"
+#include "platform/FontDialog.h"
 #include "platform/QtDialogs.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontComboBox>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void theMenuActionOpensTheList();
     void aWindowIsAnnouncedInItsRoleByItsTitle();
     void aMessageBoxIconIsNamedForItsKind();
+    void qtsOwnDialogsNameTheirControls();
 };
 
 void AccessibilityTest::aBoxIsHeardByItsNameWithItsValueAndEntries_data() {
@@ -194,6 +199,47 @@ void AccessibilityTest::aMessageBoxIconIsNamedForItsKind() {
         show();
         QCOMPARE(heard, icon.isEmpty() ? QStringList{} : QStringList{icon});
     }
+}
+
+void AccessibilityTest::qtsOwnDialogsNameTheirControls() {
+    // What a screen reader hears of each field, list and box of the dialog that is open.
+    const auto heardInModal = [this](QStringList* heard) {
+        QTimer::singleShot(0, this, [heard] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr)
+                return;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (qobject_cast<QLineEdit*>(control) == nullptr && qobject_cast<QListView*>(control) == nullptr &&
+                    qobject_cast<QComboBox*>(control) == nullptr)
+                    continue;
+                if (qobject_cast<QComboBox*>(control->parentWidget()) != nullptr || !control->isVisible())
+                    continue; // a box's own typing field and list
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+                heard->append(QStringLiteral("%1 %2").arg(face->role()).arg(face->text(QAccessible::Name)));
+            }
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    };
+    const QString field = QString::number(QAccessible::EditableText);
+    const QString list = QString::number(QAccessible::List);
+    const QString box = QString::number(QAccessible::ComboBox);
+
+    QStringList heard;
+    heardInModal(&heard);
+    QtFontDialog fonts;
+    QCOMPARE(fonts.chooseFont(QFont(QStringLiteral("Sans Serif"), 18)), std::nullopt);
+    QStringList named = QStringList{box + " Writing System", field + " Font", field + " Font style", field + " Sample",
+                                    field + " Size",         list + " Font",  list + " Font style",  list + " Size"};
+    heard.sort();
+    named.sort();
+    QCOMPARE(heard, named);
+
+    heard.clear();
+    heardInModal(&heard);
+    QtDialogs dialogs;
+    QCOMPARE(dialogs.openFile(QStringLiteral("Open"), QStringLiteral("All (*.png);;Bitmaps (*.bmp)")), std::nullopt);
+    for (const QString& name : {box + " Look in", box + " Files of type"})
+        QVERIFY2(heard.contains(name), qPrintable(heard.join(u',')));
 }
 
 QTEST_MAIN(AccessibilityTest)
