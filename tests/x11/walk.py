@@ -31,7 +31,7 @@ TITLE = "Copy To Clipboard Shortcuts"
 # are not read (layout, scroll bars, the rows of a list, which are its entries).
 TEXT_ROLES = ("text", "entry", "password text", "spin button")
 STATE_ROLES = ("check box", "radio button", "toggle button")
-LIST_ROLES = ("list", "list box")
+LIST_ROLES = ("list", "list box", "tree", "tree table", "table")
 NO_VALUE_ROLES = ("push button", "menu button", "image")
 READ_ROLES = TEXT_ROLES + STATE_ROLES + LIST_ROLES + NO_VALUE_ROLES + ("combo box", "label", "panel")
 
@@ -253,6 +253,10 @@ class Walk:
                 continue
         raise Failure("the row %r does not take the click" % name)
 
+    def back_to(self, window):
+        """Waits for the window to be the active one again, once a dialog over it has closed."""
+        wait_for(lambda: window.getState().contains(self.pyatspi.STATE_ACTIVE), 10, "%r active again" % window.name)
+
     def activate(self, title):
         """Brings the window of that title to the front, as the window manager's window list does."""
         found = self.display.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title)]).split()
@@ -310,6 +314,16 @@ def offers_first_suggestion(rows):
     return []
 
 
+def fields_follow_their_lists(rows):
+    """Each of the font dialog's fields shows the entry its list marks."""
+    problems = []
+    for name in ("Font", "Font style", "Size"):
+        field, entries = rows.get(("text", name)), rows.get(("list", name))
+        if field is not None and entries is not None and [field.value] != entries.selected:
+            problems.append("the field %r reads %r, its list marks %r" % (name, field.value, entries.selected))
+    return problems
+
+
 def main_window_and_boxes(walker, main):
     pyatspi = walker.pyatspi
     walker.check("Main window, Read Only Mode", main, [
@@ -320,12 +334,40 @@ def main_window_and_boxes(walker, main):
         ("text", "Item Text", ""),
     ], complete=False)
 
+    # The Font button's dialog (Qt's own, its controls named by the program).
+    walker.click(find(pyatspi, main, "push button", "Font"))
+    dialog = walker.window("dialog", "Select Font")
+    walker.check("Font dialog", dialog, [
+        ("text", "Font", re.compile(".+")),
+        ("list", "Font", re.compile(".+"), ANY_ENTRIES),
+        ("label", "Font", "Font"),
+        ("text", "Font style", re.compile(".+")),
+        ("list", "Font style", re.compile(".+"), ANY_ENTRIES),
+        ("label", "Font style", "Font style"),
+        ("text", "Size", "18"),
+        ("list", "Size", "18", Including("8", "18", "72")),
+        ("label", "Size", "Size"),
+        ("panel", "Effects", "Effects"),
+        ("check box", "Strikeout", "not checked"),
+        ("check box", "Underline", "not checked"),
+        ("panel", "Sample", "Sample"),
+        ("text", "Sample", "AaBbYyZz"),
+        ("combo box", "Writing System", "Any", Including("Any", "Latin", "Greek")),
+        ("label", "Writing System", "Writing System"),
+        ("push button", "OK", NO_VALUE),
+        ("push button", "Cancel", NO_VALUE),
+    ], then=fields_follow_their_lists)
+    walker.changes("Font dialog", find(pyatspi, dialog, "combo box", "Writing System"), ["Down"], "Latin", ["Latin"])
+    press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
+    walker.back_to(main)
+
     # A refused command: spell check outside Edit Mode says so in a plain box.
     walker.click(find(pyatspi, main, "push button", "Spell Check"))
     box = walker.window("alert", "Snipdock")
     walker.check("Message box (refused command)", box,
                  message_box(None, "Can only use spell check in Edit Mode", ["OK"]))
     press(pyatspi, walker.control(box, "push button", "OK"))
+    walker.back_to(main)
 
     walker.select(main, "Misspelt")
     press(pyatspi, find(pyatspi, main, "push button", "Edit"))
@@ -366,7 +408,7 @@ def spell_check(walker, main):
         ("push button", "Close", NO_VALUE),
     ])
     press(pyatspi, find(pyatspi, checker, "push button", "Close"))
-    time.sleep(0.5)
+    walker.back_to(main)
     press(pyatspi, walker.control(main, "push button", "Cancel"))
 
 
@@ -394,7 +436,7 @@ def recurrence_and_questions(walker, main):
         walker.problems.append("Recurrence dialog: Monday does not read as checked once ticked")
     walker.readings.append(("Recurrence dialog, after ticking Monday", [read(pyatspi, monday)[0]]))
     press(pyatspi, walker.control(dialog, "push button", "Cancel"))
-    time.sleep(0.5)
+    walker.back_to(main)
 
     # Closing the window during an edit asks first (the window manager's close, Alt+F4).
     walker.keys("alt+F4")
@@ -402,7 +444,7 @@ def recurrence_and_questions(walker, main):
     walker.check("Message box (question under the information icon)", box,
                  message_box("Information", "Exit without Saving?", ["Yes", "No"]))
     press(pyatspi, walker.control(box, "push button", "No"))
-    time.sleep(0.5)
+    walker.back_to(main)
     press(pyatspi, walker.control(main, "push button", "Cancel"))
 
     # A new shortcut under a name that is taken: Save asks before it replaces the other.
@@ -419,7 +461,7 @@ def recurrence_and_questions(walker, main):
     walker.check("Message box (question)", box,
                  message_box("Question", "An item named 'Greeting' exists. Replace it?", ["Yes", "No"]))
     press(pyatspi, walker.control(box, "push button", "No"))
-    time.sleep(0.5)
+    walker.back_to(main)
     press(pyatspi, walker.control(main, "push button", "Cancel"))
 
 
@@ -481,6 +523,27 @@ def alerts(walker):
                    "dapCustom", ["dapCustom"])
     walker.changes("Alert settings window", find(pyatspi, settings, "combo box", "Style"), ["Down"],
                    "asCenterGrow", ["asCenterGrow"])
+
+    # The picture's file dialog (Qt's own where the desktop offers none).
+    walker.click(find(pyatspi, settings, "push button", "Browse..."))
+    dialog = walker.window("dialog", "Open")
+    walker.check("File dialog", dialog, [
+        ("label", "Look in:", "Look in:"),
+        ("combo box", "Look in", re.compile("/.*"), ANY_ENTRIES),
+    ] + [("push button", button, NO_VALUE) for button in (
+        "Back", "Forward", "Parent Directory", "Create New Folder", "List View", "Detail View")] + [
+        ("tree", "Files", re.compile(".*"), ANY_ENTRIES),
+        ("list", "Sidebar", re.compile(".*"), ANY_ENTRIES),
+        ("label", "File name:", "File name:"),
+        ("text", "File name:", ""),
+        ("push button", "Open", NO_VALUE),
+        ("push button", "Cancel", NO_VALUE),
+        ("label", "Files of type:", "Files of type:"),
+        ("combo box", "Files of type", re.compile(r"All \(.*\.jpg.*\)"), Including("Bitmaps (*.bmp)")),
+    ])
+    walker.changes("File dialog", find(pyatspi, dialog, "combo box", "Files of type"), ["Down"],
+                   "JPEG Image File (*.jpg)", ["JPEG Image File (*.jpg)"])
+    press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
 
 
 def main():
