@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility import Bus, find, press, showing, walk  # noqa: E402
+from accessibility import Bus, find, press, showing, stop, walk  # noqa: E402
 from placement import Display, Failure, check, wait_for  # noqa: E402
 
 TITLE = "Copy To Clipboard Shortcuts"
@@ -253,6 +253,13 @@ class Walk:
                 continue
         raise Failure("the row %r does not take the click" % name)
 
+    def answer(self, title, table, button, window, seconds=20):
+        """Reads the message box that shows, answers it with the button and waits for the window."""
+        box = self.window("alert", "Snipdock", seconds)
+        self.check(title, box, table)
+        press(self.pyatspi, self.control(box, "push button", button))
+        self.back_to(window)
+
     def back_to(self, window):
         """Waits for the window to be the active one again, once a dialog over it has closed."""
         wait_for(lambda: window.getState().contains(self.pyatspi.STATE_ACTIVE), 10, "%r active again" % window.name)
@@ -363,11 +370,8 @@ def main_window_and_boxes(walker, main):
 
     # A refused command: spell check outside Edit Mode says so in a plain box.
     walker.click(find(pyatspi, main, "push button", "Spell Check"))
-    box = walker.window("alert", "Snipdock")
-    walker.check("Message box (refused command)", box,
-                 message_box(None, "Can only use spell check in Edit Mode", ["OK"]))
-    press(pyatspi, walker.control(box, "push button", "OK"))
-    walker.back_to(main)
+    walker.answer("Message box (refused command)", message_box(None, "Can only use spell check in Edit Mode", ["OK"]),
+                  "OK", main)
 
     walker.select(main, "Misspelt")
     press(pyatspi, find(pyatspi, main, "push button", "Edit"))
@@ -440,11 +444,8 @@ def recurrence_and_questions(walker, main):
 
     # Closing the window during an edit asks first (the window manager's close, Alt+F4).
     walker.keys("alt+F4")
-    box = walker.window("alert", "Snipdock")
-    walker.check("Message box (question under the information icon)", box,
-                 message_box("Information", "Exit without Saving?", ["Yes", "No"]))
-    press(pyatspi, walker.control(box, "push button", "No"))
-    walker.back_to(main)
+    walker.answer("Message box (question under the information icon)",
+                  message_box("Information", "Exit without Saving?", ["Yes", "No"]), "No", main)
     press(pyatspi, walker.control(main, "push button", "Cancel"))
 
     # A new shortcut under a name that is taken: Save asks before it replaces the other.
@@ -457,11 +458,8 @@ def recurrence_and_questions(walker, main):
     wait_for(lambda: name.getState().contains(pyatspi.STATE_EDITABLE), 5, "the name field to take typing")
     name.queryEditableText().setTextContents("Greeting")
     walker.click(find(pyatspi, main, "push button", "Save"))
-    box = walker.window("alert", "Snipdock")
-    walker.check("Message box (question)", box,
-                 message_box("Question", "An item named 'Greeting' exists. Replace it?", ["Yes", "No"]))
-    press(pyatspi, walker.control(box, "push button", "No"))
-    walker.back_to(main)
+    walker.answer("Message box (question)",
+                  message_box("Question", "An item named 'Greeting' exists. Replace it?", ["Yes", "No"]), "No", main)
     press(pyatspi, walker.control(main, "push button", "Cancel"))
 
 
@@ -593,10 +591,9 @@ def main():
             with open(copy_ini, "w", encoding="utf-8") as file:
                 file.write("\n".join(lines))
             program = start()
-            box = walker.window("alert", "Snipdock", 30)
-            walker.check("Error box", box, message_box(
-                "Error", "'not a date' is not a valid date and time\nReminder: Broken", ["OK"]))
-            press(pyatspi, walker.control(box, "push button", "OK"))
+            walker.answer("Error box", message_box(
+                "Error", "'not a date' is not a valid date and time\nReminder: Broken", ["OK"]), "OK",
+                walker.window("frame", TITLE, 30), 30)
 
         walker.print_table()
         for problem in walker.problems:
@@ -608,12 +605,7 @@ def main():
         print("FAIL:", failure)
         return 1
     finally:
-        if program is not None:
-            program.kill()
-            program.wait()
-        if bus is not None:
-            bus.close()
-        display.close()
+        stop(program, bus, display)
     print("PASS")
     return 0
 
