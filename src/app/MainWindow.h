@@ -91,6 +91,8 @@ public:
     QLineEdit* searchField() const { return m_searchField; }
     // The setting "Hide after copying": a copy from a list row sends the window away.
     static inline const QString HideAfterCopyingKey = QStringLiteral("HideAfterCopying");
+    // The base font of every copy, from the window or from outside it: the item editor's.
+    QFont copyFont() const;
 
     // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
     // The window's own commands run on the named reminder. Each returns why it was refused or

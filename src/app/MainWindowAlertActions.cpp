@@ -50,7 +50,7 @@ QString MainWindow::snoozeReminder(const QString& name, NextOccurrence::Snooze p
     const auto onScreen = [this, period] { snoozeFor(period); };
     const auto aside = [period](ItemEditor& editor) {
         const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
-        return editor.snooze(Editor::Inputs{}, DateTimeText::defaultForm(until), until);
+        return editor.snooze(Editor::Inputs{}, DateTimeText::defaultForm(until, editor.selection().dueFormat), until);
     };
     return actOnReminder(name, onScreen, aside);
 }

@@ -15,6 +15,7 @@
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
 #include "sync/ItemMerge.h"
 #include "texttools/EditorText.h"
@@ -59,8 +60,9 @@ QStringList memoLines(const QPlainTextEdit* memo) {
     return lines;
 }
 
-SaveValue::Inputs saveInputs(const Editor::ItemWrite& item) {
+SaveValue::Inputs saveInputs(const Editor::ItemWrite& item, const DateTimeText::Format& dueFormat) {
     SaveValue::Inputs in;
+    in.dueFormat = dueFormat;
     in.name = item.key;
     in.editorText = item.text;
     in.expireChecked = item.expireChecked;
@@ -140,8 +142,9 @@ ItemEditor::StoredItem MainWindow::storedItem(const ItemEditor::Row& row, bool p
     item.kind = fields.kind;
     item.day = fields.day;
     item.rest = fields.rest;
+    item.dueFormat = DueFormat::of(store);
     if (parseDue)
-        item.dueValue = DateTimeText::parse(fields.due);
+        item.dueValue = DateTimeText::wallValue(DateTimeText::parseWallClock(fields.due, item.dueFormat));
     return item;
 }
 
@@ -153,11 +156,14 @@ bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::op
     std::vector<std::optional<SaveValue::Result>> values;
     QStringList adminLines;
     std::optional<int> deleted;
+    std::optional<DateTimeText::Format> dueFormat;
     for (const Editor::StoreOp& op : ops) {
         values.emplace_back();
         switch (op.kind) {
         case Kind::WriteItem:
-            values.back() = SaveValue::compose(saveInputs(op.item));
+            if (!dueFormat)
+                dueFormat = DueFormat::of(IniFile(AppDir::copyIni()));
+            values.back() = SaveValue::compose(saveInputs(op.item, *dueFormat));
             break;
         case Kind::CountDeletion: {
             const IniFile store(AppDir::copyIni());
@@ -191,8 +197,10 @@ bool MainWindow::writeStore(const QList<ItemEditor::StoreOp>& ops, const std::op
             store.reset();
             continue;
         }
-        if (!store)
+        if (!store) {
             store.emplace(AppDir::copyIni());
+            DueFormat::recordIfMissing(*store);
+        }
         switch (op.kind) {
         case Kind::WriteItem: {
             const SaveValue::Result& value = *values.at(static_cast<size_t>(i));
@@ -288,7 +296,9 @@ void MainWindow::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) 
             store.emplace(AppDir::copyIni());
         bool due = true;
         try {
-            due = now >= DateTimeText::parse(Catalog::reminderFields(*store, op.item.key).due);
+            due = DateTimeText::reached(
+                DateTimeText::parseWallClock(Catalog::reminderFields(*store, op.item.key).due, DueFormat::of(*store)),
+                DateTimeText::latestReading(now));
         } catch (const InvalidDateTimeError&) {
         }
         for (QListWidgetItem* row : found)
@@ -378,8 +388,8 @@ void MainWindow::applyLook() {
     const Editor::State& state = m_editor.state();
     const bool dueLine = look.itemView && !m_editor.editMode() && state.onScreen.list == Editor::List::Reminder;
     if (dueLine)
-        m_dueLine->setText(
-            DueSummary::text(state.sel.reminderDue, state.sel.recurKind, state.sel.recurDay, state.sel.recurRest));
+        m_dueLine->setText(DueSummary::text(state.sel.reminderDue, state.sel.recurKind, state.sel.recurDay,
+                                            state.sel.recurRest, state.sel.dueFormat));
     m_dueLine->setVisible(dueLine);
     m_dueRow->setVisible(look.dueRows);
     m_recurrenceRow->setVisible(look.dueRows);

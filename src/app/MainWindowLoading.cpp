@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
 #include "texttools/Formatting.h"
 
@@ -233,8 +234,8 @@ void MainWindow::appendReminderRow(const QString& name, bool due) {
 }
 
 void MainWindow::fillReminderList(const IniFile& store, QList<Catalog::UnreadableReminder>* unreadable) {
-    const QList<Catalog::ReminderRow> reminders =
-        Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), unreadable);
+    const QList<Catalog::ReminderRow> reminders = Catalog::orderReminders(
+        store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), unreadable, DueFormat::of(store));
     m_reminderList->setUpdatesEnabled(false);
     m_reminderList->clear();
     for (const Catalog::ReminderRow& row : reminders)

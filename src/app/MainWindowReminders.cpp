@@ -23,7 +23,9 @@ void MainWindow::checkDue() {
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
     const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
     // Only a stored reminder on screen is put off; anything else is left alone.
-    runKeepingOutsideVersion([&] { return m_editor.snooze(editorInputs(), DateTimeText::defaultForm(until), until); });
+    const DateTimeText::Format dueFormat = m_editor.state().sel.dueFormat;
+    runKeepingOutsideVersion(
+        [&] { return m_editor.snooze(editorInputs(), DateTimeText::defaultForm(until, dueFormat), until); });
 }
 
 void MainWindow::deleteItem() {
@@ -43,7 +45,8 @@ void MainWindow::deleteSeries() {
 }
 
 ItemEditor::Occurrence MainWindow::occurrenceOf(const ItemEditor::SelectionFields& sel) {
-    const NextOccurrence::Step next = NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest);
+    const NextOccurrence::Step next =
+        NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest, sel.dueFormat);
     ItemEditor::Occurrence step;
     switch (next.action) {
     case NextOccurrence::Action::Delete:

@@ -30,6 +30,10 @@ void MainWindow::copyAllText() {
     copyAll(m_textEdit, m_textPane->isHidden() ? EditorText::text(m_textEdit) : QString());
 }
 
+QFont MainWindow::copyFont() const {
+    return copyBaseFont(m_textEdit);
+}
+
 void MainWindow::copySelectedText() {
     copySelected(m_textEdit);
 }

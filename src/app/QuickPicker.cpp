@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,7 +138,7 @@ void QuickPicker::pick() {
         return;
     const Snippets::Item& item = m_items.at(m_shown.at(row));
     try {
-        Snippets::copy(item);
+        Snippets::copy(item, m_copyFont);
     } catch (const std::exception& error) {
         // The picker stays up and says why: a dialog would hide behind it or steal the focus back.
         m_status->setText(QString::fromUtf8(error.what()));
@@ -195,8 +196,14 @@ void QuickPicker::changeEvent(QEvent* event) {
         return;
     // Clicking elsewhere puts the picker away, as a menu goes; only once it had the focus, since
     // a desktop may take a moment to hand it over.
-    if (isActiveWindow())
+    if (isActiveWindow()) {
         m_wasActive = true;
-    else if (m_wasActive)
-        dismiss();
+    } else if (m_wasActive) {
+        // Only a loss that lasts: a Wayland compositor takes the keyboard away for a moment when
+        // another keyboard (a virtual one) joins the seat.
+        QTimer::singleShot(250, this, [this] {
+            if (m_wasActive && !isActiveWindow())
+                dismiss();
+        });
+    }
 }

@@ -18,6 +18,8 @@ public:
 
     // Reads the shortcuts from copy.ini, empties the query and comes up with the keyboard focus.
     void open();
+    // The base font a pick's text carries (the main window's, so every copy path gives the same).
+    void setCopyFont(const QFont& font) { m_copyFont = font; }
     QLineEdit* queryField() const { return m_query; }
     QListWidget* resultList() const { return m_results; }
 
@@ -47,4 +49,5 @@ private:
     SnippetSearch::Filter m_filter;
     QList<qsizetype> m_shown; // the items of the result rows
     bool m_wasActive = false;
+    QFont m_copyFont;
 };

@@ -4,12 +4,11 @@
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "store/CopyIniLayout.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
-#include "texttools/ClipboardCommands.h"
-#include "texttools/EditorText.h"
+#include "texttools/ClipboardPayload.h"
+#include "texttools/ClipboardWriter.h"
 #include "texttools/EnDeCrypt.h"
-
-#include <QTextEdit>
 
 #include <algorithm>
 #include <exception>
@@ -33,8 +32,8 @@ QList<Item> shortcuts(const IniFile& store) {
 QList<Item> reminders(const IniFile& store) {
     QStringList names;
     try {
-        for (const Catalog::ReminderRow& row :
-             Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now()))
+        for (const Catalog::ReminderRow& row : Catalog::orderReminders(
+                 store.sectionLines(CopyIni::ReminderSection), Platform::clock().now(), nullptr, DueFormat::of(store)))
             names.append(row.name);
     } catch (const std::exception&) {
         // The window refuses such a file with a message; a search still lists what is there.
@@ -62,15 +61,9 @@ QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
     return entries;
 }
 
-void copy(const Item& item) {
-    if (item.image) {
-        copyPicture(item.text);
-        return;
-    }
-    // The same path as Copy All on the item on screen, so both formats come out alike.
-    QTextEdit editor;
-    EditorText::setText(&editor, item.text);
-    copyAll(&editor);
+void copy(const Item& item, const QFont& baseFont) {
+    // The same payload as Copy All of the item on screen, on the same base font.
+    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(item.text) : CopyPayload::ofText(item.text, baseFont));
 }
 
 } // namespace Snippets

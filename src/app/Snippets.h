@@ -2,6 +2,7 @@
 
 #include "search/SnippetSearch.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,9 @@ QList<Item> reminders(const IniFile& store);
 SnippetSearch::Entry searchEntry(const Item& item);
 QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items);
 
-// Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text, or the
-// picture. Throws PictureError (clipboard untouched) for a picture that cannot be read.
-void copy(const Item& item);
+// Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text on that base
+// font (the editor's), or the picture. Throws PictureError (clipboard untouched) for a picture
+// that cannot be read, ClipboardRefused when the desktop's clipboard did not take it.
+void copy(const Item& item, const QFont& baseFont);
 
 } // namespace Snippets

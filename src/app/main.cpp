@@ -19,12 +19,16 @@
 #include "platform/Guard.h"
 #include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
+#include "texttools/ClipboardWriter.h"
 #include "updater/AutoUpdater.h"
 #include "updater/SingleInstance.h"
+#include "wayland/WaylandClipboard.h"
+#include "wayland/WaylandDesktop.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -154,6 +158,18 @@ int main(int argc, char* argv[]) {
 
     // The quick picker, its key and the command line's requests through the instance socket.
     QuickAccess quickAccess(mainWindow);
+    // On a Wayland desktop (natively or through XWayland) a connection of its own to the
+    // compositor: typing a pick where the user was, and on a native session the clipboard through
+    // data-control, which needs no focus.
+    const std::unique_ptr<WaylandDesktop> wayland = WaylandDesktop::connect();
+    std::unique_ptr<WaylandClipboard> waylandClipboard;
+    if (wayland != nullptr && wayland->offersClipboard() &&
+        QGuiApplication::platformName() == QLatin1String("wayland")) {
+        waylandClipboard = std::make_unique<WaylandClipboard>(*wayland);
+        ClipboardWriter::setBackend(waylandClipboard.get());
+    }
+    const auto noBackend = qScopeGuard([] { ClipboardWriter::setBackend(nullptr); });
+    quickAccess.setWayland(wayland.get());
     if (SingleInstanceGuard* guard = SingleInstanceGuard::current())
         guard->setRequestHandler([&](const QByteArray& request) { return quickAccess.serve(request); });
     quickAccess.applyStoredKey();

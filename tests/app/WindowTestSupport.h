@@ -62,6 +62,15 @@ inline void select(ListBox* list, const QString& name) {
     QCOMPARE(selectedText(list), name);
 }
 
+// Copies a row in one action, as the user does: a click on it, then a double click.
+inline void doubleClickRow(ListBox* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
 // Base of the window test classes: their init() calls startFixture() and their cleanup()
 // endFixture(), so each test function runs on its own data folder with fresh seams.
 class WindowTest : public QObject {

@@ -144,7 +144,7 @@ private Q_SLOTS:
         // Done: the next occurrence (the weekly list rotated), or, one-off, gone; the lists are
         // loaded again in due-text order.
         QTest::addRow("Call done") << "Call" << int(Act::Done) << QString() << QStringList{"Gym", "Rent", "Tax", "Zoo"};
-        QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/9/2026 9:00:00 AM~Daily~Wednesday~Monday~"
+        QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/4/2026 9:00:00 AM~Daily~Wednesday~Monday~"
                                   << QStringList{"Call", "Rent", "Tax", "Gym", "Zoo"};
         QTest::addRow("Rent done") << "Rent" << int(Act::Done) << "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"
                                    << QStringList{"Call", "Gym", "Tax", "Zoo", "Rent"};

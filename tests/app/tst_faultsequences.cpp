@@ -200,7 +200,7 @@ private Q_SLOTS:
             << none << false;
         QTest::newRow("4b right-click another reminder, Delete Occurrence")
             << "" << QStringList{"reminder:Weekly", "rightclick:Call", "delete", "occurrence"} << kShortcuts
-            << QStringList{kReminders.at(0), "Weekly=Gym~3/9/2026 7:00:00 AM~Daily~Friday~Monday~"} << none << none
+            << QStringList{kReminders.at(0), "Weekly=Gym~3/6/2026 7:00:00 AM~Daily~Friday~Monday~"} << none << none
             << false;
         QTest::newRow("5 a box ticked in a cancelled edit, then a one-off reminder snoozed")
             << "" << QStringList{"addReminder", "yearly", "cancel", "reminder:Call", "snooze"} << kShortcuts

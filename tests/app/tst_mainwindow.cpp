@@ -80,7 +80,9 @@ private Q_SLOTS:
         const qsizetype shortcut = text.indexOf("[Shortcut]");
         QCOMPARE(user, 0);
         QVERIFY(placement > user && shortcut > placement);
-        QCOMPARE(text.count('['), 3);
+        // Then the file's date format, which the original program ignores.
+        QVERIFY(text.indexOf("[Snipdock]") > shortcut);
+        QCOMPARE(text.count('['), 4);
 
         const IniFile store(copyIni());
         QCOMPARE(store.readString("User", "Username"), Placement::loggedOnUser());

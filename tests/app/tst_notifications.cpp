@@ -96,8 +96,9 @@ private Q_SLOTS:
         QCOMPARE(server.notifications().size(), 2);
         const NotificationServer::Notification call = server.notifications().first();
         QCOMPARE(call.summary, QStringLiteral("Call"));
-        // Markup in a reminder's text is shown as text.
-        QCOMPARE(call.body, QStringLiteral("Ring &lt;b&gt;Bob&lt;/b&gt; &amp; Ann"));
+        // Markup in a reminder's text is shown as text. Due before the program started, it was
+        // missed: the notification says since when it is due.
+        QCOMPARE(call.body, QStringLiteral("Ring &lt;b&gt;Bob&lt;/b&gt; &amp; Ann\ndue since Mon 2 Mar, 9:00 AM"));
         QCOMPARE(call.actions, (QStringList{"default", "Show Snipdock", "snooze-15m", "Snooze 15 Minutes", "snooze-1h",
                                             "Snooze 1 Hour", "snooze-1d", "Snooze 1 Day", "done", "Done"}));
         QCOMPARE(call.hints.value("urgency").toInt(), 2);
@@ -118,7 +119,8 @@ private Q_SLOTS:
         const uint call = *m_notifier->idOf(QStringLiteral("Call"));
         const uint gym = *m_notifier->idOf(QStringLiteral("Gym"));
         // Without body markup the text goes as it is.
-        QCOMPARE(server.notifications().first().body, QStringLiteral("Ring <b>Bob</b> & Ann"));
+        QCOMPARE(server.notifications().first().body,
+                 QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
 
         server.invoke(gym, DesktopNotifier::Snooze1HourKey);
         QTRY_COMPARE(reminder("Gym"), QStringLiteral("Go~3/2/2026 10:30:00 AM~Daily~Monday~Wednesday~"));
@@ -131,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(last(server).actions, (QStringList{"delete", "Delete", "keep", "Keep"}));
         QVERIFY(!reminder("Call").isEmpty());
         server.invoke(last(server).id, DesktopNotifier::KeepKey);
-        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann"));
+        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
         server.invoke(last(server).id, DesktopNotifier::DoneKey);
         QTRY_COMPARE(last(server).body, QStringLiteral("Delete this reminder?"));
         server.invoke(last(server).id, DesktopNotifier::DeleteKey);

@@ -233,23 +233,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("after"); // stored value after each Delete Occurrence
 
         const QString mwf = QStringLiteral("Week~%1~Daily~Monday~Wednesday~Friday~");
+        // Each chosen weekday in turn, the list turned to start with the new due's weekday.
         QTest::newRow("weekly MWF, en") << "en_US" << mwf << at(2026, 3, 2)
-                                        << QStringList{"Week~3/9/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~",
-                                                       "Week~3/11/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~",
-                                                       "Week~3/13/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~",
-                                                       "Week~3/16/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"};
+                                        << QStringList{"Week~3/4/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~",
+                                                       "Week~3/6/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~",
+                                                       "Week~3/9/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~",
+                                                       "Week~3/11/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"};
         QTest::newRow("weekly MWF, de") << "de_DE" << mwf << at(2026, 3, 2)
-                                        << QStringList{"Week~09.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~",
-                                                       "Week~11.03.2026 09:00:00~Daily~Friday~Monday~Wednesday~",
-                                                       "Week~13.03.2026 09:00:00~Daily~Monday~Wednesday~Friday~",
-                                                       "Week~16.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~"};
+                                        << QStringList{"Week~04.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~",
+                                                       "Week~06.03.2026 09:00:00~Daily~Friday~Monday~Wednesday~",
+                                                       "Week~09.03.2026 09:00:00~Daily~Monday~Wednesday~Friday~",
+                                                       "Week~11.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~"};
         QTest::newRow("Monday only") << "en_US"
                                      << "Week~%1~Daily~Monday~" << at(2026, 3, 2)
                                      << QStringList{"Week~3/9/2026 9:00:00 AM~Daily~Monday~",
                                                     "Week~3/16/2026 9:00:00 AM~Daily~Monday~"};
-        QTest::newRow("day field no weekday") << "en_US"
-                                              << "Week~%1~Daily~Someday~Friday~" << at(2026, 3, 2)
-                                              << QStringList{"Week~3/11/2026 9:00:00 AM~Daily~Someday~Friday~"};
+        QTest::newRow("day field no weekday, Friday in the list")
+            << "en_US"
+            << "Week~%1~Daily~Someday~Friday~" << at(2026, 3, 2)
+            << QStringList{"Week~3/6/2026 9:00:00 AM~Daily~Friday~Someday~"};
+        QTest::newRow("no weekday in the list") << "en_US"
+                                                << "Week~%1~Daily~Someday~Funday~" << at(2026, 3, 2)
+                                                << QStringList{"Week~3/11/2026 9:00:00 AM~Daily~Someday~Funday~"};
         QTest::newRow("monthly, en") << "en_US"
                                      << "Bills~%1~Monthly~~" << at(2025, 12, 15)
                                      << QStringList{"Bills~1/15/2026 9:00:00 AM~Monthly~~",
@@ -316,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/4/2026 2:30:00 PM~Daily~Monday~Friday~"));
         select(w->Reminder, "Week");
         w->DeleteOccurrence1->trigger();
-        QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/9/2026 2:30:00 PM~Daily~Friday~Monday~"));
+        QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/6/2026 2:30:00 PM~Daily~Friday~Monday~"));
     }
 
     void deleteOccurrenceWithAnUnreadableDueStopsBeforeWriting() {
