@@ -482,6 +482,8 @@ def alerts(walker):
     walker.check("Pop-up of a due reminder", popup, [
         ("label", "Dentist", "Dentist"),
         ("label", "Call the dentist", "Call the dentist"),
+        # Due long before the program ran: the pop-up says since when.
+        ("label", "due since Wed 1 Jan 2020, 09:00:00", "due since Wed 1 Jan 2020, 09:00:00"),
         ("image", "Image", NO_VALUE),
         ("push button", "Close", NO_VALUE),
         ("push button", "Snooze", NO_VALUE),
