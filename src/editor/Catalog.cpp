@@ -116,7 +116,7 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
             unreadable->append({entry.name, error.message()});
             continue;
         }
-        rows.append({entry.name, DateTimeText::reached(due, latest)});
+        rows.append({entry.name, DateTimeText::reached(due, latest), due.date, due.time});
     }
     return rows;
 }

@@ -22,6 +22,9 @@ QStringList orderShortcuts(const QStringList& sectionLines);
 struct ReminderRow {
     QString name;
     bool due = false; // due when the list was loaded: now is at or after its due time
+    // The due as the wall-clock time it names.
+    QDate dueDate;
+    QTime dueTime;
 };
 
 // A reminder left out of the list because its due text cannot be read.

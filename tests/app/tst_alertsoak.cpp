@@ -145,10 +145,8 @@ private Q_SLOTS:
 
         auto w = openWindow();
         w->Timer1->stop();
-        AlertPresenter presenter(m_dir->path());
-        ReminderAlertActions actions(*w);
-        w->setAlertPresenter(&presenter);
-        presenter.setActionTarget(&actions);
+        const ReminderAlerts wired(*w, m_dir->path());
+        AlertPresenter& presenter = wired.presenter();
 
         qint64 alerts = 0;
         qint64 snoozes = 0;

@@ -38,8 +38,9 @@ class NotificationTests : public WindowTest {
 
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<MainWindowTestAccess> m_window;
-    std::unique_ptr<AlertPresenter> m_presenter;
-    std::unique_ptr<ReminderAlertActions> m_actions;
+    // The alerts wired to the window as the program wires them.
+    std::unique_ptr<ReminderAlerts> m_alerts;
+    AlertPresenter* m_presenter = nullptr;
     std::unique_ptr<DesktopNotifier> m_notifier;
 
     QString reminder(const QString& name) const { return IniFile(copyIni()).readString("Reminder", name); }
@@ -50,11 +51,9 @@ class NotificationTests : public WindowTest {
         writeBytes(copyIni(), kStore);
         m_window = openWindow();
         m_window->Timer1->stop();
-        m_presenter = std::make_unique<AlertPresenter>(m_dir->path());
-        m_actions = std::make_unique<ReminderAlertActions>(*m_window);
+        m_alerts = std::make_unique<ReminderAlerts>(*m_window, m_dir->path());
+        m_presenter = &m_alerts->presenter();
         m_notifier = std::make_unique<DesktopNotifier>(m_bus->connect(QStringLiteral("snipdock")));
-        m_window->setAlertPresenter(m_presenter.get());
-        m_presenter->setActionTarget(m_actions.get());
         m_presenter->setNotifier(m_notifier.get());
         m_presenter->setNotificationsWanted(true);
     }
@@ -76,9 +75,9 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        m_presenter.reset();
+        m_presenter = nullptr;
+        m_alerts.reset();
         m_notifier.reset();
-        m_actions.reset();
         m_window.reset();
         m_bus.reset();
         endFixture();

@@ -28,17 +28,7 @@
 
 #include <memory>
 
-namespace {
-
-QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-const QString kHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                     "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                     "Memo_Visible=True\r\n");
-
-} // namespace
+namespace {} // namespace
 
 class ReminderTests : public WindowTest {
     Q_OBJECT
@@ -50,16 +40,7 @@ class ReminderTests : public WindowTest {
     // A copy.ini with these shortcut and reminder lines ("key=value"), then the window on it.
     std::unique_ptr<MainWindowTestAccess> openWith(const QStringList& shortcuts, const QStringList& reminders,
                                                    const QString& shortcutSection = {}) {
-        QString text = kHead;
-        if (!shortcutSection.isEmpty())
-            text += "[Shortcut]\r\n" + shortcutSection + "\r\n";
-        text += "[ShortcutItems]\r\n";
-        for (const QString& line : shortcuts)
-            text += line + "\r\n";
-        text += "[Reminder]\r\n";
-        for (const QString& line : reminders)
-            text += line + "\r\n";
-        writeBytes(copyIni(), text.toUtf8());
+        writeBytes(copyIni(), copyIniWith(shortcuts, reminders, shortcutSection).toUtf8());
         auto window = openWindow();
         // The tests tick the due check themselves.
         window->Timer1->stop();
@@ -439,7 +420,7 @@ private Q_SLOTS:
         select(shortcut ? w->Shortcut : w->Reminder, "Only");
         w->findChild<QAction*>(entry)->trigger();
         QVERIFY(m_platform->dialogs.errors().isEmpty());
-        QCOMPARE((shortcut ? w->Shortcut : w->Reminder)->count(), 0);
+        QCOMPARE(rows(shortcut ? w->Shortcut : w->Reminder).size(), 0);
         QVERIFY(!IniFile(copyIni()).hasKey(shortcut ? "ShortcutItems" : "Reminder", "Only"));
         QVERIFY(!w->editMode);
         QVERIFY(w->ShortcutName->text().isEmpty());
