@@ -5,6 +5,7 @@
 #include "app/PaneParts.h"
 #include "app/Pictures.h"
 #include "app/RowDelegates.h"
+#include "app/SearchTexts.h"
 #include "app/Snippets.h"
 #include "editor/ItemFilterProxy.h"
 #include "editor/ItemListModel.h"
@@ -85,6 +86,8 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
             [this](const QModelIndex& row) { Q_EMIT copyWanted(row.data().toString()); });
     for (QLabel* label : {m_shortcutsLabel, m_remindersLabel})
         label->installEventFilter(this);
+    m_texts = new SearchTexts(m_store, *m_shortcutList->filter(), *m_reminderList->filter(), this);
+    m_shortcutList->viewport()->installEventFilter(this);
     nameControls();
 }
 
@@ -288,20 +291,19 @@ void ListsPane::setShortcutsBlockHeight(int height) {
     setLeadingSize(m_listSplitter, height);
 }
 
-void ListsPane::refreshSearchTexts() {
-    const QString stamp = m_store.stamp();
-    if (stamp == m_textsStamp && !m_shortcutList->filter()->entriesStale() && !m_reminderList->filter()->entriesStale())
-        return;
-    const ItemStore::Snapshot store = m_store.read();
-    m_shortcutList->filter()->setEntries(Snippets::searchEntries(Snippets::shortcuts(store)));
-    m_reminderList->filter()->setEntries(Snippets::searchEntries(Snippets::reminders(store)));
-    m_textsStamp = stamp;
+void ListsPane::noteWritten(const ItemStore::Applied& applied) {
+    m_texts->noteWritten(applied);
+}
+
+void ListsPane::listsLoaded() {
+    m_textsAfterPaint = true;
+    m_shortcutList->viewport()->update();
 }
 
 void ListsPane::applySearch() {
     const QString query = m_searchField->text();
     if (!query.trimmed().isEmpty())
-        refreshSearchTexts();
+        m_texts->ensureCurrent();
     // The selected row is the item on screen: it stays in sight, so the selection and the item
     // view never part.
     for (ListBox* box : {m_shortcutList, m_reminderList})
@@ -342,6 +344,11 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
 }
 
 bool ListsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_textsAfterPaint && watched == m_shortcutList->viewport()) {
+        // After this paint is over: the user sees the lists before anything else is read.
+        m_textsAfterPaint = false;
+        QTimer::singleShot(0, m_texts, [this] { m_texts->prepare(); });
+    }
     if (event->type() == QEvent::KeyPress && searchKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::Enter && (watched == m_shortcutsLabel || watched == m_remindersLabel))

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "editor/ItemEditor.h"
+#include "editor/ItemStore.h"
 
 #include <QWidget>
 
 class ItemListModel;
-class ItemStore;
 class ListBox;
+class SearchTexts;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -37,6 +38,11 @@ public:
     void selectRow(const ItemEditor::Row& row);
     // The Reminder rows of the items just written take the mark their due deserves.
     void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
+    // A save wrote these items: the search looks into their new texts.
+    void noteWritten(const ItemStore::Applied& applied);
+    // Both lists came from copy.ini: once they are painted, the search's texts are read in the
+    // background.
+    void listsLoaded();
     // Snooze is offered while a stored reminder is on screen.
     void setSnoozeOffered(bool offered);
 
@@ -78,8 +84,7 @@ private:
     void nameControls();
     // Filters both lists by the search field, keeping the selected rows.
     void applySearch();
-    // The filters take the items' texts again when copy.ini or the rows changed since.
-    void refreshSearchTexts();
+
     // The search field's and the lists' keys; true when the key was taken.
     bool searchKey(QObject* watched, QKeyEvent* event);
 
@@ -88,7 +93,8 @@ private:
     QLabel* m_copiedLabel = nullptr;
     QTimer* m_copiedTimer = nullptr;
     QTimer* m_searchTimer = nullptr; // filters again once the lists have changed
-    QString m_textsStamp;            // the state of copy.ini the filters' texts were read from
+    SearchTexts* m_texts = nullptr;  // what the filters look into
+    bool m_textsAfterPaint = false;  // the lists loaded: read the texts once they are painted
     ItemEditor::Row m_wanted;        // the row the window wants selected
     QAction* m_hideAfterCopyingAction = nullptr;
 

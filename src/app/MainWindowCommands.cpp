@@ -170,6 +170,8 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     // Declined, the edit stays on screen as it is.
     if (!applied.written)
         return false;
+    // Before any row comes or goes: a new row is searched by its new text at once.
+    m_lists->noteWritten(applied);
     m_editor.commit(outcome);
     // Showing an item lays the panes out afresh, as its kind wants them.
     if (outcome.show && outcome.show->picture)

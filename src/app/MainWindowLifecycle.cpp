@@ -110,6 +110,7 @@ void MainWindow::loadStore() {
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
     m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now(), &unreadable));
+    m_lists->listsLoaded();
     if (!unreadable.isEmpty()) {
         QStringList report;
         for (const Catalog::UnreadableReminder& bad : unreadable)
@@ -119,7 +120,9 @@ void MainWindow::loadStore() {
 }
 
 void MainWindow::writePlacement() {
-    m_store.writePlacement(m_placement->record(static_cast<int>(m_lists->rows(List::Shortcut).names().size())));
+    // The search's texts are not touched by it.
+    m_lists->noteWritten(
+        m_store.writePlacement(m_placement->record(static_cast<int>(m_lists->rows(List::Shortcut).names().size()))));
 }
 
 bool MainWindow::mayClose() {

@@ -71,6 +71,7 @@ void MainWindow::reloadListsInPlace() {
     }
     shortcuts->verticalScrollBar()->setValue(shortcutScroll);
     reminders->verticalScrollBar()->setValue(reminderScroll);
+    m_lists->listsLoaded();
 }
 
 void MainWindow::refreshFromDisk(const QStringList& merges) {

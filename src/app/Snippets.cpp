@@ -3,6 +3,9 @@
 #include "editor/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "store/AppDir.h"
+#include "store/CodePage.h"
+#include "store/ItemValue.h"
 #include "texttools/ClipboardPayload.h"
 #include "texttools/ClipboardWriter.h"
 #include "texttools/EnDeCrypt.h"
@@ -41,17 +44,45 @@ QList<Item> reminders(const ItemStore::Snapshot& store) {
 }
 
 SnippetSearch::Entry searchEntry(const Item& item) {
-    if (item.image || SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text)))
+    return searchEntry(item, LegacyCodePage::current(AppDir::path()));
+}
+
+SnippetSearch::Entry searchEntry(const Item& item, const CodePage& codePage) {
+    if (item.image)
+        return {item.name, QString()};
+    // A code page's bytes 0x80-0xFF stand for characters above 0x7F (0x00-0x7F are ASCII in every
+    // one), so an ASCII text scrambles into no ASCII character at all: it never looks scrambled,
+    // and most texts need not be scrambled to tell.
+    const bool ascii = std::all_of(item.text.cbegin(), item.text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii && SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text, codePage)))
         return {item.name, QString()};
     return {item.name, item.text};
 }
 
 QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
+    // The code page is looked up once, not for every item.
+    const CodePage& codePage = LegacyCodePage::current(AppDir::path());
     QList<SnippetSearch::Entry> entries;
     entries.reserve(items.size());
     for (const Item& item : items)
-        entries.append(searchEntry(item));
+        entries.append(searchEntry(item, codePage));
     return entries;
+}
+
+QList<SnippetSearch::Entry> searchEntries(const ItemStore::Snapshot& store, ItemEditor::List list,
+                                          const CodePage& codePage) {
+    const QList<ItemStore::Snapshot::Text> texts = store.texts(list);
+    QList<SnippetSearch::Entry> entries;
+    entries.reserve(texts.size());
+    for (const ItemStore::Snapshot::Text& item : texts)
+        entries.append(searchEntry({item.name, item.text, item.image}, codePage));
+    return entries;
+}
+
+SnippetSearch::Entry searchEntry(const ItemStore::WrittenItem& item, const CodePage& codePage) {
+    const QString text = ItemValue::decodeText(ItemValue::textField(item.value));
+    const bool image = item.list == ItemEditor::List::Shortcut && Catalog::namesExistingFile(text);
+    return searchEntry({item.key, text, image}, codePage);
 }
 
 void copy(const Item& item, const QFont& baseFont) {

@@ -3,6 +3,8 @@
 #include "editor/ItemStore.h"
 #include "search/SnippetSearch.h"
 
+class CodePage;
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -24,9 +26,17 @@ QList<Item> shortcuts(const ItemStore::Snapshot& store);
 QList<Item> reminders(const ItemStore::Snapshot& store);
 
 // What a search may look into: the name, and the text unless it is a picture's path or looks
-// scrambled.
+// scrambled (in the code page in force, or the one given).
 SnippetSearch::Entry searchEntry(const Item& item);
+SnippetSearch::Entry searchEntry(const Item& item, const CodePage& codePage);
 QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items);
+
+// The same for every item of one list in copy.ini, in no particular order (nothing is sorted or
+// parsed beyond the texts); safe on any thread.
+QList<SnippetSearch::Entry> searchEntries(const ItemStore::Snapshot& store, ItemEditor::List list,
+                                          const CodePage& codePage);
+// One item as a save wrote it.
+SnippetSearch::Entry searchEntry(const ItemStore::WrittenItem& item, const CodePage& codePage);
 
 // Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text on that base
 // font (the editor's), or the picture. Throws PictureError (clipboard untouched) for a picture

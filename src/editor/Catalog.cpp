@@ -122,12 +122,18 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
 }
 
 ShortcutFields shortcutFields(const IniFile& store, const QString& name) {
-    const QString value = store.readString(CopyIni::ShortcutItemsSection, name, QString());
-    return {name, ItemValue::decodeText(ItemValue::textField(value))};
+    return shortcutFields(name, store.readString(CopyIni::ShortcutItemsSection, name, QString()));
 }
 
 ReminderFields reminderFields(const IniFile& store, const QString& name) {
-    const QString value = store.readString(CopyIni::ReminderSection, name, QString());
+    return reminderFields(name, store.readString(CopyIni::ReminderSection, name, QString()));
+}
+
+ShortcutFields shortcutFields(const QString& name, const QString& value) {
+    return {name, ItemValue::decodeText(ItemValue::textField(value))};
+}
+
+ReminderFields reminderFields(const QString& name, const QString& value) {
     const ItemValue::ReminderFields fields = ItemValue::splitReminder(value);
     return {name, ItemValue::decodeText(fields.text), fields.due, fields.kind, fields.day, fields.rest};
 }

@@ -57,6 +57,9 @@ struct ReminderFields {
 
 ShortcutFields shortcutFields(const IniFile& store, const QString& name);
 ReminderFields reminderFields(const IniFile& store, const QString& name);
+// The same from an item's stored value.
+ShortcutFields shortcutFields(const QString& name, const QString& value);
+ReminderFields reminderFields(const QString& name, const QString& value);
 
 // Whether a shortcut's text is the full path of an existing file: such a shortcut is a picture.
 bool namesExistingFile(const QString& text);

@@ -46,23 +46,27 @@ void ItemFilterProxy::setSourceModel(QAbstractItemModel* source) {
     QSortFilterProxyModel::setSourceModel(source);
 }
 
-void ItemFilterProxy::setEntries(const QList<SnippetSearch::Entry>& entries) {
-    m_filter.setEntries(entries);
-    m_entryOf.clear();
-    m_entryOf.reserve(entries.size());
+ItemFilterProxy::Entries::Entries(const QList<SnippetSearch::Entry>& entries) {
+    filter.setEntries(entries);
+    entryOf.reserve(entries.size());
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
-        m_entryOf.insert(entries.at(i).name, i);
+        entryOf.insert(entries.at(i).name, i);
+}
+
+void ItemFilterProxy::setPrepared(Entries entries) {
+    m_entries = std::move(entries);
     m_stale = false;
     forgetMatches();
 }
 
 void ItemFilterProxy::setEntry(const SnippetSearch::Entry& entry) {
-    const auto known = m_entryOf.constFind(entry.name);
-    const qsizetype at = known != m_entryOf.constEnd() ? *known : m_filter.size();
-    m_filter.setEntry(at, entry);
+    const auto known = m_entries.entryOf.constFind(entry.name);
+    const bool isNew = known == m_entries.entryOf.constEnd();
+    const qsizetype at = isNew ? m_entries.filter.size() : *known;
+    m_entries.filter.setEntry(at, entry);
     m_earlier.clear();
-    if (known == m_entryOf.constEnd())
-        m_entryOf.insert(entry.name, at);
+    if (isNew)
+        m_entries.entryOf.insert(entry.name, at);
     // The rows of that name take the entry; what they match follows when it is known.
     const int rows = static_cast<int>(m_entryOfRow.size());
     for (int row = 0; row < rows; ++row) {
@@ -146,9 +150,9 @@ QString ItemFilterProxy::nameOf(int sourceRow) const {
 
 bool ItemFilterProxy::rowMatches(int sourceRow) const {
     const qsizetype entry = sourceRow < qsizetype(m_entryOfRow.size()) ? m_entryOfRow[size_t(sourceRow)]
-                                                                       : m_entryOf.value(nameOf(sourceRow), -1);
+                                                                       : m_entries.entryOf.value(nameOf(sourceRow), -1);
     if (entry >= 0)
-        return m_filter.matches(entry, m_wordBytes);
+        return m_entries.filter.matches(entry, m_wordBytes);
     // Not covered by the texts yet: the name alone decides.
     return SnippetSearch::Filter::nameMatches(nameOf(sourceRow), m_wordBytes);
 }
@@ -162,15 +166,16 @@ bool ItemFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
     const QString name = nameOf(sourceRow);
     if (m_kept.contains(name))
         return true;
-    const qsizetype entry = m_entryOf.value(name, -1);
-    return entry >= 0 ? m_filter.matches(entry, m_wordBytes) : SnippetSearch::Filter::nameMatches(name, m_wordBytes);
+    const qsizetype entry = m_entries.entryOf.value(name, -1);
+    return entry >= 0 ? m_entries.filter.matches(entry, m_wordBytes)
+                      : SnippetSearch::Filter::nameMatches(name, m_wordBytes);
 }
 
 void ItemFilterProxy::mapEntries() {
     const int rows = sourceModel() != nullptr ? sourceModel()->rowCount() : 0;
     m_entryOfRow.assign(size_t(rows), -1);
     for (int row = 0; row < rows; ++row)
-        m_entryOfRow[size_t(row)] = m_entryOf.value(nameOf(row), -1);
+        m_entryOfRow[size_t(row)] = m_entries.entryOf.value(nameOf(row), -1);
 }
 
 void ItemFilterProxy::match() {
@@ -235,7 +240,7 @@ void ItemFilterProxy::rowsInsertedAt(int first, int last) {
     m_accepted.insert(at(m_accepted), count, 0);
     for (int row = first; row <= last; ++row) {
         const QString name = nameOf(row);
-        m_entryOfRow[size_t(row)] = m_entryOf.value(name, -1);
+        m_entryOfRow[size_t(row)] = m_entries.entryOf.value(name, -1);
         m_matched[size_t(row)] = filtering() && rowMatches(row) ? 1 : 0;
         m_accepted[size_t(row)] = m_matched[size_t(row)] || m_kept.contains(name) ? 1 : 0;
     }

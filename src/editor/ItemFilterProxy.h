@@ -33,8 +33,23 @@ public:
     void setSourceModel(QAbstractItemModel* source) override;
     ItemListModel* items() const { return m_items; }
 
+    // The names and texts folded for the filter; made on any thread, shared when copied.
+    class Entries {
+    public:
+        Entries() = default;
+        explicit Entries(const QList<SnippetSearch::Entry>& entries);
+        qsizetype size() const { return filter.size(); }
+
+    private:
+        friend class ItemFilterProxy;
+        SnippetSearch::Filter filter;
+        QHash<QString, qsizetype> entryOf; // name -> entry of filter, the first one of a name
+    };
     // The name and readable text of each item, in any order.
-    void setEntries(const QList<SnippetSearch::Entry>& entries);
+    void setEntries(const QList<SnippetSearch::Entry>& entries) { setPrepared(Entries(entries)); }
+    // The same, folded already (off the GUI thread, or another filter's).
+    void setPrepared(Entries entries);
+    const Entries& entries() const { return m_entries; }
     // One item's name and readable text, as written just now.
     void setEntry(const SnippetSearch::Entry& entry);
     // The rows changed since the entries were given (or none were): the texts may be out of date.
@@ -69,8 +84,7 @@ private:
     void mapEntries();
 
     ItemListModel* m_items = nullptr;
-    SnippetSearch::Filter m_filter;
-    QHash<QString, qsizetype> m_entryOf; // name -> entry of m_filter
+    Entries m_entries;
     bool m_stale = true;
     QString m_query;
     QStringList m_words;

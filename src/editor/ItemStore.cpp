@@ -6,6 +6,7 @@
 #include "store/DateTimeText.h"
 #include "store/DueFormat.h"
 #include "store/IniFile.h"
+#include "store/ItemValue.h"
 #include "sync/ItemMerge.h"
 
 #include <QFileInfo>
@@ -77,25 +78,55 @@ QStringList ItemStore::Snapshot::keys(List list) const {
     return m_file->sectionKeys(Editor::sectionOf(list));
 }
 
-ItemEditor::StoredItem ItemStore::Snapshot::item(const Row& row, bool parseDue) const {
+namespace {
+
+ItemEditor::StoredItem shortcutItem(const Catalog::ShortcutFields& fields) {
     Editor::StoredItem item;
-    item.row = row;
-    if (row.list == List::Shortcut) {
-        const Catalog::ShortcutFields fields = Catalog::shortcutFields(*m_file, row.name);
-        item.text = fields.text;
-        item.image = Catalog::namesExistingFile(fields.text);
-        return item;
-    }
-    const Catalog::ReminderFields fields = Catalog::reminderFields(*m_file, row.name);
+    item.row = {Editor::List::Shortcut, fields.name};
+    item.text = fields.text;
+    item.image = Catalog::namesExistingFile(fields.text);
+    return item;
+}
+
+ItemEditor::StoredItem reminderItem(const Catalog::ReminderFields& fields, const DateTimeText::Format& dueFormat) {
+    Editor::StoredItem item;
+    item.row = {Editor::List::Reminder, fields.name};
     item.text = fields.text;
     item.due = fields.due;
     item.kind = fields.kind;
     item.day = fields.day;
     item.rest = fields.rest;
-    item.dueFormat = DueFormat::of(*m_file);
-    if (parseDue)
-        item.dueValue = DateTimeText::wallValue(DateTimeText::parseWallClock(fields.due, item.dueFormat));
+    item.dueFormat = dueFormat;
     return item;
+}
+
+} // namespace
+
+ItemEditor::StoredItem ItemStore::Snapshot::item(const Row& row, bool parseDue) const {
+    if (row.list == List::Shortcut) {
+        Editor::StoredItem item = shortcutItem(Catalog::shortcutFields(*m_file, row.name));
+        item.row = row;
+        return item;
+    }
+    Editor::StoredItem item = reminderItem(Catalog::reminderFields(*m_file, row.name), DueFormat::of(*m_file));
+    item.row = row;
+    if (parseDue)
+        item.dueValue = DateTimeText::wallValue(DateTimeText::parseWallClock(item.due, item.dueFormat));
+    return item;
+}
+
+QList<ItemStore::Snapshot::Text> ItemStore::Snapshot::texts(List list) const {
+    // "name=value" lines, each read as item() reads the value of its name.
+    const QStringList lines = m_file->sectionLines(Editor::sectionOf(list));
+    QList<Text> texts;
+    texts.reserve(lines.size());
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        Text item{line.first(equals), ItemValue::decodeText(ItemValue::textField(line.sliced(equals + 1))), false};
+        item.image = list == List::Shortcut && Catalog::namesExistingFile(item.text);
+        texts.append(std::move(item));
+    }
+    return texts;
 }
 
 std::optional<QString> ItemStore::Snapshot::value(const Row& row) const {
@@ -152,6 +183,7 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
     if (request.confirm && !request.confirm())
         return applied;
     applied.written = true;
+    applied.stampBefore = stamp();
 
     // Runs of item operations are saved at once; the admin view's lines replace the whole file.
     std::unique_ptr<IniFile> store;
@@ -166,6 +198,7 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
         const Editor::StoreOp& op = ops.at(i);
         if (op.kind == Kind::WriteAdmin) {
             saveRun();
+            applied.wholeFile = true;
             applied.merged = ItemMerge::saveLines(path(), request.adminRead, request.adminLines);
             continue;
         }
@@ -179,6 +212,8 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
         case Kind::WriteItem: {
             const SaveValue::Result& value = *values.at(static_cast<size_t>(i));
             store->writeString(value.section, value.key, value.value);
+            applied.items.append(
+                {value.section == CopyIni::ReminderSection ? List::Reminder : List::Shortcut, value.key, value.value});
             break;
         }
         case Kind::RemoveItem:
@@ -192,12 +227,20 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
         }
     }
     saveRun();
+    applied.stampAfter = stamp();
     return applied;
 }
 
-void ItemStore::writePlacement(const Placement::Record& record) {
+ItemStore::Applied ItemStore::writePlacement(const Placement::Record& record) {
+    Applied applied;
+    applied.stampBefore = stamp();
     IniFile store(path());
-    Placement::write(store, record);
+    if (!Placement::holds(store, record)) {
+        Placement::write(store, record);
+        applied.written = true;
+    }
+    applied.stampAfter = stamp();
+    return applied;
 }
 
 std::optional<QString> ItemStore::outsideVersion(const Row& row, const ItemEditor::SelectionFields& shown) const {

@@ -48,6 +48,14 @@ public:
         // One stored item as the selection fields take it; `parseDue` also reads a reminder's due
         // as a date (throws InvalidDateTimeError when it is none). A missing item has empty fields.
         ItemEditor::StoredItem item(const Row& row, bool parseDue = false) const;
+        // Every item of a list in file order (a name given twice once): its name and readable
+        // text as item() gives them, and for a shortcut whether it is a picture.
+        struct Text {
+            QString name;
+            QString text;
+            bool image = false;
+        };
+        QList<Text> texts(List list) const;
         // The stored value of an item, nothing when there is none.
         std::optional<QString> value(const Row& row) const;
         // The placement record; throws InvalidIntegerError for a box value that is no number.
@@ -78,9 +86,21 @@ public:
         QStringList adminRead;
         QStringList adminLines;
     };
+    // An item as a save wrote it: its stored key and value.
+    struct WrittenItem {
+        List list = List::None;
+        QString key;
+        QString value;
+    };
     struct Applied {
         bool written = false; // false: not confirmed, nothing written
         QString merged;       // WriteAdmin merged into a file that changed meanwhile: what it did
+        // The items written, and stamp() before and after: from the one to the other the file
+        // changed by these items alone (not when the whole file was written).
+        QList<WrittenItem> items;
+        bool wholeFile = false;
+        QString stampBefore;
+        QString stampAfter;
     };
     // Writes the operations in order, the item operations in one atomic save: a name that cannot
     // be stored, a deletion count that is no number or a refused write throws with the file as it
@@ -88,7 +108,9 @@ public:
     // have changed since they were read).
     Applied apply(const QList<ItemEditor::StoreOp>& ops, const Request& request = {});
 
-    void writePlacement(const Placement::Record& record);
+    // Writes the placement record unless the file holds it already (then nothing is written, and
+    // a sync engine sees no change); `written` tells which.
+    Applied writePlacement(const Placement::Record& record);
 
     // The stored value of the item being edited when another machine changed it since the edit
     // began (`shown`: the selection fields as the edit began); nothing when unchanged or removed.

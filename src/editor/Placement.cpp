@@ -41,27 +41,54 @@ Stored read(const IniFile& store) {
     return stored;
 }
 
+namespace {
+
+struct Entry {
+    const QString& section;
+    const QString& key;
+    QString text;
+};
+
+// The fourteen entries in the order they are written.
+std::vector<Entry> entries(const IniFile& store, const Record& record) {
+    const auto number = [](int value) { return QString::number(value); };
+    return {
+        {UserSection, UsernameKey, record.userName},
+        // In the file's date format, which a file gets here when it has none (a new file included).
+        {UserSection, DateKey, DateTimeText::shortDate(record.date, DueFormat::of(store))},
+        {PlacementSection, TopKey, number(record.top)},
+        {PlacementSection, LeftKey, number(record.left)},
+        {PlacementSection, WidthKey, number(record.width)},
+        {PlacementSection, HeightKey, number(record.height)},
+        {CountersSection, CountKey, number(record.shortcutCount)},
+        {PlacementSection, FontKey, record.fontName},
+        {PlacementSection, FontSizeKey, number(record.fontSize)},
+        {PlacementSection, FontStyleKey, number(record.fontStyle)},
+        {PlacementSection, ShortcutViewKey, number(record.shortcutView)},
+        {PlacementSection, ShortcutHeightKey, number(record.shortcutHeight)},
+        {PlacementSection, ReminderViewKey, number(record.reminderView)},
+        {PlacementSection, MemoVisibleKey, record.memoVisible ? QStringLiteral("True") : QStringLiteral("False")},
+    };
+}
+
+} // namespace
+
 void write(IniFile& store, const Record& record) {
     // One atomic save of the file for all of them.
     IniFile::Batch batch(store);
-    store.writeString(UserSection, UsernameKey, record.userName);
-    // In the file's date format, which a file gets here when it has none (a new file included).
-    store.writeString(UserSection, DateKey, DateTimeText::shortDate(record.date, DueFormat::of(store)));
-    store.writeInteger(PlacementSection, TopKey, record.top);
-    store.writeInteger(PlacementSection, LeftKey, record.left);
-    store.writeInteger(PlacementSection, WidthKey, record.width);
-    store.writeInteger(PlacementSection, HeightKey, record.height);
-    store.writeInteger(CountersSection, CountKey, record.shortcutCount);
-    store.writeString(PlacementSection, FontKey, record.fontName);
-    store.writeInteger(PlacementSection, FontSizeKey, record.fontSize);
-    store.writeInteger(PlacementSection, FontStyleKey, record.fontStyle);
-    store.writeInteger(PlacementSection, ShortcutViewKey, record.shortcutView);
-    store.writeInteger(PlacementSection, ShortcutHeightKey, record.shortcutHeight);
-    store.writeInteger(PlacementSection, ReminderViewKey, record.reminderView);
-    store.writeString(PlacementSection, MemoVisibleKey,
-                      record.memoVisible ? QStringLiteral("True") : QStringLiteral("False"));
+    for (const Entry& entry : entries(store, record))
+        store.writeString(entry.section, entry.key, entry.text);
     DueFormat::recordIfMissing(store);
     batch.commit();
+}
+
+bool holds(const IniFile& store, const Record& record) {
+    if (!DueFormat::isRecorded(store))
+        return false;
+    for (const Entry& entry : entries(store, record))
+        if (!store.hasKey(entry.section, entry.key) || store.readString(entry.section, entry.key) != entry.text)
+            return false;
+    return true;
 }
 
 QString loggedOnUser() {

@@ -54,6 +54,8 @@ struct Record {
 // Writes the record's fourteen keys in their fixed order: [User], the window's box, [Shortcut]
 // Count, then the font and layout, so a new file holds User, Placement and Shortcut in that order.
 void write(IniFile& store, const Record& record);
+// Whether the file holds the record already, so that writing it would change nothing.
+bool holds(const IniFile& store, const Record& record);
 
 // The logged-on user's name, or "Unknown".
 QString loggedOnUser();

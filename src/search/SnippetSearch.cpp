@@ -42,6 +42,19 @@ bool contains(const QByteArray& text, const QByteArray& word) {
     return memmem(text.constData(), size_t(text.size()), word.constData(), size_t(word.size())) != nullptr;
 }
 
+// fold(text) as UTF-8: for plain ASCII (most names and texts) in one pass over the text.
+QByteArray foldedUtf8(const QString& text) {
+    QByteArray folded(text.size(), Qt::Uninitialized);
+    char* out = folded.data();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return fold(text).toUtf8();
+        *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+    }
+    return folded;
+}
+
 } // namespace
 
 QString fold(const QString& text) {
@@ -69,19 +82,19 @@ void Filter::setEntries(const QList<Entry>& entries) {
     m_names.reserve(entries.size());
     m_texts.reserve(entries.size());
     for (const Entry& entry : entries) {
-        m_names.append(fold(entry.name).toUtf8());
-        m_texts.append(fold(entry.text).toUtf8());
+        m_names.append(foldedUtf8(entry.name));
+        m_texts.append(foldedUtf8(entry.text));
     }
 }
 
 void Filter::setEntry(qsizetype i, const Entry& entry) {
     if (i == m_names.size()) {
-        m_names.append(fold(entry.name).toUtf8());
-        m_texts.append(fold(entry.text).toUtf8());
+        m_names.append(foldedUtf8(entry.name));
+        m_texts.append(foldedUtf8(entry.text));
         return;
     }
-    m_names[i] = fold(entry.name).toUtf8();
-    m_texts[i] = fold(entry.text).toUtf8();
+    m_names[i] = foldedUtf8(entry.name);
+    m_texts[i] = foldedUtf8(entry.text);
 }
 
 QStringList Filter::queryWords(const QString& query) {
@@ -106,7 +119,7 @@ bool Filter::matches(qsizetype i, const QList<QByteArray>& words) const {
 }
 
 bool Filter::nameMatches(const QString& name, const QList<QByteArray>& words) {
-    const QByteArray folded = fold(name).toUtf8();
+    const QByteArray folded = foldedUtf8(name);
     for (const QByteArray& word : words)
         if (!contains(folded, word))
             return false;
