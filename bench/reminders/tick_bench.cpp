@@ -1,9 +1,11 @@
 // Prints the cost of one due-check tick with N reminders none of which is due, against the floor
-// of parsing the same copy.ini once with IniFile. The file is read once per tick, so the tick
-// should stay within a small factor of the floor and grow linearly with N. "tick_<N>" is a tick
-// as the timer runs it, "tick_<N>_first" the first tick of a run, which converts every due text,
-// "tick_<N>_changed" a tick after the file changed (one reminder's text, as an edit or a snooze
-// leaves it), which looks every reminder up again.
+// of parsing the same copy.ini once with IniFile. "tick_<N>" is a tick as the timer runs it: the
+// file unchanged since the last tick, which the check tells by its state on disk without reading
+// it, so the tick should stay far below the floor and not grow with N; "tick_<N>_first" the first
+// tick of a run, which converts every due text; "tick_<N>_changed" a tick after the file changed
+// (one reminder's text, as an edit or a snooze leaves it), which reads it and looks every reminder
+// up again. The files are left alone for a moment first: one just written is read at every tick,
+// as another write could leave it with the same times on disk.
 #include "platform/Scripted.h"
 #include "reminders/DueCheck.h"
 #include "store/DateTimeText.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +70,17 @@ int main(int argc, char* argv[]) {
     double perReminder1k = 0;
     for (const int n : {1000, 10000, 40000}) {
         const QStringList names = writeCopyIni(path, n);
+        const QString changedPath = dir.filePath(QStringLiteral("changed.ini"));
+        {
+            QFile original(path);
+            QFile changed(changedPath);
+            if (!original.open(QIODevice::ReadOnly) || !changed.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                qFatal("cannot copy %s", qPrintable(path));
+            const QByteArray bytes = original.readAll().replace("order 0 and", "order 0 or");
+            if (changed.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(changedPath));
+        }
+        QThread::msleep(2100);
         const int runs = n >= 40000 ? 5 : 9;
         int keys = 0;
         { const IniFile warmUp(path); }
@@ -90,16 +104,6 @@ int main(int argc, char* argv[]) {
         check.tick(names, path);
         const double tick = medianMs(runs, [&] { check.tick(names, path); });
         // Every tick of this one meets a file that differs from the last tick's.
-        const QString changedPath = dir.filePath(QStringLiteral("changed.ini"));
-        {
-            QFile original(path);
-            QFile changed(changedPath);
-            if (!original.open(QIODevice::ReadOnly) || !changed.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                qFatal("cannot copy %s", qPrintable(path));
-            const QByteArray bytes = original.readAll().replace("order 0 and", "order 0 or");
-            if (changed.write(bytes) != bytes.size())
-                qFatal("cannot write %s", qPrintable(changedPath));
-        }
         bool flip = false;
         const double changedTick = medianMs(runs, [&] {
             flip = !flip;

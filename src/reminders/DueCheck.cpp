@@ -9,8 +9,13 @@
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +27,9 @@ QString fileStamp(const QString& path) {
 }
 
 const QChar kSeparator(0x1f);
+
+// A file written this shortly before it was read may be written again with the same times.
+constexpr qint64 kRacyNs = 2000000000;
 
 } // namespace
 
@@ -38,20 +46,34 @@ QString DueCheck::parseContext(const DateTimeText::Format& fileFormat) {
            kSeparator + fileFormat.localeName() + kSeparator + QString::number(Platform::clock().now().date().year());
 }
 
+DueCheck::FileState DueCheck::fileState(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true,
+            quint64(info.st_dev),
+            quint64(info.st_ino),
+            qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 DueCheck::LastTick DueCheck::read(const IniFile& ini, const QStringList& names, const QString& context,
                                   const DateTimeText::Format& fileFormat) const {
-    LastTick tick{ini.utf8(), names, context, {}};
+    LastTick tick{{}, true, names, context, fileFormat, {}, {}, {}};
     tick.dues.reserve(static_cast<size_t>(names.size()));
     const bool reuse = m_last && m_last->context == context;
-    QHash<QString, qsizetype> lastPosition; // the last tick's positions by name, made once a name has moved
+    QHash<QString, qsizetype> lastPosition; // the last reading's positions by name, made once a name has moved
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         Due due;
-        due.stored = ini.readUtf8(CopyIni::ReminderSection, name);
-        if (!due.stored) {
+        const std::optional<QByteArrayView> stored = ini.readUtf8(CopyIni::ReminderSection, name);
+        if (!stored) {
             tick.dues.push_back(std::move(due));
             continue;
         }
+        due.stored = true;
+        due.valueDigest = qHash(*stored, 0);
         const Due* last = nullptr;
         if (reuse) {
             qsizetype at = i;
@@ -62,8 +84,9 @@ DueCheck::LastTick DueCheck::read(const IniFile& ini, const QStringList& names, 
                 }
                 at = lastPosition.value(name, -1);
             }
-            if (at >= 0 && m_last->dues[static_cast<size_t>(at)].stored == due.stored)
-                last = &m_last->dues[static_cast<size_t>(at)];
+            const Due* candidate = at >= 0 ? &m_last->dues[static_cast<size_t>(at)] : nullptr;
+            if (candidate != nullptr && candidate->stored && candidate->valueDigest == due.valueDigest)
+                last = candidate;
         }
         if (last) {
             due.due = last->due;
@@ -82,8 +105,15 @@ DueCheck::LastTick DueCheck::read(const IniFile& ini, const QStringList& names, 
                 due.error = error.message();
             }
         }
+        (due.error.isEmpty() ? tick.byDue : tick.errors).push_back(i);
         tick.dues.push_back(std::move(due));
     }
+    // Earliest due first; what has come is always a run from the front.
+    std::stable_sort(tick.byDue.begin(), tick.byDue.end(), [&tick](qsizetype a, qsizetype b) {
+        const Due& x = tick.dues[static_cast<size_t>(a)];
+        const Due& y = tick.dues[static_cast<size_t>(b)];
+        return DateTimeText::reached({x.date, x.time}, {y.date, y.time}) && !(x.date == y.date && x.time == y.time);
+    });
     return tick;
 }
 
@@ -150,36 +180,55 @@ QStringList DueCheck::tick(const QStringList& reminderNames, const QString& iniP
     };
 
     try {
-        const IniFile ini(iniPath);
         // One moment for the whole tick: the clock is read once, not once per reminder.
         const QDateTime now = Platform::clock().now();
         const DateTimeText::WallClock latest = DateTimeText::latestReading(now);
         const bool away = m_lastTickAt && m_lastTickAt->secsTo(now) > kAwayGapSecs;
-        const DateTimeText::Format fileFormat = DueFormat::of(ini);
-        const QString context = parseContext(fileFormat);
-        const bool unchanged = m_last && m_last->context == context && ini.utf8() == m_last->text &&
-                               (reminderNames.isSharedWith(m_last->names) || reminderNames == m_last->names);
+        // The file is read again unless its state on disk, the list and the context are as the
+        // last reading found them.
+        const FileState file = fileState(iniPath);
+        std::optional<IniFile> ini;
+        const bool unchanged = m_last && !m_last->racy && m_last->file == file &&
+                               (reminderNames.isSharedWith(m_last->names) || reminderNames == m_last->names) &&
+                               m_last->context == parseContext(m_last->fileFormat);
         if (!unchanged) {
-            m_last = read(ini, reminderNames, context, fileFormat);
+            ini.emplace(iniPath);
+            const DateTimeText::Format fileFormat = DueFormat::of(*ini);
+            m_last = read(*ini, reminderNames, parseContext(fileFormat), fileFormat);
+            m_last->file = file;
+            // Written so shortly before it was read that a write after the reading could leave the
+            // same state on disk (file times are coarser than that): read again next time.
+            const qint64 readAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
+            m_last->racy = !file.exists || readAt - std::max(file.modified, file.changed) < kRacyNs;
             notice = currentSettingNotice(reminderNames, fileFormat);
         }
-        QHash<QString, bool> stillDue;
-        for (qsizetype i = 0; i < reminderNames.size(); ++i) {
-            const QString& name = reminderNames.at(i);
-            const Due& due = m_last->dues[static_cast<size_t>(i)];
-            if (!due.stored)
-                continue;
-            if (!due.error.isEmpty()) {
-                noteError(name + QChar(0x1f) + due.due, due.error);
-                continue;
-            }
+        for (const qsizetype position : m_last->errors) {
+            const Due& due = m_last->dues[static_cast<size_t>(position)];
+            noteError(reminderNames.at(position) + QChar(0x1f) + due.due, due.error);
+        }
+        // The dues that have come, in list order.
+        std::vector<qsizetype> come;
+        for (const qsizetype position : m_last->byDue) {
+            const Due& due = m_last->dues[static_cast<size_t>(position)];
             if (!DateTimeText::reached({due.date, due.time}, latest))
-                continue;
+                break;
+            come.push_back(position);
+        }
+        std::sort(come.begin(), come.end());
+        QHash<QString, bool> stillDue;
+        for (const qsizetype position : come) {
+            const QString& name = reminderNames.at(position);
+            Due& due = m_last->dues[static_cast<size_t>(position)];
             m_target.setAlertHeader(name);
             m_target.clearAlertMessage();
             m_target.setAlertNote(noteFor(name, due, now, away, stillDue));
-            const QString value = ini.readString(CopyIni::ReminderSection, name);
-            m_target.setAlertMessage(ItemValue::decodeText(ItemValue::splitReminder(value).text));
+            if (!due.message) {
+                if (!ini)
+                    ini.emplace(iniPath);
+                const QString value = ini->readString(CopyIni::ReminderSection, name);
+                due.message = ItemValue::decodeText(ItemValue::splitReminder(value).text);
+            }
+            m_target.setAlertMessage(*due.message);
             announced.append(name);
         }
         m_missed = std::move(stillDue);

@@ -2,8 +2,6 @@
 
 #include "store/DateTimeText.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -35,9 +33,10 @@ inline constexpr int StartInterval = 10000;
 inline constexpr int ActiveInterval = 60000;
 } // namespace DueTimer
 
-// One tick of the due check. It reads copy.ini once, walks the Reminder list's names in list
-// order and, for each reminder whose due time has come, sets the header, clears the message and
-// sets the reminder's text; at the end it clears the message again. It never writes the file.
+// One tick of the due check. It reads copy.ini as it is now (once, and only when it changed since
+// it was last read), takes the Reminder list's names in list order and, for each reminder whose
+// due time has come, sets the header, clears the message and sets the reminder's text; at the end
+// it clears the message again. It never writes the file.
 //
 // A due text that cannot be read does not stop the tick: the following reminders are still
 // checked and the message is still cleared. The error is shown after the tick, once per entry
@@ -66,25 +65,44 @@ public:
 private:
     // What one list position found in the file.
     struct Due {
-        std::optional<QByteArrayView> stored; // the entry's value, in LastTick::text; none without an entry
-        QString due;                          // its due text
-        QString error;                        // the conversion error's message when the text is no date-time
-        bool inCurrentSetting = false;        // read only in the user's setting, not the file's format
+        bool stored = false;           // the file holds a value for the entry
+        size_t valueDigest = 0;        // of that value: a value with the same digest is taken as unchanged
+        QString due;                   // its due text
+        QString error;                 // the conversion error's message when the text is no date-time
+        bool inCurrentSetting = false; // read only in the user's setting, not the file's format
         // The due time's wall-clock date and time, taken apart once: reading them off a local
         // QDateTime converts it again every time.
         QDate date;
         QTime time;
+        std::optional<QString> message; // the decoded text, once it has been announced in this state
     };
-    // The one cache: what the last complete tick found for each list position, and the file text,
-    // list and context (formats, year) it found it in.
+    // The file as it was on disk when read (device, inode, size, times); `racy` when it was read
+    // so soon after it was written that another write could leave the same times.
+    struct FileState {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // ns
+        qint64 changed = 0;  // ns
+        bool operator==(const FileState&) const = default;
+    };
+    static FileState fileState(const QString& path);
+    // The one cache: what the last reading found for each list position, in the file state,
+    // list and context (formats, year) it found it in, and the positions of the readable dues
+    // ordered by due, so a tick looks only at those that have come.
     struct LastTick {
-        QByteArray text;
+        FileState file;
+        bool racy = true;
         QStringList names;
         QString context;
+        DateTimeText::Format fileFormat;
         std::vector<Due> dues;
+        std::vector<qsizetype> byDue;  // positions with a readable due, earliest due first
+        std::vector<qsizetype> errors; // positions whose due text cannot be read
     };
     static QString parseContext(const DateTimeText::Format& fileFormat);
-    // Reads each list entry's due time; a value the last tick read in the same context is not
+    // Reads each list entry's due time; a value the last reading read in the same context is not
     // converted again.
     LastTick read(const IniFile& ini, const QStringList& names, const QString& context,
                   const DateTimeText::Format& fileFormat) const;
@@ -96,9 +114,10 @@ private:
     QString currentSettingNotice(const QStringList& names, const DateTimeText::Format& fileFormat);
 
     DueAlertTarget& m_target;
-    // A tick that meets the last one's file text, list and context again only compares times: the
-    // timer's ticks find the file unchanged nearly always, and then cost little more than reading
-    // it. After a change only the values that changed are converted again (tick_bench).
+    // A tick that finds the file as the last reading left it (by its state on disk, which is not
+    // read), the same list and context, only looks at the dues that have come: the timer's ticks
+    // find the file unchanged nearly always, and then cost nothing worth telling. After a change
+    // only the values that changed are converted again (tick_bench).
     std::optional<LastTick> m_last;
     QString m_fileStamp;                // the file's size and modification time when errors were last noted
     QSet<QString> m_reported;           // entries already reported for that file stamp

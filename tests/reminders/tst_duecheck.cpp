@@ -402,6 +402,56 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
+    // A file left alone (so its state on disk tells it unchanged, and ticks do not read it): as the
+    // clock moves on, the list changes and the regional setting too, a kept check announces
+    // exactly what a fresh one that reads the file announces.
+    void unreadTicksMatchFreshOnes() {
+        ScopedPlatform platform;
+        platform.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.ini"));
+        QByteArray bytes = "[Reminder]\n";
+        const QStringList dues{
+            QStringLiteral("3/2/2026 8:00:00 AM"), QStringLiteral("3/2/2026 9:30:00 AM"), QStringLiteral("3/2/2026"),
+            QStringLiteral("3/3/2026 7:00 AM"),    QStringLiteral("3/2/2026 9:30:00 AM"), QStringLiteral("not a date")};
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringLiteral("r%1").arg(i);
+            bytes += QStringLiteral("r%1=Text %2~%3~\n").arg(i).arg(i % 5).arg(dues.at(i % dues.size())).toUtf8();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        // Older than the times on disk can tell apart.
+        QTest::qWait(2200);
+        QRandomGenerator random(20260303);
+        QStringList list = names.first(8);
+        list << QStringLiteral("missing");
+        RecordingTarget keptTarget;
+        DueCheck kept(keptTarget);
+        for (int step = 0; step < 200; ++step) {
+            const int action = random.bounded(10);
+            if (action < 5)
+                platform.clock.advanceSecs(60 * (random.bounded(40) - 15));
+            else if (action < 7)
+                list.move(random.bounded(list.size()), random.bounded(list.size()));
+            else if (action < 8 && list.size() > 1)
+                list.removeAt(random.bounded(list.size()));
+            else if (action < 9)
+                list.insert(random.bounded(list.size() + 1), names.at(random.bounded(names.size())));
+            else
+                QLocale::setDefault(random.bounded(3) == 0 ? QLocale(QLocale::German, QLocale::Germany)
+                                                           : QLocale(QLocale::English, QLocale::UnitedStates));
+            keptTarget.alerts.clear();
+            RecordingTarget freshTarget;
+            DueCheck fresh(freshTarget);
+            const QStringList expected = fresh.tick(list, path);
+            QCOMPARE(kept.tick(list, path), expected);
+            QCOMPARE(keptTarget.alerts, freshTarget.alerts);
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
     void intervalGrowsOnceThePresenterWasActive() {
         Fixture f;
         QTimer timer;
