@@ -4,7 +4,10 @@
 // through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
-// and runs itself again as that user; everything it starts, it stops.
+// and runs itself again as that user. Several runs may go on at once as that user: each has its
+// own home, XDG folders, runtime folder (so its own Wayland socket), X display, session bus and
+// instance folder, and ends every process it started, found by a mark in their environment
+// (RunProcesses.h), also those that left its process tree.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "RunProcesses.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -118,6 +123,8 @@ class SwayTests : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QByteArray m_mark;         // carried by every process of this run
+    QSet<pid_t> m_session;     // the session's own: bus, compositor, Xwayland, notification daemon
     QString m_runtime;         // XDG_RUNTIME_DIR of the session
     QProcessEnvironment m_env; // what every program of the session gets
     QProcess m_bus;
@@ -176,6 +183,13 @@ class SwayTests : public QObject {
         m_instance.setProcessChannelMode(QProcess::MergedChannels);
         m_instance.start(program(SNIPDOCK_EXECUTABLE), arguments);
         QVERIFY(m_instance.waitForStarted(10000));
+        // This instance, and no other, must hold the guard before the command line asks anything:
+        // asked with none listening, the command line starts an instance of its own (detached, in
+        // the test's environment rather than the one under test), which would then serve every
+        // later request of the run.
+        QTRY_VERIFY_WITH_TIMEOUT(m_instance.state() != QProcess::Running || instanceHolder() == m_instance.processId(),
+                                 30000);
+        QVERIFY2(m_instance.state() == QProcess::Running, m_instance.readAll().constData());
         QTRY_COMPARE_WITH_TIMEOUT(snipdock({QStringLiteral("--list")}).exitCode, 0, 30000);
         m_log.clear();
     }
@@ -192,6 +206,32 @@ class SwayTests : public QObject {
         return file;
     }
 
+    // The process that holds the instance guard and listens on its socket, 0 when none does yet.
+    qint64 instanceHolder() const {
+        const QDir instance(m_dir.filePath(QStringLiteral("instance")));
+        const QStringList sockets = instance.entryList({QStringLiteral("*.socket")}, QDir::System);
+        const QStringList locks = instance.entryList({QStringLiteral("*.lock")}, QDir::Files);
+        if (sockets.isEmpty() || locks.size() != 1)
+            return 0;
+        // A lock file's first line is its holder's process id.
+        return readFile(instance.filePath(locks.first())).split('\n').value(0).toLongLong();
+    }
+
+    // Ends what a test left running beyond the session: a stray instance, wl-copy serving the
+    // clipboard, a service the bus started. Xwayland may have been started again on demand.
+    void endStrays() {
+        QSet<pid_t> spared = m_session;
+        for (const pid_t pid : RunProcesses::carrying(m_mark))
+            if (RunProcesses::nameOf(pid) == "Xwayland")
+                spared.insert(pid);
+        QByteArrayList names;
+        for (const pid_t pid : RunProcesses::carrying(m_mark))
+            if (!spared.contains(pid))
+                names.append(RunProcesses::nameOf(pid));
+        if (RunProcesses::end(m_mark, spared) > 0)
+            qInfo("ended what the test left running: %s", names.join(", ").constData());
+    }
+
     void writeSettings(const QByteArray& lines) {
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("config/Snipdock.ini")), "[Snipdock]\n" + lines));
     }
@@ -204,18 +244,29 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/deps.sh installs it)").arg(tool)));
         QVERIFY(m_dir.isValid());
         m_runtime = m_dir.filePath(QStringLiteral("runtime"));
-        for (const char* folder : {"runtime", "data", "config", "instance", "state", "home"})
+        for (const char* folder : {"runtime", "data", "config", "instance", "state", "home", "tmp", "xdg/config",
+                                   "xdg/data", "xdg/state", "xdg/cache"})
             QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
         for (const char* folder : {"runtime", "instance"})
             QVERIFY(QFile::setPermissions(m_dir.filePath(QLatin1String(folder)),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
+        // Run as root, the mark is the root process's (which ends what is left once this run is
+        // over); else this process's own.
+        m_mark = qgetenv(RunProcesses::Variable);
+        if (m_mark.isEmpty())
+            m_mark = RunProcesses::markOf(::getpid());
         QProcessEnvironment env;
         for (const char* kept : {"PATH", "LANG"})
             if (qEnvironmentVariableIsSet(kept))
                 env.insert(QLatin1String(kept), qEnvironmentVariable(kept));
+        env.insert(QLatin1String(RunProcesses::Variable), QString::fromLatin1(m_mark));
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        for (const char* kind : {"CONFIG", "DATA", "STATE", "CACHE"})
+            env.insert(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(kind)),
+                       m_dir.filePath(QStringLiteral("xdg/") + QString::fromLatin1(kind).toLower()));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
 
         m_bus.setProcessEnvironment(env);
@@ -263,6 +314,8 @@ private Q_SLOTS:
         m_mako.start(QStringLiteral("mako"), {QStringLiteral("--default-timeout"), QStringLiteral("0")});
         QVERIFY(m_mako.waitForStarted(5000));
         QTRY_COMPARE_WITH_TIMEOUT(run(m_env, QStringLiteral("makoctl"), {"list"}).exitCode, 0, 10000);
+        const QList<pid_t> started = RunProcesses::carrying(m_mark);
+        m_session = QSet<pid_t>(started.begin(), started.end());
     }
 
     void init() {
@@ -272,6 +325,11 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        if (QTest::currentTestFailed()) {
+            // What Snipdock said, and where the compositor had the focus, for the failure's log.
+            m_log += m_instance.readAll();
+            qInfo("focused: \"%s\"; Snipdock's log:\n%s", qPrintable(focused()), m_log.constData());
+        }
         stop(m_instance);
         for (QProcess* receiver : std::as_const(m_receivers)) {
             stop(*receiver);
@@ -279,11 +337,13 @@ private Q_SLOTS:
         }
         m_receivers.clear();
         run(m_env, QStringLiteral("makoctl"), {"dismiss", "--all"});
+        endStrays();
     }
 
     void cleanupTestCase() {
         for (QProcess* process : {&m_mako, &m_sway, &m_bus})
             stop(*process);
+        RunProcesses::end(m_mark);
     }
 
     // The window comes up, and --copy reaches the Wayland clipboard as another program reads it.
@@ -411,6 +471,7 @@ namespace {
 
 // As root: an ordinary user of the test's own, a folder it owns, and this test run again as it.
 int runAsTestUser(int argc, char** argv) {
+    const QByteArray mark = RunProcesses::markOf(::getpid());
     if (::getpwnam(TestUser) == nullptr) {
         const int made = std::system(qPrintable(
             QStringLiteral("useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin %1")
@@ -421,6 +482,8 @@ int runAsTestUser(int argc, char** argv) {
         }
     }
     const passwd* user = ::getpwnam(TestUser);
+    // What a run stopped at its time limit left behind, never what another run still uses.
+    RunProcesses::endLeftovers(user->pw_uid);
     char folderTemplate[] = "/tmp/snipdock-wayland-XXXXXX";
     const char* folder = ::mkdtemp(folderTemplate);
     if (folder == nullptr || ::chown(folder, user->pw_uid, user->pw_gid) != 0)
@@ -434,6 +497,7 @@ int runAsTestUser(int argc, char** argv) {
                           QStringLiteral("--"),
                           QStringLiteral("env"),
                           QStringLiteral("TMPDIR=%1").arg(QLatin1String(folder)),
+                          QStringLiteral("%1=%2").arg(QLatin1String(RunProcesses::Variable), QLatin1String(mark)),
                           QStringLiteral("SNIPDOCK_WAYLAND_TEST_AS_USER=1")};
     if (::access(qPrintable(self), X_OK) == 0 &&
         QProcess::execute(QStringLiteral("runuser"), {"-u", TestUser, "--", "test", "-x", self, "-a", "-x",
@@ -452,6 +516,7 @@ int runAsTestUser(int argc, char** argv) {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral("runuser"), arguments);
     child.waitForFinished(-1);
+    RunProcesses::end(mark);
     QProcess::execute(QStringLiteral("rm"), {"-rf", QLatin1String(folder)});
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
