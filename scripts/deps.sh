@@ -22,8 +22,8 @@ SNIPDOCK_PACKAGES=(
   xdotool at-spi2-core python3-pyatspi trayer
   dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
   # Wayland: the compositor's protocols (data-control, virtual keyboard, window list) and the tests
-  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, wtype, Qt's Wayland platform
-  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard wtype
+  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, Qt's Wayland platform
+  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard
 )
 
 snipdock_missing_packages() {

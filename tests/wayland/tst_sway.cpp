@@ -1,6 +1,7 @@
 // Snipdock under a real Wayland compositor: sway, headless (pixman renderer, no input devices),
 // with XWayland, a private session bus, mako as the notification daemon, wl-clipboard to read the
-// clipboard as another program and wtype as the user's keyboard. Both ways Snipdock runs there:
+// clipboard as another program and a virtual keyboard as the user's (type_keys.cpp). Both ways
+// Snipdock runs there:
 // through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
@@ -61,6 +62,8 @@ Run run(const QProcessEnvironment& env, const QString& program, const QStringLis
         process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
+        qWarning("%s %s did not finish in %d ms", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
+                 timeoutMs);
         process.kill();
         process.waitForFinished();
         return result;
@@ -151,7 +154,7 @@ class SwayTests : public QObject {
         QCOMPARE(run(m_env, QStringLiteral("wl-copy"), {}, 10000, text).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(paste(), text, 5000);
     }
-    void type(const QStringList& arguments) { QCOMPARE(run(m_env, QStringLiteral("wtype"), arguments).exitCode, 0); }
+    void type(const QStringList& arguments) { QCOMPARE(run(m_env, program(TYPE_KEYS), arguments).exitCode, 0); }
 
     // The notifications mako shows: (summary, id).
     QList<QPair<QString, int>> notifications() {
@@ -194,10 +197,11 @@ class SwayTests : public QObject {
         m_log.clear();
     }
 
-    QString startReceiver(const QString& title) {
+    // Another program's text field, a native one or one through XWayland.
+    QString startReceiver(const QString& title, bool native = true) {
         auto* receiver = new QProcess(this);
         QProcessEnvironment env = m_env;
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), native ? QStringLiteral("wayland") : QStringLiteral("xcb"));
         receiver->setProcessEnvironment(env);
         const QString file = m_dir.filePath(title + QStringLiteral(".txt"));
         QFile::remove(file);
@@ -239,7 +243,7 @@ class SwayTests : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         for (const char* tool :
-             {"sway", "Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "wtype", "swaymsg", "dbus-daemon"})
+             {"sway", "Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "swaymsg", "dbus-daemon"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/deps.sh installs it)").arg(tool)));
         QVERIFY(m_dir.isValid());
@@ -386,23 +390,34 @@ private Q_SLOTS:
         QCOMPARE(paste(), QByteArray("before"));
     }
 
-    // Paste after picking: the user types in a native window, opens the picker (the command a key
-    // binding runs), picks; the pick lands in that window. Where the window has gone, or the
-    // compositor offers no virtual keyboard (as GNOME), nothing is typed and a notification says
-    // "Copied — press Ctrl+V".
-    void aPickIsPastedIntoTheNativeWindow_data() {
+    // Paste after picking: the user types in another program's window, opens the picker (the
+    // command a key binding runs), picks; the pick lands in that window, whether Snipdock runs
+    // natively or through XWayland and whatever way the window runs. Where the window has gone,
+    // or the compositor offers no virtual keyboard (as GNOME), nothing is typed and a notification
+    // says "Copied — press Ctrl+V".
+    void aPickIsPastedIntoTheWindowTheUserWasIn_data() {
         QTest::addColumn<bool>("native");
+        QTest::addColumn<bool>("nativeTarget");
         QTest::addColumn<QString>("ignore");
         QTest::addColumn<bool>("closeTarget");
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("told");
-        QTest::newRow("native") << true << "" << false << QByteArray("Order: Latte") << QByteArray();
-        QTest::newRow("native, window closed") << true << "" << true << QByteArray() << QByteArray("has closed");
+        const QByteArray pasted("Order: Latte");
+        QTest::newRow("native") << true << true << "" << false << pasted << QByteArray();
+        QTest::newRow("XWayland, into a native window") << false << true << "" << false << pasted << QByteArray();
+        QTest::newRow("XWayland, into an XWayland window") << false << false << "" << false << pasted << QByteArray();
+        QTest::newRow("native, window closed")
+            << true << true << "" << true << QByteArray() << QByteArray("has closed");
         QTest::newRow("native, no virtual keyboard")
-            << true << "virtual-keyboard" << false << QByteArray("Order: ") << QByteArray("does not let Snipdock type");
+            << true << true << "virtual-keyboard" << false << QByteArray("Order: ")
+            << QByteArray("does not let Snipdock type");
+        // XTest reaches only XWayland windows, and X cannot tell which native window has the focus.
+        QTest::newRow("XWayland, no virtual keyboard")
+            << false << true << "virtual-keyboard" << false << QByteArray("Order: ") << QByteArray("could not tell");
     }
-    void aPickIsPastedIntoTheNativeWindow() {
+    void aPickIsPastedIntoTheWindowTheUserWasIn() {
         QFETCH(bool, native);
+        QFETCH(bool, nativeTarget);
         QFETCH(QString, ignore);
         QFETCH(bool, closeTarget);
         QFETCH(QByteArray, typed);
@@ -411,7 +426,7 @@ private Q_SLOTS:
         startInstance(native, {QStringLiteral("--hidden")}, {{"SNIPDOCK_WAYLAND_IGNORE", ignore}});
         const QString bystanderFile = startReceiver(QStringLiteral("Bystander"));
         QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Bystander"), 20000);
-        const QString receiverFile = startReceiver(QStringLiteral("Paste Receiver"));
+        const QString receiverFile = startReceiver(QStringLiteral("Paste Receiver"), nativeTarget);
         QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Paste Receiver"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(readFile(receiverFile), QByteArray("Order: "), 10000);
         setClipboard("before");
@@ -423,8 +438,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("Paste Receiver")), 10000);
         }
         // One keyboard for all the keys, and a moment for the compositor to take it on first.
-        type({QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("lat"), QStringLiteral("-k"),
-              QStringLiteral("Return")});
+        type({QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("lat"), QStringLiteral(":Return")});
         QTRY_COMPARE_WITH_TIMEOUT(paste(), QByteArray("Latte"), 10000);
         if (!typed.isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(readFile(receiverFile) == typed,
@@ -490,7 +504,7 @@ int runAsTestUser(int argc, char** argv) {
         return 1;
     // The user may not reach the build folder: then it runs copies of the programs.
     QStringList programs{QString::fromLocal8Bit(argv[0]), QStringLiteral(SNIPDOCK_EXECUTABLE),
-                         QStringLiteral(PASTE_RECEIVER)};
+                         QStringLiteral(PASTE_RECEIVER), QStringLiteral(TYPE_KEYS)};
     const QString self = QFileInfo(programs.at(0)).absoluteFilePath();
     QStringList arguments{QStringLiteral("-u"),
                           QLatin1String(TestUser),
