@@ -222,7 +222,10 @@ int main(int argc, char* argv[]) {
         mainWindow.setAttribute(Qt::WA_DontShowOnScreen, false);
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             mainWindow.showMinimized();
-            keepMinimizedAtStart(mainWindow);
+            // Only X: a Wayland compositor never reports a window minimized, so each answer would
+            // be another request, thousands a second, until the compositor cut the connection.
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                keepMinimizedAtStart(mainWindow);
         }
     }
     // Queued behind the first activation.

@@ -139,7 +139,13 @@ class SwayTests : public QObject {
 
     QString data(const QString& name) const { return m_dir.filePath(QStringLiteral("data/") + name); }
 
-    Run snipdock(const QStringList& arguments) { return run(m_env, program(SNIPDOCK_EXECUTABLE), arguments, 30000); }
+    // The command line, asking the instance under test. With none running it would start one of
+    // its own, in another environment: that is a failure here, not an answer.
+    Run snipdock(const QStringList& arguments) {
+        if (m_instance.state() != QProcess::Running)
+            return {-1, {}, "the Snipdock under test has ended: " + (m_log += m_instance.readAll())};
+        return run(m_env, program(SNIPDOCK_EXECUTABLE), arguments, 30000);
+    }
 
     QJsonObject tree() {
         return QJsonDocument::fromJson(run(m_env, QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"}).out).object();
@@ -388,6 +394,19 @@ private Q_SLOTS:
         QCOMPARE(copy.exitCode, 1);
         QVERIFY2(copy.err.contains("Nothing was copied") && copy.err.contains("snipdock --pick"), copy.err.constData());
         QCOMPARE(paste(), QByteArray("before"));
+    }
+
+    // Started hidden where no tray is (as on plain sway), Snipdock asks once to be minimized and
+    // then leaves the compositor alone: it never reports a window minimized, and answering each
+    // of its reports with another request flooded the connection until the compositor cut it.
+    void aHiddenNativeStartAsksOnce() {
+        startInstance(true, {QStringLiteral("--hidden")}, {{"WAYLAND_DEBUG", "client"}});
+        QTest::qWait(1500);
+        m_log += m_instance.readAll();
+        QVERIFY2(m_log.count(".set_minimized(") <= 1,
+                 qPrintable(QStringLiteral("%1 requests to minimize").arg(m_log.count(".set_minimized("))));
+        QCOMPARE(m_instance.state(), QProcess::Running);
+        QCOMPARE(snipdock({QStringLiteral("--list")}).exitCode, 0);
     }
 
     // Paste after picking: the user types in another program's window, opens the picker (the
