@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
     xkb_keymap_unref(keymap);
     xkb_context_unref(context);
     ::close(fd);
+    zwp_virtual_keyboard_manager_v1_destroy(manager);
+    wl_seat_destroy(seat);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }
