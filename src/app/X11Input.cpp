@@ -74,6 +74,55 @@ unsigned long focusedWindow() {
     return focus > PointerRoot ? focus : 0;
 }
 
+bool isProgramWindow(unsigned long window) {
+    Display* x = display();
+    if (x == nullptr || window == 0)
+        return false;
+    const Atom wmState = XInternAtom(x, "WM_STATE", True);
+    if (wmState == None)
+        return false;
+    // A window that has gone answers with an X error: no program's window then.
+    XSync(x, False);
+    static bool failed = false;
+    failed = false;
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+        failed = true;
+        return 0;
+    });
+    const auto carries = [&](Window w) {
+        int count = 0;
+        Atom* properties = XListProperties(x, w, &count);
+        bool found = false;
+        for (int i = 0; i < count; ++i)
+            found = found || properties[i] == wmState;
+        if (properties != nullptr)
+            XFree(properties);
+        return found;
+    };
+    bool found = false;
+    // Up to the root (the focus may be inside the program's window), and the windows just below
+    // (a window manager may focus the frame it put around the program's window).
+    Window current = window;
+    for (int depth = 0; depth < 32 && current != 0 && !found && !failed; ++depth) {
+        found = carries(current);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, current, &root, &parent, &children, &count) == 0)
+            break;
+        if (depth == 0)
+            for (unsigned i = 0; i < count && !found; ++i)
+                found = carries(children[i]);
+        if (children != nullptr)
+            XFree(children);
+        current = parent == root ? 0 : parent;
+    }
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    return found && !failed;
+}
+
 Paste pasteInto(unsigned long window) {
     Display* x = display();
     if (x == nullptr || !available())
