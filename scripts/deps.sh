@@ -24,6 +24,7 @@ SNIPDOCK_PACKAGES=(
   # Wayland: the compositor's protocols (data-control, virtual keyboard, window list) and the tests
   # under a real compositor: sway headless with XWayland, mako, wl-clipboard, Qt's Wayland platform
   libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard
+  kwin-wayland plasma-wayland-protocols # the same tests under KWin (--virtual), its test keyboard through fake input
 )
 
 snipdock_missing_packages() {

@@ -1,8 +1,8 @@
-// Snipdock under a real Wayland compositor: sway, headless (pixman renderer, no input devices),
-// with XWayland, a private session bus, mako as the notification daemon, wl-clipboard to read the
-// clipboard as another program and a virtual keyboard as the user's (type_keys.cpp). Both ways
-// Snipdock runs there:
-// through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
+// Snipdock under a real Wayland compositor, headless with XWayland: sway (pixman renderer, no
+// input devices) or KWin (--virtual), as SNIPDOCK_TEST_COMPOSITOR says (sway unless "kwin"); with a private session
+// bus, mako as the notification daemon, wl-clipboard to read the clipboard as another program and a virtual keyboard as
+// the user's (type_keys.cpp). Both ways Snipdock runs there: through XWayland (the default) and natively
+// (QT_QPA_PLATFORM=wayland).
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
 // and runs itself again as that user. Several runs may go on at once as that user: each has its
@@ -83,25 +83,19 @@ QString titleOf(const QJsonObject& node) {
     return name;
 }
 
-// The title of the focused window in sway's tree, empty when none.
-QString focusedIn(const QJsonObject& node) {
-    if (node.value(QStringLiteral("focused")).toBool())
-        return titleOf(node);
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
-            if (const QString name = focusedIn(child.toObject()); !name.isEmpty())
-                return name;
-    return {};
-}
+struct Window {
+    QString title;
+    bool focused = false;
+    bool shown = false;
+};
 
-bool holdsWindow(const QJsonObject& node, const QString& title) {
-    if (titleOf(node) == title && node.value(QStringLiteral("visible")).toBool())
-        return true;
+// Every node of sway's tree (outputs and workspaces too).
+void collect(const QJsonObject& node, QList<Window>& windows) {
+    windows.append({titleOf(node), node.value(QStringLiteral("focused")).toBool(),
+                    node.value(QStringLiteral("visible")).toBool()});
     for (const char* children : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
-            if (holdsWindow(child.toObject(), title))
-                return true;
-    return false;
+            collect(child.toObject(), windows);
 }
 
 // The programs under test: where the build put them, or their copies for a test user who cannot
@@ -124,7 +118,7 @@ void stop(QProcess& process) {
 
 } // namespace
 
-class SwayTests : public QObject {
+class CompositorTests : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -133,7 +127,10 @@ class SwayTests : public QObject {
     QString m_runtime;         // XDG_RUNTIME_DIR of the session
     QProcessEnvironment m_env; // what every program of the session gets
     QProcess m_bus;
-    QProcess m_sway;
+    enum class Kind { Sway, KWin };
+    Kind m_kind = Kind::Sway;
+    QProcess m_compositor;
+    int m_queries = 0; // KWin's window list, asked by a script each time
     QProcess m_mako;
     QProcess m_instance;
     QList<QProcess*> m_receivers;
@@ -149,11 +146,68 @@ class SwayTests : public QObject {
         return run(m_env, program(SNIPDOCK_EXECUTABLE), arguments, 30000);
     }
 
-    QJsonObject tree() {
-        return QJsonDocument::fromJson(run(m_env, QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"}).out).object();
+    QList<Window> windows() {
+        QList<Window> found;
+        if (m_kind == Kind::Sway) {
+            collect(
+                QJsonDocument::fromJson(run(m_env, QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"}).out).object(),
+                found);
+            return found;
+        }
+        // KWin tells its windows to a script it runs, which prints them into KWin's log.
+        const QString token = QString::number(++m_queries);
+        const QString script = m_dir.filePath(QStringLiteral("windows-%1.js").arg(token));
+        writeFile(script, QStringLiteral("var out = []; var list = workspace.clientList();\n"
+                                         "for (var i = 0; i < list.length; ++i)\n"
+                                         "  out.push({title: list[i].caption, focused: list[i].active, "
+                                         "shown: !list[i].minimized});\n"
+                                         "print('SNIPDOCK-WINDOWS %1 ' + JSON.stringify(out));\n")
+                              .arg(token)
+                              .toUtf8());
+        const QString plugin = QStringLiteral("snipdock-windows-") + token;
+        const QList<QByteArray> loaded = run(m_env, QStringLiteral("busctl"),
+                                             {"--user", "call", "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
+                                              "loadScript", "ss", script, plugin})
+                                             .out.trimmed()
+                                             .split(' ');
+        if (loaded.size() == 2 && loaded.at(0) == "i") {
+            run(m_env, QStringLiteral("busctl"),
+                {"--user", "call", "org.kde.KWin", QStringLiteral("/") + QString::fromLatin1(loaded.at(1)),
+                 "org.kde.kwin.Script", "run"});
+            const QByteArray mark = "SNIPDOCK-WINDOWS " + token.toLatin1() + ' ';
+            QDeadlineTimer deadline(5000);
+            QByteArray line;
+            while (line.isEmpty() && !deadline.hasExpired()) {
+                const QByteArray log = readFile(m_dir.filePath(QStringLiteral("compositor.log")));
+                if (const qsizetype at = log.indexOf(mark); at >= 0)
+                    line = log.mid(at + mark.size(), log.indexOf('\n', at) - at - mark.size());
+                else
+                    QTest::qWait(50);
+            }
+            for (const QJsonValue entry : QJsonDocument::fromJson(line).array()) {
+                const QJsonObject window = entry.toObject();
+                found.append(
+                    {window.value(QStringLiteral("title")).toString().remove(QStringLiteral(" \u2014 Snipdock")),
+                     window.value(QStringLiteral("focused")).toBool(), window.value(QStringLiteral("shown")).toBool()});
+            }
+        }
+        run(m_env, QStringLiteral("busctl"),
+            {"--user", "call", "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", plugin});
+        return found;
     }
-    QString focused() { return focusedIn(tree()); }
-    bool shown(const QString& title) { return holdsWindow(tree(), title); }
+    // The title of the window with the focus, empty when none.
+    QString focused() {
+        for (const Window& window : windows())
+            if (window.focused)
+                return window.title;
+        return {};
+    }
+    bool shown(const QString& title) {
+        for (const Window& window : windows())
+            if (window.title == title && window.shown)
+                return true;
+        return false;
+    }
 
     QByteArray paste(const QString& type = QStringLiteral("text/plain")) {
         return run(m_env, QStringLiteral("wl-paste"), {"-n", "-t", type}).out;
@@ -250,14 +304,16 @@ class SwayTests : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        for (const char* tool :
-             {"sway", "Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "swaymsg", "dbus-daemon"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+        m_kind = qEnvironmentVariable("SNIPDOCK_TEST_COMPOSITOR") == QLatin1String("kwin") ? Kind::KWin : Kind::Sway;
+        QStringList tools{"Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "dbus-daemon"};
+        tools += m_kind == Kind::Sway ? QStringList{"sway", "swaymsg"} : QStringList{"kwin_wayland", "busctl"};
+        for (const QString& tool : std::as_const(tools))
+            if (QStandardPaths::findExecutable(tool).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/deps.sh installs it)").arg(tool)));
         QVERIFY(m_dir.isValid());
         m_runtime = m_dir.filePath(QStringLiteral("runtime"));
         for (const char* folder : {"runtime", "data", "config", "instance", "state", "home", "tmp", "xdg/config",
-                                   "xdg/data", "xdg/state", "xdg/cache"})
+                                   "xdg/data/applications", "xdg/state", "xdg/cache"})
             QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
         for (const char* folder : {"runtime", "instance"})
             QVERIFY(QFile::setPermissions(m_dir.filePath(QLatin1String(folder)),
@@ -291,30 +347,60 @@ private Q_SLOTS:
         QVERIFY(!busAddress.isEmpty());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
 
+        // The compositor runs this once it and Xwayland are up: it tells their names.
         const QString session = m_dir.filePath(QStringLiteral("session"));
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("sway.config")),
-                          QStringLiteral("xwayland force\n"
-                                         "output HEADLESS-1 resolution 1280x800\n"
-                                         "focus_follows_mouse no\n"
-                                         "exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > %1.part && "
-                                         "mv %1.part %1'\n")
-                              .arg(session)
-                              .toUtf8()));
-        QProcessEnvironment swayEnv = env;
-        swayEnv.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
-        swayEnv.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
-        swayEnv.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-        m_sway.setProcessEnvironment(swayEnv);
-        m_sway.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sway.setStandardOutputFile(m_dir.filePath(QStringLiteral("sway.log")));
-        m_sway.start(QStringLiteral("sway"), {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("sway.config"))});
-        QVERIFY(m_sway.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), 20000);
-        const QStringList names = QString::fromUtf8(readFile(session)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QCOMPARE(names.size(), 3);
+        const QString sessionScript = m_dir.filePath(QStringLiteral("session.sh"));
+        QVERIFY(writeFile(sessionScript, QStringLiteral("#!/bin/sh\necho \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > "
+                                                        "%1.part && mv %1.part %1\n")
+                                             .arg(session)
+                                             .toUtf8()));
+        QVERIFY(QFile::setPermissions(sessionScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment compositorEnv = env;
+        QString compositor;
+        QStringList arguments;
+        if (m_kind == Kind::Sway) {
+            QVERIFY(writeFile(m_dir.filePath(QStringLiteral("sway.config")),
+                              QStringLiteral("xwayland force\n"
+                                             "output HEADLESS-1 resolution 1280x800\n"
+                                             "focus_follows_mouse no\n"
+                                             "exec %1\n")
+                                  .arg(sessionScript)
+                                  .toUtf8()));
+            compositorEnv.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+            compositorEnv.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+            compositorEnv.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+            compositor = QStringLiteral("sway");
+            arguments = QStringList{QStringLiteral("-c"), m_dir.filePath(QStringLiteral("sway.config"))};
+        } else {
+            // Debian's kwin_wayland carries a file capability (to raise its own limits) that a
+            // process may not take here: the kernel then refuses to run it at all. A copy carries
+            // none, and KWin does without.
+            compositor = m_dir.filePath(QStringLiteral("kwin_wayland"));
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), compositor));
+            // KWin hands its fake input only to a program whose desktop entry asks for it: the
+            // test's keyboard.
+            QVERIFY(writeFile(m_dir.filePath(QStringLiteral("xdg/data/applications/snipdock-test-keyboard.desktop")),
+                              QStringLiteral("[Desktop Entry]\nType=Application\nName=Test keyboard\nNoDisplay=true\n"
+                                             "Exec=%1\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+                                  .arg(QFileInfo(program(TYPE_KEYS)).absoluteFilePath())
+                                  .toUtf8()));
+            // Its scripts' output, for the window list.
+            compositorEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kwin_scripting.debug=true"));
+            arguments = QStringList{"--virtual", "--no-lockscreen", "--width",    "1280", "--height",
+                                    "800",       "--xwayland",      sessionScript};
+        }
+        m_compositor.setProcessEnvironment(compositorEnv);
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.setStandardOutputFile(m_dir.filePath(QStringLiteral("compositor.log")));
+        m_compositor.start(compositor, arguments);
+        QVERIFY(m_compositor.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), 30000);
+        const QStringList names = QString::fromUtf8(readFile(session)).simplified().split(QLatin1Char(' '));
+        QVERIFY2(names.size() == (m_kind == Kind::Sway ? 3 : 2), readFile(session).constData());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), names.at(0));
         env.insert(QStringLiteral("DISPLAY"), names.at(1));
-        env.insert(QStringLiteral("SWAYSOCK"), names.at(2).trimmed());
+        if (m_kind == Kind::Sway)
+            env.insert(QStringLiteral("SWAYSOCK"), names.at(2));
 
         env.insert(QStringLiteral("SNIPDOCK_APPDIR"), m_dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("SNIPDOCK_CONFIG_DIR"), m_dir.filePath(QStringLiteral("config")));
@@ -354,7 +440,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        for (QProcess* process : {&m_mako, &m_sway, &m_bus})
+        for (QProcess* process : {&m_mako, &m_compositor, &m_bus})
             stop(*process);
         RunProcesses::end(m_mark);
     }
@@ -426,17 +512,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("told");
         const QByteArray pasted("Order: Latte");
+        const QByteArray untouched("Order: ");
+        const QByteArray cannotType("does not let Snipdock type");
+        // XTest reaches only XWayland windows, and X cannot tell which native window has the focus.
+        const QByteArray cannotTell("could not tell");
+        if (m_kind == Kind::KWin) {
+            // KWin offers no program a virtual keyboard: only XTest into XWayland windows types.
+            QTest::newRow("native") << true << true << "" << false << untouched << cannotType;
+            QTest::newRow("XWayland, into a native window") << false << true << "" << false << untouched << cannotTell;
+            QTest::newRow("XWayland, into an XWayland window")
+                << false << false << "" << false << pasted << QByteArray();
+            QTest::newRow("native, window closed") << true << true << "" << true << QByteArray() << cannotType;
+            return;
+        }
         QTest::newRow("native") << true << true << "" << false << pasted << QByteArray();
         QTest::newRow("XWayland, into a native window") << false << true << "" << false << pasted << QByteArray();
         QTest::newRow("XWayland, into an XWayland window") << false << false << "" << false << pasted << QByteArray();
         QTest::newRow("native, window closed")
             << true << true << "" << true << QByteArray() << QByteArray("has closed");
         QTest::newRow("native, no virtual keyboard")
-            << true << true << "virtual-keyboard" << false << QByteArray("Order: ")
-            << QByteArray("does not let Snipdock type");
-        // XTest reaches only XWayland windows, and X cannot tell which native window has the focus.
+            << true << true << "virtual-keyboard" << false << untouched << cannotType;
         QTest::newRow("XWayland, no virtual keyboard")
-            << false << true << "virtual-keyboard" << false << QByteArray("Order: ") << QByteArray("could not tell");
+            << false << true << "virtual-keyboard" << false << untouched << cannotTell;
     }
     void aPickIsPastedIntoTheWindowTheUserWasIn() {
         QFETCH(bool, native);
@@ -564,8 +661,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("SNIPDOCK_WAYLAND_TEST_AS_USER"))
         return runAsTestUser(argc, argv);
-    SwayTests tests;
+    CompositorTests tests;
     return QTest::qExec(&tests, argc, argv);
 }
 
-#include "tst_sway.moc"
+#include "tst_compositors.moc"

@@ -6,7 +6,11 @@
 // hands the compositor a keymap of only the keys it types (its first key is keycode 9, Escape in
 // every usual layout), and Xwayland reads a keycode with whichever keymap it was handed last, so
 // a program under XWayland gets other keys than were typed (Escape first, which closes a picker).
+//
+// KWin offers no virtual keyboard; there the keys go through its fake input, which it hands only
+// to a program whose desktop entry asks for it (X-KDE-Wayland-Interfaces), with KWin's own keymap.
 
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -26,13 +30,17 @@ namespace {
 
 wl_seat* seat = nullptr;
 zwp_virtual_keyboard_manager_v1* manager = nullptr;
+org_kde_kwin_fake_input* fakeInput = nullptr;
 
-void global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr)
         seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
+        fakeInput = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
 }
 void globalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registryListener{global, globalRemove};
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, nullptr);
     wl_display_roundtrip(display);
-    if (seat == nullptr || manager == nullptr) {
+    if (seat == nullptr || (manager == nullptr && fakeInput == nullptr)) {
         std::fprintf(stderr, "type_keys: the compositor offers no virtual keyboard\n");
         return 1;
     }
@@ -98,14 +106,26 @@ int main(int argc, char** argv) {
     const int fd = memfd_create("type-keys-keymap", MFD_CLOEXEC);
     if (fd < 0 || ::write(fd, text, size) != ssize_t(size))
         return 1;
-    zwp_virtual_keyboard_v1* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
-    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, uint32_t(size));
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
+    if (manager != nullptr) {
+        keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+        zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, uint32_t(size));
+    } else {
+        org_kde_kwin_fake_input_authenticate(fakeInput, "type_keys", "the compositor tests' keyboard");
+    }
     wl_display_roundtrip(display);
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
 
     xkb_state* state = xkb_state_new(keymap);
     uint32_t time = 1;
     const auto send = [&](xkb_keycode_t code, bool down) {
+        if (keyboard == nullptr) {
+            org_kde_kwin_fake_input_keyboard_key(fakeInput, code - 8,
+                                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+            wl_display_roundtrip(display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            return;
+        }
         zwp_virtual_keyboard_v1_key(keyboard, time++, code - 8,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
         xkb_state_update_key(state, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
@@ -134,14 +154,18 @@ int main(int argc, char** argv) {
     // The programs that read these keys read them with this keyboard's keymap: let them, before
     // the compositor hands the seat another one.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    zwp_virtual_keyboard_v1_destroy(keyboard);
+    if (keyboard != nullptr)
+        zwp_virtual_keyboard_v1_destroy(keyboard);
     wl_display_roundtrip(display);
     xkb_state_unref(state);
     std::free(text);
     xkb_keymap_unref(keymap);
     xkb_context_unref(context);
     ::close(fd);
-    zwp_virtual_keyboard_manager_v1_destroy(manager);
+    if (manager != nullptr)
+        zwp_virtual_keyboard_manager_v1_destroy(manager);
+    if (fakeInput != nullptr)
+        org_kde_kwin_fake_input_destroy(fakeInput);
     wl_seat_destroy(seat);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
