@@ -9,8 +9,6 @@
 #include "app/Snippets.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
-#include "store/AppDir.h"
-#include "store/IniFile.h"
 #include "store/UserSettings.h"
 
 #include <QAction>
@@ -37,7 +35,7 @@ CommandLine::Reply refused(int exitCode, const QString& message) {
 }
 
 CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
-    const QList<Snippets::Item> items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+    const QList<Snippets::Item> items = Snippets::shortcuts(ItemStore().read());
     const SnippetSearch::NameMatch match = SnippetSearch::resolveName(namesOf(items), wanted);
     switch (match.kind) {
     case SnippetSearch::NameMatch::Kind::None:
@@ -53,7 +51,7 @@ CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
 }
 
 CommandLine::Reply list(bool json) {
-    const IniFile store(AppDir::copyIni());
+    const ItemStore::Snapshot store = ItemStore().read();
     const QStringList shortcuts = namesOf(Snippets::shortcuts(store));
     const QStringList reminders = namesOf(Snippets::reminders(store));
     if (json) {

@@ -3,8 +3,6 @@
 #include "editor/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
-#include "store/CopyIniLayout.h"
-#include "store/IniFile.h"
 #include "texttools/ClipboardPayload.h"
 #include "texttools/ClipboardWriter.h"
 #include "texttools/EnDeCrypt.h"
@@ -14,35 +12,31 @@
 
 namespace Snippets {
 
-QList<Item> shortcuts(const IniFile& store) {
+QList<Item> shortcuts(const ItemStore::Snapshot& store) {
     QList<Item> items;
-    const QStringList names = Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection));
+    const QStringList names = store.shortcutNames();
     items.reserve(names.size());
     for (const QString& name : names) {
-        Item item;
-        item.name = name;
-        item.text = Catalog::shortcutFields(store, name).text;
-        item.image = Catalog::namesExistingFile(item.text);
-        items.append(item);
+        const ItemEditor::StoredItem stored = store.item({ItemEditor::List::Shortcut, name});
+        items.append({name, stored.text, stored.image});
     }
     return items;
 }
 
-QList<Item> reminders(const IniFile& store) {
+QList<Item> reminders(const ItemStore::Snapshot& store) {
     QStringList names;
     try {
-        for (const Catalog::ReminderRow& row :
-             Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now()))
+        for (const Catalog::ReminderRow& row : store.reminderRows(Platform::clock().now()))
             names.append(row.name);
     } catch (const std::exception&) {
         // The window refuses such a file with a message; a search still lists what is there.
-        names = store.sectionKeys(CopyIni::ReminderSection);
+        names = store.keys(ItemEditor::List::Reminder);
         std::sort(names.begin(), names.end(), Catalog::listLess);
     }
     QList<Item> items;
     items.reserve(names.size());
     for (const QString& name : names)
-        items.append({name, Catalog::reminderFields(store, name).text, false});
+        items.append({name, store.item({ItemEditor::List::Reminder, name}).text, false});
     return items;
 }
 

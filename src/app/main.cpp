@@ -183,20 +183,18 @@ int main(int argc, char* argv[]) {
     // ten seconds away).
     SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
-    std::unique_ptr<AlertPresenter> alertPresenter;
     // The buttons of a reminder's alert act through the window's commands.
-    ReminderAlertActions alertActions(mainWindow);
+    std::unique_ptr<ReminderAlerts> alerts;
     DesktopNotifier notifier;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
-            alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
-            alertPresenter->setMainWindow(&mainWindow);
-            alertPresenter->setSuggestionDialog(&suggestionDialog);
-            slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
-            mainWindow.setAlertPresenter(alertPresenter.get());
-            alertPresenter->setActionTarget(&alertActions);
-            alertPresenter->setNotifier(&notifier);
-            NotificationChoice::addTo(*mainWindow.settingsMenu(), *alertPresenter, QGuiApplication::platformName());
+            alerts = std::make_unique<ReminderAlerts>(mainWindow, AppDir::path());
+            AlertPresenter& alertPresenter = alerts->presenter();
+            alertPresenter.setMainWindow(&mainWindow);
+            alertPresenter.setSuggestionDialog(&suggestionDialog);
+            slowDueCheckOnceActive(alertPresenter, *mainWindow.dueCheckTimer());
+            alertPresenter.setNotifier(&notifier);
+            NotificationChoice::addTo(*mainWindow.settingsMenu(), alertPresenter, QGuiApplication::platformName());
         });
     };
 

@@ -199,7 +199,7 @@ private Q_SLOTS:
                                            "t~3/1/2027 9:00:00 AM~");
         window->loadOrCreateStore();
         QTest::qWait(50);
-        QCOMPARE(window->Reminder->count(), 30);
+        QCOMPARE(rows(window->Reminder).size(), 30);
         QCOMPARE(window->Panel2->width(), 289);
         window->Reminder1->trigger();
         window->ShortcutName->setText(QStringLiteral("One more"));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         writeText(copyIni(), "[Placement]\nShortcut_View=289\n[ShortcutItems]\nNote=x~~\n");
         window->loadOrCreateStore();
         QTest::qWait(50);
-        QCOMPARE(window->Reminder->count(), 0);
+        QCOMPARE(rows(window->Reminder).size(), 0);
         QCOMPARE(window->Panel2->width(), 289);
     }
 
