@@ -1,8 +1,8 @@
 // Snipdock under a real Wayland compositor, headless with XWayland: sway (pixman renderer, no
-// input devices) or KWin (--virtual), as SNIPDOCK_TEST_COMPOSITOR says (sway unless "kwin"); with a private session
-// bus, mako as the notification daemon, wl-clipboard to read the clipboard as another program and a virtual keyboard as
-// the user's (type_keys.cpp). Both ways Snipdock runs there: through XWayland (the default) and natively
-// (QT_QPA_PLATFORM=wayland).
+// input devices) or KWin (--virtual), as SNIPDOCK_TEST_COMPOSITOR says (sway unless "kwin"); with
+// a private session bus, mako as the notification daemon, wl-clipboard to read the clipboard as
+// another program and a virtual keyboard as the user's (type_keys.cpp). Both ways Snipdock runs
+// there: through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
 // and runs itself again as that user. Several runs may go on at once as that user: each has its
