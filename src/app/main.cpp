@@ -14,13 +14,13 @@
 #include "app/ReminderAlertActions.h"
 #include "app/StartAtLogin.h"
 #include "app/UpdaterSetup.h"
+#include "instance/SingleInstance.h"
 #include "packaging/AppIcon.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/Guard.h"
 #include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
 #include "updater/AutoUpdater.h"
-#include "updater/SingleInstance.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The single-instance guard with real processes: where it lives when there is no private runtime
 // folder, and that neither a stopped first instance nor idle connections can hold up later starts.
 #include "UpdaterTestSupport.h"
-#include "updater/SingleInstance.h"
+#include "instance/SingleInstance.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

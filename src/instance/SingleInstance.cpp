@@ -1,4 +1,4 @@
-#include "updater/SingleInstance.h"
+#include "instance/SingleInstance.h"
 
 #include "platform/PrivateFiles.h"
 
