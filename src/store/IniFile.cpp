@@ -1,80 +1,23 @@
 #include "store/IniFile.h"
 
 #include "platform/Errors.h"
-#include "platform/PrivateFiles.h"
 #include "store/DateTimeText.h"
+#include "store/FileReplace.h"
 #include "store/IniText.h"
 #include "store/SaveNotice.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <sys/stat.h>
 
 using namespace IniText;
-
-namespace {
-
-// Writes through a temporary file that replaces the old one only when everything is on disk.
-// produce(write) hands the bytes over in pieces; write returns false once anything failed.
-// stillCurrent() runs once the new text is on disk, just before it replaces the file: false
-// cancels the write (the file stays as it is) and writeAtomically returns false.
-template <typename Produce, typename StillCurrent>
-bool writeAtomically(const QString& path, Produce&& produce, StillCurrent&& stillCurrent) {
-    // A new file is the user's alone; one that exists keeps its mode.
-    const bool isNew = !QFileInfo::exists(path);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || (isNew && !PrivateFiles::restrictNewFile(file)))
-        throw WriteError(path);
-    bool ok = true;
-    auto write = [&file, &ok](QByteArrayView piece) {
-        ok = ok && file.write(piece.data(), piece.size()) == piece.size();
-        return ok;
-    };
-    produce(write);
-    if (!ok || !file.flush()) {
-        file.cancelWriting();
-        throw WriteError(path);
-    }
-    if (!stillCurrent()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        throw WriteError(path);
-    return true;
-}
-
-IniFile::DiskState fromStat(int result, const struct stat& info) {
-    if (result != 0)
-        return {};
-    return {true,
-            static_cast<quint64>(info.st_dev),
-            static_cast<quint64>(info.st_ino),
-            static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
-}
-
-} // namespace
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
     , m_folder(QFileInfo(m_path).absolutePath()) {
-    QFile file(m_path);
-    if (!file.exists()) {
-        m_disk = DiskState{};
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SnipdockError(QStringLiteral("Unable to read %1").arg(m_path));
-    m_disk = diskState(file.handle());
-    m_doc.setText(std::move(data), m_folder);
+    DataFile::Contents contents = DataFile::read(m_path);
+    if (contents.kind != DataFile::Kind::Regular && contents.kind != DataFile::Kind::Missing)
+        throw SnipdockError(DataFile::refusal(contents.kind, m_path));
+    m_disk = contents.identity;
+    m_doc.setText(std::move(contents.bytes), m_folder);
 }
 
 IniFile::~IniFile() = default;
@@ -94,7 +37,7 @@ void IniFile::writeDate(const QString& section, const QString& key, const QDate&
 void IniFile::deleteKey(const QString& section, const QString& key) {
     if (!m_doc.hasKey(section, key)) {
         // Not here as read; another writer may have added it since.
-        if (m_disk && diskState(m_path) == *m_disk)
+        if (m_disk && DataFile::identity(m_path) == *m_disk)
             return;
         reloadAndReplay();
         if (!m_doc.hasKey(section, key))
@@ -130,60 +73,51 @@ void IniFile::change(const QList<Edit>& edits) {
     }
 }
 
-IniFile::DiskState IniFile::diskState(const QString& path) {
-    struct stat info {};
-    const int result = ::stat(QFile::encodeName(path).constData(), &info);
-    return fromStat(result, info);
-}
-
-IniFile::DiskState IniFile::diskState(int fd) {
-    struct stat info {};
-    return fromStat(fd < 0 ? -1 : ::fstat(fd, &info), info);
-}
-
-void IniFile::reloadAndReplay() {
-    QFile file(m_path);
-    QByteArray data;
-    DiskState state;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw WriteError(m_path);
-        data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw WriteError(m_path);
-        state = diskState(file.handle());
-    }
-    m_doc.setText(std::move(data), m_folder);
-    m_disk = state;
+void IniFile::reloadAndReplay(const QList<Edit>& carried) {
+    DataFile::Contents contents = DataFile::read(m_path);
+    if (contents.kind == DataFile::Kind::Unreadable)
+        throw WriteError(m_path);
+    if (contents.kind != DataFile::Kind::Regular && contents.kind != DataFile::Kind::Missing)
+        throw SnipdockError(DataFile::refusal(contents.kind, m_path, true));
+    m_doc.setText(std::move(contents.bytes), m_folder);
+    m_disk = contents.identity;
     ++m_generation;
-    m_doc.apply(m_pending);
+    m_doc.apply(carried.isEmpty() ? m_pending : carried + m_pending);
 }
 
 void IniFile::save() {
-    // Another writer may replace the file between our read and our rename; then its text is read
+    // Another writer may replace the file between our read and our swap; then its text is read
     // again and our writes go on top of it. Retries are few: each needs another writer's save.
     constexpr int kAttempts = 50;
+    QList<Edit> carried; // what files that slipped in at the last moment changed
     for (int attempt = 0;; ++attempt) {
-        if (!m_disk || !(diskState(m_path) == *m_disk)) {
+        if (!m_disk || !(DataFile::identity(m_path) == *m_disk)) {
             if (attempt >= kAttempts)
                 throw WriteError(m_path);
-            reloadAndReplay();
+            reloadAndReplay(carried);
         }
-        if (saveIfUnchanged()) {
-            m_disk = diskState(m_path);
+        FileReplace file(m_path);
+        m_doc.writeTo([&file](QByteArrayView piece) { return file.write(piece); });
+        switch (file.commit(*m_disk)) {
+        case FileReplace::Outcome::Replaced:
+            m_disk = file.written();
             m_pending.clear();
             SaveNotice::saved(m_path);
             return;
+        case FileReplace::Outcome::Changed:
+            m_disk.reset();
+            break;
+        case FileReplace::Outcome::Displaced:
+            // Ours replaced a file another writer put there after the check. What that one changed
+            // against the text ours was made from goes into the next try, as if it had come first.
+            if (file.displaced()) {
+                const IniDocument madeFrom(m_doc.utf8(), m_folder);
+                carried += IniDocument(*file.displaced(), m_folder).editsFrom(madeFrom);
+            }
+            m_disk.reset();
+            break;
         }
-        m_disk.reset();
     }
-}
-
-bool IniFile::saveIfUnchanged() const {
-    const DiskState expected = *m_disk;
-    const auto stillCurrent = [this, &expected] { return diskState(m_path) == expected; };
-    return writeAtomically(
-        m_path, [this](auto&& write) { m_doc.writeTo(write); }, stillCurrent);
 }
 
 IniFile::Batch::Batch(IniFile& file)
@@ -233,24 +167,29 @@ void IniFile::Batch::commit() {
 }
 
 void IniFile::writeLines(const QString& path, const QStringList& lines) {
-    QByteArray lineEnd = QByteArrayLiteral("\n");
-    bool bom = false;
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly)) {
-        const QByteArray head = old.read(64 * 1024);
-        bom = head.startsWith(kBom);
+    for (int attempt = 0;; ++attempt) {
+        const DataFile::Contents old = DataFile::read(path);
+        if (old.kind != DataFile::Kind::Regular && old.kind != DataFile::Kind::Missing)
+            throw SnipdockError(DataFile::refusal(old.kind, path, true));
+        const QByteArrayView head = QByteArrayView(old.bytes).first(std::min<qsizetype>(old.bytes.size(), 64 * 1024));
+        QByteArray lineEnd = QByteArrayLiteral("\n");
         const qsizetype cr = head.indexOf('\r');
         const qsizetype lf = head.indexOf('\n');
         if (cr >= 0 && (lf < 0 || cr < lf))
             lineEnd = lf == cr + 1 ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+        FileReplace file(path);
+        if (head.startsWith(kBom))
+            file.write(QByteArrayView(kBom, 3));
+        for (const QString& line : lines) {
+            file.write(line.toUtf8());
+            file.write(lineEnd);
+        }
+        // The whole file is replaced: a file that slipped in meanwhile is replaced as well.
+        if (file.commit(old.identity) != FileReplace::Outcome::Changed)
+            break;
+        if (attempt >= 50)
+            throw WriteError(path);
     }
-    QByteArray bytes = bom ? QByteArray(kBom, 3) : QByteArray();
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += lineEnd;
-    }
-    writeAtomically(
-        path, [&bytes](auto&& write) { write(bytes); }, [] { return true; });
     SaveNotice::saved(path);
 }
 

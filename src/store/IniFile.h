@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DataFile.h"
 #include "store/IniDocument.h"
 
 #include <QByteArray>
@@ -18,14 +19,19 @@
 // A save never clobbers a newer file (a sync engine, or another instance, may replace it at any
 // time): when the file changed on disk since it was read or last saved, it is read again, the
 // writes not yet saved are applied to it afresh, and the save is tried again; the new text
-// replaces the file only if the file is still as last read. A file nobody else touches is saved
+// replaces the file only if the file is still as last read (FileReplace), and a file that slipped
+// in at the last moment is merged as one that came before. A file nobody else touches is saved
 // exactly as before.
+//
+// The file is read and written only as a regular file (DataFile): a symbolic link, a folder or a
+// device at its name is refused with a message and left as it is, as is a file over 64 MiB.
 class IniFile {
 public:
     using Edit = IniDocument::Edit;
 
     // Reads the file at path; a missing file is an empty file (created by the first write). A file
-    // that exists but cannot be read throws SnipdockError, so it is never overwritten blindly.
+    // that exists but cannot be read (or is no regular file) throws SnipdockError, so it is never
+    // overwritten blindly.
     explicit IniFile(QString path);
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -81,36 +87,21 @@ public:
     // Lenient conversion as readInteger does it.
     static int toIntegerLenient(const QString& text, int defaultValue);
 
-    // What identifies the file's state on disk: a replace by rename gives a new inode, a write in
-    // place a new change time.
-    struct DiskState {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // ns
-        qint64 changed = 0;  // ns
-        bool operator==(const DiskState&) const = default;
-    };
-
 private:
     // Applies edits to the lines (recorded, to be applied again should the file change) and saves
     // them unless a batch is open; a refused save puts the lines back and forgets the edits.
     void change(const QList<Edit>& edits);
     void save();
-    // One try: false when the file changed before the new text could replace it.
-    bool saveIfUnchanged() const;
-    static DiskState diskState(const QString& path);
-    static DiskState diskState(int fd);
-    // Reads the file again and applies the writes not yet saved to it (nothing is saved).
-    void reloadAndReplay();
+    // Reads the file again and applies the writes not yet saved to it (nothing is saved): first
+    // `carried` (another writer's changes that must not be lost), then this object's.
+    void reloadAndReplay(const QList<Edit>& carried = {});
 
     QString m_path;
     QString m_folder; // where the legacy code page setting is looked up
     IniDocument m_doc;
-    std::optional<DiskState> m_disk; // as read or last saved; nullopt: unknown, read again before saving
-    QList<Edit> m_pending;           // writes since the last save
-    quint64 m_generation = 0;        // counts the times the file was read again
+    std::optional<DataFile::Identity> m_disk; // as read or last saved; nullopt: unknown, read again before saving
+    QList<Edit> m_pending;                    // writes since the last save
+    quint64 m_generation = 0;                 // counts the times the file was read again
     int m_openBatches = 0;
     bool m_unsaved = false; // a batch changed lines that are not saved yet
 };
