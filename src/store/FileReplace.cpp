@@ -34,6 +34,19 @@ void FileReplace::setBeforeSwapHook(std::function<void(const QString& path)> hoo
     beforeSwap() = std::move(hook);
 }
 
+void FileReplace::replaceWhole(const QString& path, QByteArrayView bytes, std::optional<unsigned> mode) {
+    // Each try needs another writer's change in between; a few suffice.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        FileReplace file(path);
+        if (mode)
+            file.setMode(*mode);
+        file.write(bytes);
+        if (file.commit(DataFile::identity(path)) != Outcome::Changed)
+            return;
+    }
+    throw WriteError(path);
+}
+
 FileReplace::FileReplace(QString path)
     : m_path(std::move(path)) {
     const QFileInfo info(m_path);
@@ -94,7 +107,8 @@ FileReplace::Outcome FileReplace::commit(const DataFile::Identity& expected) {
     };
     const QByteArray name = QFile::encodeName(m_name);
     // A file that exists keeps its mode; everything on disk before it takes the name.
-    if (!m_ok || (expected.exists() && ::fchmod(m_fd, expected.mode) != 0) || ::fdatasync(m_fd) != 0)
+    const std::optional<unsigned> mode = m_mode ? m_mode : expected.exists() ? std::optional(expected.mode) : std::nullopt;
+    if (!m_ok || (mode && ::fchmod(m_fd, *mode) != 0) || ::fdatasync(m_fd) != 0)
         fail();
     // Closed before it takes the name, as any writer that is done (a watch sees one write of the
     // file); a descriptor for reading tells what the new file is afterwards.

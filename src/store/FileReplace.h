@@ -28,6 +28,8 @@ public:
 
     // Appends a piece; false once anything failed.
     bool write(QByteArrayView piece);
+    // The new file gets this mode even where the old one had another.
+    void setMode(unsigned mode) { m_mode = mode; }
 
     enum class Outcome {
         Replaced,  // the new file is in place of the expected one
@@ -45,6 +47,10 @@ public:
     // After Replaced or Displaced: the new file as it is on disk now.
     const DataFile::Identity& written() const { return m_written; }
 
+    // Replaces the whole file with bytes, whatever it holds now (a link or a folder at its name
+    // is refused all the same); throws WriteError or SnipdockError.
+    static void replaceWhole(const QString& path, QByteArrayView bytes, std::optional<unsigned> mode = {});
+
     // For tests: runs between the last check and the swap.
     static void setBeforeSwapHook(std::function<void(const QString& path)> hook);
 
@@ -58,6 +64,7 @@ private:
     int m_fd = -1;     // the temporary file (for reading, once written)
     bool m_ok = true;  // every write went through
     bool m_done = false;
+    std::optional<unsigned> m_mode;
     std::optional<QByteArray> m_displaced;
     DataFile::Identity m_written;
 };

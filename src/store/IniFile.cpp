@@ -51,6 +51,27 @@ void IniFile::apply(const QList<Edit>& edits) {
         change(edits);
 }
 
+bool IniFile::applyIfUnchanged(const QList<Edit>& edits) {
+    if (m_openBatches > 0 || !m_pending.isEmpty()) {
+        apply(edits);
+        return true;
+    }
+    const IniDocument::Lines before = m_doc.saveLines();
+    m_pending = edits;
+    m_doc.apply(edits);
+    try {
+        if (save(false))
+            return true;
+    } catch (...) {
+        m_doc.restoreLines(before);
+        m_pending.clear();
+        throw;
+    }
+    m_doc.restoreLines(before);
+    m_pending.clear();
+    return false;
+}
+
 void IniFile::change(const QList<Edit>& edits) {
     const IniDocument::Lines before = m_doc.saveLines();
     const quint64 generation = m_generation;
@@ -80,30 +101,34 @@ void IniFile::reloadAndReplay(const QList<Edit>& carried) {
     if (contents.kind != DataFile::Kind::Regular && contents.kind != DataFile::Kind::Missing)
         throw SnipdockError(DataFile::refusal(contents.kind, m_path, true));
     m_doc.setText(std::move(contents.bytes), m_folder);
+    m_tookIn = m_tookIn || !(m_disk && contents.identity.sameFile(*m_disk));
     m_disk = contents.identity;
     ++m_generation;
     m_doc.apply(carried.isEmpty() ? m_pending : carried + m_pending);
 }
 
-void IniFile::save() {
+bool IniFile::save(bool replay) {
     // Another writer may replace the file between our read and our swap; then its text is read
     // again and our writes go on top of it. Retries are few: each needs another writer's save.
     constexpr int kAttempts = 50;
     QList<Edit> carried; // what files that slipped in at the last moment changed
     for (int attempt = 0;; ++attempt) {
         if (!m_disk || !(DataFile::identity(m_path) == *m_disk)) {
+            if (!replay && carried.isEmpty())
+                return false;
             if (attempt >= kAttempts)
                 throw WriteError(m_path);
             reloadAndReplay(carried);
         }
         FileReplace file(m_path);
         m_doc.writeTo([&file](QByteArrayView piece) { return file.write(piece); });
+        const SaveNotice::Hold hold; // the swap and its notice as one
         switch (file.commit(*m_disk)) {
         case FileReplace::Outcome::Replaced:
             m_disk = file.written();
             m_pending.clear();
-            SaveNotice::saved(m_path);
-            return;
+            SaveNotice::saved(m_path, std::exchange(m_tookIn, false));
+            return true;
         case FileReplace::Outcome::Changed:
             m_disk.reset();
             break;
@@ -185,12 +210,14 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
             file.write(lineEnd);
         }
         // The whole file is replaced: a file that slipped in meanwhile is replaced as well.
-        if (file.commit(old.identity) != FileReplace::Outcome::Changed)
-            break;
+        const SaveNotice::Hold hold;
+        if (file.commit(old.identity) != FileReplace::Outcome::Changed) {
+            SaveNotice::saved(path);
+            return;
+        }
         if (attempt >= 50)
             throw WriteError(path);
     }
-    SaveNotice::saved(path);
 }
 
 int IniFile::toIntegerStrict(const QString& text) {

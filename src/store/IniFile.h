@@ -77,6 +77,9 @@ public:
     void deleteKey(const QString& section, const QString& key);
     // Many writes and deletes in one save, in time linear in the file and the edits.
     void apply(const QList<Edit>& edits);
+    // The same, but only onto the file as this object read it: false, with nothing written and
+    // the lines as they were, when it changed meanwhile (a merge that must be made again).
+    bool applyIfUnchanged(const QList<Edit>& edits);
 
     // Replaces the whole file with these lines, atomically; each line ends with the line end the
     // old file used first (LF for a new file), and a byte-order mark the old file had is kept.
@@ -91,7 +94,8 @@ private:
     // Applies edits to the lines (recorded, to be applied again should the file change) and saves
     // them unless a batch is open; a refused save puts the lines back and forgets the edits.
     void change(const QList<Edit>& edits);
-    void save();
+    // false only when the file changed before the swap and `replay` is false.
+    bool save(bool replay = true);
     // Reads the file again and applies the writes not yet saved to it (nothing is saved): first
     // `carried` (another writer's changes that must not be lost), then this object's.
     void reloadAndReplay(const QList<Edit>& carried = {});
@@ -102,6 +106,7 @@ private:
     std::optional<DataFile::Identity> m_disk; // as read or last saved; nullopt: unknown, read again before saving
     QList<Edit> m_pending;                    // writes since the last save
     quint64 m_generation = 0;                 // counts the times the file was read again
+    bool m_tookIn = false;                    // read again since the last save, for the file had changed
     int m_openBatches = 0;
     bool m_unsaved = false; // a batch changed lines that are not saved yet
 };

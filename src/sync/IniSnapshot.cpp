@@ -1,9 +1,40 @@
 #include "sync/IniSnapshot.h"
 
 #include "store/IniFile.h"
+#include "sync/ItemMerge.h"
 
 IniSnapshot IniSnapshot::read(const QString& path) {
-    return fromLines(IniFile(path).lines());
+    return fromDocument(IniFile(path).document());
+}
+
+IniSnapshot IniSnapshot::fromDocument(const IniDocument& document) {
+    IniSnapshot snapshot;
+    for (const QString& name : document.sectionNames()) {
+        const QStringList lines = document.sectionLines(name);
+        Section section{name.trimmed(), {}, {}};
+        section.keys.reserve(lines.size());
+        section.value.reserve(lines.size());
+        for (const QString& line : lines) {
+            const qsizetype equals = line.indexOf(u'=');
+            const QString key = line.first(equals).trimmed();
+            const QString folded = fold(key);
+            if (section.value.contains(folded))
+                continue;
+            section.keys << key;
+            section.value.insert(folded, line.sliced(equals + 1));
+        }
+        snapshot.m_sections.append(std::move(section));
+    }
+    return snapshot;
+}
+
+qsizetype IniSnapshot::itemCount() const {
+    qsizetype count = 0;
+    for (const Section& section : m_sections) {
+        if (ItemMerge::isItemSection(section.name))
+            count += section.keys.size();
+    }
+    return count;
 }
 
 IniSnapshot IniSnapshot::fromLines(const QStringList& lines) {

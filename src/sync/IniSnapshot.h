@@ -10,6 +10,8 @@
 // The entries of an INI text as values: sections in file order, each with its keys in file order.
 // Sections and keys compare without regard to case, as IniFile compares them; of a duplicate key
 // the first line counts, as IniFile reads it.
+class IniDocument;
+
 class IniSnapshot {
 public:
     struct Section {
@@ -19,9 +21,13 @@ public:
     };
 
     IniSnapshot() = default;
-    // The file as IniFile reads it (a line in a legacy code page included); a missing file is empty.
+    // The file as IniFile reads it (a line in a legacy code page included); a missing file is empty,
+    // and one that is no regular file throws SnipdockError.
     static IniSnapshot read(const QString& path);
     static IniSnapshot fromLines(const QStringList& lines);
+    static IniSnapshot fromDocument(const IniDocument& document);
+    // The number of items (keys of [ShortcutItems] and [Reminder]).
+    qsizetype itemCount() const;
 
     const QList<Section>& sections() const { return m_sections; }
     const Section* section(const QString& name) const;

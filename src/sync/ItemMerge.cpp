@@ -72,6 +72,8 @@ struct SectionMerge {
     QSet<QString> taken; // folded names of the section in any version, and the names given
     Result& result;
     QList<Change> keptBoth; // written after the section's other changes
+    // Each "name (…)" of the file's section: the folded name before " (" and the value.
+    std::optional<QSet<std::pair<QString, QString>>> keptUnder;
 
     bool writtenHere(const QString& key, const Value& value) const {
         return value && in.writtenHere && in.writtenHere(section, key, *value);
@@ -88,17 +90,21 @@ struct SectionMerge {
     }
 
     // The other side's version already kept under a name "key (n)" by an earlier merge.
-    bool alreadyKept(const QString& key, const QString& value) const {
-        const IniSnapshot::Section* found = in.current->section(section);
-        if (found == nullptr)
-            return false;
-        const QString prefix = IniSnapshot::fold(key) + QStringLiteral(" (");
-        for (const QString& name : found->keys) {
-            const QString folded = IniSnapshot::fold(name);
-            if (folded.startsWith(prefix) && folded.endsWith(u')') && found->value.value(folded) == value)
-                return true;
+    bool alreadyKept(const QString& key, const QString& value) {
+        if (!keptUnder) {
+            keptUnder.emplace();
+            if (const IniSnapshot::Section* found = in.current->section(section)) {
+                for (auto it = found->value.cbegin(); it != found->value.cend(); ++it) {
+                    const QString& folded = it.key();
+                    if (!folded.endsWith(u')'))
+                        continue;
+                    for (qsizetype at = folded.indexOf(QLatin1String(" (")); at > 0;
+                         at = folded.indexOf(QLatin1String(" ("), at + 1))
+                        keptUnder->insert({folded.left(at), it.value()});
+                }
+            }
         }
-        return false;
+        return keptUnder->contains({IniSnapshot::fold(key), value});
     }
 
     void set(const QString& key, const Value& now, const Value& wanted) {
@@ -173,7 +179,7 @@ Result merge(const Input& input) {
     Result result;
     for (const QString& section : sectionNames(in)) {
         const QStringList keys = keyNames(in, section);
-        SectionMerge merging{in, section, {}, result, {}};
+        SectionMerge merging{in, section, {}, result, {}, {}};
         for (const QString& key : keys)
             merging.taken.insert(IniSnapshot::fold(key));
         for (const QString& key : keys)
@@ -184,16 +190,11 @@ Result merge(const Input& input) {
 }
 
 void apply(IniFile& file, const QList<Change>& changes) {
-    if (changes.isEmpty())
-        return;
-    IniFile::Batch batch(file);
-    for (const Change& change : changes) {
-        if (change.value)
-            file.writeString(change.section, change.key, *change.value);
-        else
-            file.deleteKey(change.section, change.key);
-    }
-    batch.commit();
+    file.apply(changes);
+}
+
+bool removesTooMuch(qsizetype removed, qsizetype items) {
+    return removed > 20 || (removed >= 2 && removed * 4 > items);
 }
 
 QString describe(const Summary& summary, const QString& source) {
@@ -208,6 +209,10 @@ QString describe(const Summary& summary, const QString& source) {
     count(summary.changed, "updated", "items updated");
     count(summary.removed, "removed", "items removed");
     count(summary.keptBoth, "both versions kept, the other as", "items changed on both sides kept twice");
+    if (!summary.keptBack.isEmpty())
+        parts << QStringLiteral("kept %1 %2 that %3 lacks")
+                     .arg(summary.keptBack.size())
+                     .arg(summary.keptBack.size() == 1 ? QStringLiteral("item") : QStringLiteral("items"), source);
     if (parts.isEmpty())
         return QStringLiteral("Merged %1: nothing new.").arg(source);
     return QStringLiteral("Merged %1: %2.").arg(source, parts.join(QStringLiteral("; ")));
@@ -215,7 +220,7 @@ QString describe(const Summary& summary, const QString& source) {
 
 Summary mergeInto(IniFile& file, const IniSnapshot& base, const IniSnapshot& other, bool otherIsMine,
                   const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere) {
-    const IniSnapshot current = IniSnapshot::fromLines(file.lines());
+    const IniSnapshot current = IniSnapshot::fromDocument(file.document());
     Input input;
     input.base = &base;
     input.current = &current;

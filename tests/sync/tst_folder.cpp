@@ -200,19 +200,20 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(state.backupDirectory() + "/copy.sync-conflict-20261215-101500-ABCDEF7.ini"));
 
         // A change from outside (replace by rename) is told with no merge line; our own write is not.
-        replaceByRename(copyIni, "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y~~\nZ (2)=theirs~~\nW=w~~\n");
+        replaceByRename(copyIni, "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\nW=w~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000);
         QCOMPARE(changed.at(1).at(0).toStringList(), QStringList());
         IniFile(copyIni).writeString(S, QStringLiteral("V"), QStringLiteral("v~~"));
         QTest::qWait(300);
         QCOMPARE(changed.count(), 2);
 
-        // The next conflict merges against what was shared last: W removed there, V unknown there.
+        // The next conflict was made from what was shared last (it has Y's change): W removed
+        // there, V unknown there.
         write(dir.filePath(QStringLiteral("copy (conflicted copy 2026-12-15 101500).ini")),
-              "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y~~\nZ (2)=theirs~~\n");
+              "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, 5000);
         QCOMPARE(IniFile(copyIni).lines(),
-                 (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y~~", "Z (2)=theirs~~", "V=v~~"}));
+                 (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y2~~", "Z (2)=theirs~~", "V=v~~"}));
     }
 
     // Only the file as this machine last wrote it is the echo of its own save: back as it was written
