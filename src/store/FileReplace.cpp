@@ -107,7 +107,9 @@ FileReplace::Outcome FileReplace::commit(const DataFile::Identity& expected) {
     };
     const QByteArray name = QFile::encodeName(m_name);
     // A file that exists keeps its mode; everything on disk before it takes the name.
-    const std::optional<unsigned> mode = m_mode ? m_mode : expected.exists() ? std::optional(expected.mode) : std::nullopt;
+    const std::optional<unsigned> mode = m_mode              ? m_mode
+                                         : expected.exists() ? std::optional(expected.mode)
+                                                             : std::nullopt;
     if (!m_ok || (mode && ::fchmod(m_fd, *mode) != 0) || ::fdatasync(m_fd) != 0)
         fail();
     // Closed before it takes the name, as any writer that is done (a watch sees one write of the

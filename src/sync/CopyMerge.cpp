@@ -47,9 +47,9 @@ Outcome mergeAll(IniDocument& file, const QList<Copy>& copies,
         if (suspect) {
             // The item on a last line without a line end may be cut: neither it nor a second
             // version of it is taken.
-            const std::optional<QString> cutValue =
-                copy.cutShort && !copy.lastKey.isEmpty() ? copy.snapshot.value(copy.lastSection, copy.lastKey)
-                                                         : std::nullopt;
+            const std::optional<QString> cutValue = copy.cutShort && !copy.lastKey.isEmpty()
+                                                        ? copy.snapshot.value(copy.lastSection, copy.lastKey)
+                                                        : std::nullopt;
             const auto cut = [&](const ItemMerge::Change& change) {
                 return cutValue && IniSnapshot::fold(change.section) == IniSnapshot::fold(copy.lastSection) &&
                        (IniSnapshot::fold(change.key) == IniSnapshot::fold(copy.lastKey) || change.value == cutValue);

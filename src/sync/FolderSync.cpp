@@ -174,7 +174,8 @@ QStringList FolderSync::check() {
     // What is queued there comes first, and what it found is told first (which may start
     // another look: a load sets the folder again).
     while (m_thread.isRunning()) {
-        QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         if (m_looks == 0)
             break;
@@ -183,7 +184,8 @@ QStringList FolderSync::check() {
     Found found;
     if (!m_thread.isRunning())
         m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [&found, &job] { found = job(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [&found, &job] { found = job(); }, Qt::BlockingQueuedConnection);
     m_told = nullptr;
     told += deliver(found);
     return told;
@@ -220,7 +222,7 @@ void FolderSync::onSaved(const QString& path, bool tookInOutsideChange) {
     // First, so the watch knows its own save even when the state folder cannot be written.
     m_seen->set(bytes);
     const bool check = tookInOutsideChange && known;
-    onWorker([this, folder = m_folder, bytes, before, check] {
+    onWorker([this, folder = m_folder, bytes, before, known, check] {
         // Never let a failure here reach anyone: the save went through.
         try {
             SyncState state(folder);
@@ -240,7 +242,7 @@ void FolderSync::onSaved(const QString& path, bool tookInOutsideChange) {
             }
             if (!state.hasBase())
                 state.setBase(bytes);
-            state.noteWritten(bytes);
+            state.noteWritten(bytes, known ? before : QByteArray());
         } catch (const std::exception&) {
         }
     });

@@ -81,9 +81,9 @@ private:
     bool m_starting = false;      // the next look is the first at this folder
     QByteArray m_atStart;         // copy.ini as it was when the folder was set
     QThread m_thread;
-    QObject* m_worker = nullptr; // lives in m_thread
-    int m_looks = 0;             // looks queued or under way there
-    bool m_again = false;        // the folder changed while a look was under way
+    QObject* m_worker = nullptr;   // lives in m_thread
+    int m_looks = 0;               // looks queued or under way there
+    bool m_again = false;          // the folder changed while a look was under way
     QStringList* m_told = nullptr; // while check() waits: the lines told meanwhile
     std::optional<SyncPass::Loss> m_loss;
     int m_saveListener = 0;

@@ -151,8 +151,9 @@ void takeInStart(SyncState& state, const QByteArray& bytes, bool copiesWaiting, 
     if (bytes.isEmpty() || state.wroteFile(bytes))
         return;
     const std::optional<Loss> loss =
-        state.hasBase() ? lossBetween(DataFile::read(state.directory() + QStringLiteral("/base.ini")).bytes, bytes, true)
-                        : std::nullopt;
+        state.hasBase()
+            ? lossBetween(DataFile::read(state.directory() + QStringLiteral("/base.ini")).bytes, bytes, true)
+            : std::nullopt;
     if (loss) {
         result.loss = loss;
         result.lines << loss->describe();
@@ -228,6 +229,9 @@ Result run(const Input& input, const DataFile::Contents& file) {
     }
 
     if (!copies.isEmpty()) {
+        // A merge is no state the other side has yet: the shared state stays until one comes
+        // from outside. The file is this machine's write, its values are not: they came from
+        // the copies and the file.
         if (exists)
             state.keepVersion(file.bytes);
         const auto writtenHere = [&state](const QString& section, const QString& key, const QString& value) {
@@ -253,8 +257,9 @@ Result run(const Input& input, const DataFile::Contents& file) {
                 throw WriteError(path);
         }
         const QByteArray now = DataFile::read(copyIniPath).bytes;
-        state.setBase(now);
-        state.noteWritten(now);
+        if (!state.hasBase())
+            state.setBase(now);
+        state.noteWritten(now, {});
         result.lines += lines;
         result.changed = true;
         result.now = now;
@@ -267,8 +272,7 @@ Result run(const Input& input, const DataFile::Contents& file) {
         result.changed = true;
         return result;
     }
-    const bool changed = file.bytes != input.previous ||
-                         (!exists && !input.previous.isEmpty());
+    const bool changed = file.bytes != input.previous || (!exists && !input.previous.isEmpty());
     if (changed)
         takeInChange(state, input.previous, file, result);
     return result;

@@ -163,7 +163,8 @@ IniSnapshot SyncState::base() const {
 void SyncState::setBase(const QByteArray& copyIniBytes) {
     writeFile(m_directory + QStringLiteral("/base.ini"), copyIniBytes);
     QFile::remove(m_directory + QStringLiteral("/written.json"));
-    const QString kept = addVersion(m_directory + QStringLiteral("/bases"), copyIniBytes, QStringLiteral("base"), kKeptBases);
+    const QString kept =
+        addVersion(m_directory + QStringLiteral("/bases"), copyIniBytes, QStringLiteral("base"), kKeptBases);
     if (!kept.isEmpty()) {
         const IniSnapshot snapshot = IniSnapshot::fromDocument(IniDocument(copyIniBytes, {}));
         writeFile(kept.chopped(4) + QStringLiteral(".items"), packed(itemDigests(snapshot)));
@@ -198,7 +199,7 @@ std::optional<IniSnapshot> SyncState::baseOf(const IniSnapshot& version) const {
     return IniSnapshot::read(best);
 }
 
-void SyncState::noteWritten(const QByteArray& copyIniBytes) {
+void SyncState::noteWritten(const QByteArray& copyIniBytes, const QByteArray& before) {
     const QString path = m_directory + QStringLiteral("/written.json");
     QJsonObject written = readWritten(path);
     QJsonArray digests = written.value(QStringLiteral("files")).toArray();
@@ -207,22 +208,28 @@ void SyncState::noteWritten(const QByteArray& copyIniBytes) {
         digests.removeFirst();
     written.insert(QStringLiteral("files"), digests);
 
-    QJsonObject values = written.value(QStringLiteral("values")).toObject();
-    const IniSnapshot snapshot = IniSnapshot::fromDocument(IniDocument(copyIniBytes, {}));
-    for (const IniSnapshot::Section& section : snapshot.sections()) {
-        if (!ItemMerge::isItemSection(section.name))
-            continue;
-        for (const QString& key : section.keys) {
-            const QString value = section.value.value(IniSnapshot::fold(key));
-            const QString name = valueKey(section.name, key);
-            QJsonArray seen = values.value(name).toArray();
-            if (!seen.contains(value)) {
-                seen.append(value);
-                values.insert(name, seen);
+    if (!before.isEmpty()) {
+        // Only what this write changed: a value the file held already came from elsewhere.
+        QJsonObject values = written.value(QStringLiteral("values")).toObject();
+        const IniSnapshot was = IniSnapshot::fromDocument(IniDocument(before, {}));
+        const IniSnapshot now = IniSnapshot::fromDocument(IniDocument(copyIniBytes, {}));
+        for (const IniSnapshot::Section& section : now.sections()) {
+            if (!ItemMerge::isItemSection(section.name))
+                continue;
+            const IniSnapshot::Section* old = was.section(section.name);
+            for (auto it = section.value.cbegin(); it != section.value.cend(); ++it) {
+                if (old != nullptr && old->value.value(it.key()) == it.value() && old->value.contains(it.key()))
+                    continue;
+                const QString name = valueKey(section.name, it.key());
+                QJsonArray seen = values.value(name).toArray();
+                if (!seen.contains(it.value())) {
+                    seen.append(it.value());
+                    values.insert(name, seen);
+                }
             }
         }
+        written.insert(QStringLiteral("values"), values);
     }
-    written.insert(QStringLiteral("values"), values);
     writeFile(path, QJsonDocument(written).toJson(QJsonDocument::Compact));
 }
 

@@ -14,8 +14,8 @@
 //                 received from outside
 //   bases/        the last shared states (base.ini among them), each with the digests of its
 //                 items: a conflict copy made from an older one is merged against that one
-//   written.json  what this machine wrote to copy.ini since then: each file's digest, and each
-//                 item value
+//   written.json  what this machine wrote to copy.ini since then: each file's digest, and the
+//                 values it gave items
 //   history/      copy.ini as it was before each merge and each change from outside was taken
 //                 in, the last 20 versions
 //   conflicts/    the conflict copies once merged, and anything else set aside
@@ -37,8 +37,10 @@ public:
     // none is known.
     std::optional<IniSnapshot> baseOf(const IniSnapshot& version) const;
 
-    // This machine wrote copy.ini with this text.
-    void noteWritten(const QByteArray& copyIniBytes);
+    // This machine wrote copy.ini with this text, changing it from `before` (the values of the items
+    // that differ are kept; with an empty `before`, only that the file is this machine's). What is
+    // kept grows with the changes since the shared state, not with the file.
+    void noteWritten(const QByteArray& copyIniBytes, const QByteArray& before);
     bool wroteFile(const QByteArray& copyIniBytes) const;
     bool wroteValue(const QString& section, const QString& key, const QString& value) const;
 
