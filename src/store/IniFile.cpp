@@ -101,7 +101,6 @@ void IniFile::reloadAndReplay(const QList<Edit>& carried) {
     if (contents.kind != DataFile::Kind::Regular && contents.kind != DataFile::Kind::Missing)
         throw SnipdockError(DataFile::refusal(contents.kind, m_path, true));
     m_doc.setText(std::move(contents.bytes), m_folder);
-    m_tookIn = m_tookIn || !(m_disk && contents.identity.sameFile(*m_disk));
     m_disk = contents.identity;
     ++m_generation;
     m_doc.apply(carried.isEmpty() ? m_pending : carried + m_pending);
@@ -123,11 +122,12 @@ bool IniFile::save(bool replay) {
         FileReplace file(m_path);
         m_doc.writeTo([&file](QByteArrayView piece) { return file.write(piece); });
         const SaveNotice::Hold hold; // the swap and its notice as one
-        switch (file.commit(*m_disk)) {
+        const DataFile::Identity madeOn = *m_disk;
+        switch (file.commit(madeOn)) {
         case FileReplace::Outcome::Replaced:
             m_disk = file.written();
             m_pending.clear();
-            SaveNotice::saved(m_path, std::exchange(m_tookIn, false));
+            SaveNotice::saved(m_path, madeOn);
             return true;
         case FileReplace::Outcome::Changed:
             m_disk.reset();
@@ -212,7 +212,7 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
         // The whole file is replaced: a file that slipped in meanwhile is replaced as well.
         const SaveNotice::Hold hold;
         if (file.commit(old.identity) != FileReplace::Outcome::Changed) {
-            SaveNotice::saved(path);
+            SaveNotice::saved(path, old.identity);
             return;
         }
         if (attempt >= 50)

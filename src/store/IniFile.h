@@ -106,7 +106,6 @@ private:
     std::optional<DataFile::Identity> m_disk; // as read or last saved; nullopt: unknown, read again before saving
     QList<Edit> m_pending;                    // writes since the last save
     quint64 m_generation = 0;                 // counts the times the file was read again
-    bool m_tookIn = false;                    // read again since the last save, for the file had changed
     int m_openBatches = 0;
     bool m_unsaved = false; // a batch changed lines that are not saved yet
 };

@@ -45,7 +45,7 @@ void remove(int id) {
     listeners().removeIf([id](const Entry& entry) { return entry.id == id; });
 }
 
-void saved(const QString& path, bool tookInOutsideChange) {
+void saved(const QString& path, const DataFile::Identity& madeOn) {
     // A copy: a listener may add or remove listeners.
     QList<Entry> entries;
     {
@@ -53,7 +53,7 @@ void saved(const QString& path, bool tookInOutsideChange) {
         entries = listeners();
     }
     for (const Entry& entry : entries)
-        entry.listener(path, tookInOutsideChange);
+        entry.listener(path, madeOn);
 }
 
 Hold::Hold() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DataFile.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,15 +11,15 @@
 // saved.
 namespace SaveNotice {
 
-// tookInOutsideChange: the file had changed on disk since it was read, and the save was made
-// on top of what it held then.
-using Listener = std::function<void(const QString& path, bool tookInOutsideChange)>;
+// madeOn: the file the saved text was made from (as read), which it replaced; a save on a file
+// another program changed meanwhile shows there. Unknown (Missing) for a file written whole.
+using Listener = std::function<void(const QString& path, const DataFile::Identity& madeOn)>;
 
 // Returns an id for remove().
 int add(Listener listener);
 void remove(int id);
 // Called by the store after every save.
-void saved(const QString& path, bool tookInOutsideChange = false);
+void saved(const QString& path, const DataFile::Identity& madeOn = {});
 
 // While one is held, no save of this process puts its file in place and tells its listeners: a
 // save's swap and its notice come as one. The folder sync holds one while it compares copy.ini

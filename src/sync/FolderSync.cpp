@@ -1,8 +1,10 @@
 #include "sync/FolderSync.h"
 
 #include "platform/Errors.h"
+#include "platform/Platform.h"
 #include "store/CopyIniLayout.h"
 #include "store/DataFile.h"
+#include "store/DateTimeText.h"
 #include "store/FileReplace.h"
 #include "store/IniFile.h"
 #include "store/SaveNotice.h"
@@ -22,12 +24,14 @@
 struct FolderSync::Seen {
     QMutex mutex;
     QByteArray bytes;
+    DataFile::Identity identity;
     bool known = false;
     quint64 generation = 0;
 
-    void set(const QByteArray& now) {
+    void set(const DataFile::Contents& now) {
         const QMutexLocker lock(&mutex);
-        bytes = now;
+        bytes = now.bytes;
+        identity = now.identity;
         known = true;
         ++generation;
     }
@@ -47,7 +51,8 @@ FolderSync::FolderSync(QObject* parent)
     connect(&m_settle, &QTimer::timeout, this, [this] { startLook(); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { onFolderChanged(); });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { onFolderChanged(); });
-    m_saveListener = SaveNotice::add([this](const QString& path, bool tookIn) { onSaved(path, tookIn); });
+    m_saveListener =
+        SaveNotice::add([this](const QString& path, const DataFile::Identity& madeOn) { onSaved(path, madeOn); });
     m_thread.setObjectName(QStringLiteral("FolderSync"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
@@ -95,6 +100,7 @@ void FolderSync::setFolder(const QString& folder, const QByteArray& asLoaded) {
         m_atStart = now.bytes;
         const QMutexLocker lock(&m_seen->mutex);
         m_seen->bytes = now.bytes;
+        m_seen->identity = now.identity;
         m_seen->known = asLoaded.isEmpty() || asLoaded == stamp(copyIni());
         ++m_seen->generation;
         m_starting = true;
@@ -134,6 +140,7 @@ std::function<FolderSync::Found()> FolderSync::lookJob() {
             const QMutexLocker lock(&seen->mutex);
             if (seen->generation == generation) {
                 seen->bytes = found.result.now;
+                seen->identity = found.result.nowIdentity;
                 seen->known = true;
                 ++seen->generation;
             }
@@ -205,23 +212,27 @@ QStringList FolderSync::deliver(const Found& found) {
     return lines;
 }
 
-void FolderSync::onSaved(const QString& path, bool tookInOutsideChange) {
+void FolderSync::onSaved(const QString& path, const DataFile::Identity& madeOn) {
     // The worker's own saves are its to note.
     if (QThread::currentThread() != thread())
         return;
     if (m_folder.isEmpty() || QFileInfo(path).absoluteFilePath() != QFileInfo(copyIni()).absoluteFilePath())
         return;
-    const QByteArray bytes = DataFile::read(path).bytes;
+    const DataFile::Contents saved = DataFile::read(path);
+    const QByteArray bytes = saved.bytes;
     QByteArray before;
     bool known = false;
+    bool madeOnSeen = false;
     {
         const QMutexLocker lock(&m_seen->mutex);
         before = m_seen->bytes;
         known = m_seen->known;
+        madeOnSeen = madeOn.sameFile(m_seen->identity);
     }
     // First, so the watch knows its own save even when the state folder cannot be written.
-    m_seen->set(bytes);
-    const bool check = tookInOutsideChange && known;
+    m_seen->set(saved);
+    // Made on a file that is not the one seen last: another program changed it meanwhile.
+    const bool check = known && !madeOnSeen;
     onWorker([this, folder = m_folder, bytes, before, known, check] {
         // Never let a failure here reach anyone: the save went through.
         try {
@@ -256,7 +267,7 @@ QString FolderSync::restoreLost() {
     if (now.kind == DataFile::Kind::Missing) {
         const SaveNotice::Hold hold;
         FileReplace::replaceWhole(copyIni(), loss.before, 0600);
-        SaveNotice::saved(copyIni());
+        SaveNotice::saved(copyIni(), now.identity);
     } else {
         IniFile(copyIni()).apply(SyncPass::restoring(loss.before, now.bytes));
     }
@@ -276,4 +287,47 @@ void FolderSync::keepAsItIs() {
         } catch (const std::exception&) {
         }
     });
+}
+
+QString FolderSync::restoreEarlierVersion() {
+    if (m_folder.isEmpty())
+        return {};
+    const QList<SyncState::Version> versions = SyncState(m_folder).versions();
+    if (versions.isEmpty()) {
+        Platform::dialogs().showMessage(QStringLiteral("No earlier version of copy.ini has been kept yet."));
+        return {};
+    }
+    QStringList offered;
+    for (const SyncState::Version& version : versions) {
+        const IniDocument document(DataFile::read(version.path).bytes, m_folder);
+        const qsizetype items = document.sectionKeys(CopyIni::ShortcutItemsSection).size() +
+                                document.sectionKeys(CopyIni::ReminderSection).size();
+        offered << QStringLiteral("%1 (%2 items)").arg(DateTimeText::defaultForm(version.kept)).arg(items);
+    }
+    const std::optional<int> chosen = Platform::dialogs().chooseItem(QStringLiteral("Restore an Earlier Version"),
+                                                                     QStringLiteral("copy.ini as it was:"), offered, 0);
+    if (!chosen)
+        return {};
+    const DataFile::Contents version = DataFile::read(versions.at(*chosen).path);
+    if (version.kind != DataFile::Kind::Regular)
+        throw SnipdockError(DataFile::refusal(version.kind, versions.at(*chosen).path));
+    // What is there now can be gone back to as well.
+    const DataFile::Contents now = DataFile::read(copyIni());
+    if (now.kind == DataFile::Kind::Regular) {
+        if (!m_thread.isRunning())
+            m_thread.start();
+        QMetaObject::invokeMethod(
+            m_worker,
+            [folder = m_folder, bytes = now.bytes] {
+                try {
+                    SyncState(folder).keepVersion(bytes);
+                } catch (const std::exception&) {
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    IniFile::writeLines(copyIni(), IniDocument(version.bytes, m_folder).lines());
+    m_loss.reset();
+    return QStringLiteral("Restored copy.ini as it was at %1.")
+        .arg(DateTimeText::defaultForm(versions.at(*chosen).kept));
 }

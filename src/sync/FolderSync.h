@@ -53,6 +53,11 @@ public:
     // After lostOutside: the user keeps copy.ini as it is; it is the shared state from now on.
     void keepAsItIs();
 
+    // Asks which of the versions kept in the history to go back to, and writes it back as a save
+    // (nothing is merged; the version it replaces is kept in the history too). Returns the line
+    // that says so, or an empty text when there is none or the user cancelled.
+    QString restoreEarlierVersion();
+
 Q_SIGNALS:
     // copy.ini changed from outside, or conflict copies were merged into it (one line each).
     void changedOutside(const QStringList& merges);
@@ -64,7 +69,7 @@ private:
     struct Seen;
     struct Found;
     void onFolderChanged();
-    void onSaved(const QString& path, bool tookInOutsideChange);
+    void onSaved(const QString& path, const DataFile::Identity& madeOn);
     QString copyIni() const;
     void startLook();
     // Runs work on the worker thread after what is queued there.

@@ -195,6 +195,7 @@ Result run(const Input& input, const DataFile::Contents& file) {
     if (file.kind != DataFile::Kind::Regular && file.kind != DataFile::Kind::Missing) {
         result.lines << DataFile::refusal(file.kind, copyIniPath);
         result.now = input.previous;
+        result.nowIdentity = file.identity;
         return result;
     }
     const bool exists = file.kind == DataFile::Kind::Regular;
@@ -256,7 +257,9 @@ Result run(const Input& input, const DataFile::Contents& file) {
             if (state.setAside(path).isEmpty())
                 throw WriteError(path);
         }
-        const QByteArray now = DataFile::read(copyIniPath).bytes;
+        const DataFile::Contents after = DataFile::read(copyIniPath);
+        const QByteArray now = after.bytes;
+        result.nowIdentity = after.identity;
         if (!state.hasBase())
             state.setBase(now);
         state.noteWritten(now, {});
@@ -267,6 +270,7 @@ Result run(const Input& input, const DataFile::Contents& file) {
     }
 
     result.now = file.bytes;
+    result.nowIdentity = file.identity;
     if (!input.previousKnown) {
         // The window shows an older file than this one.
         result.changed = true;

@@ -35,9 +35,10 @@ struct Loss {
 };
 
 struct Result {
-    QStringList lines;        // what was merged or set aside, one line each
-    bool changed = false;     // copy.ini changed from outside or by a merge: the window reads it again
-    QByteArray now;           // copy.ini as it is after the pass
+    QStringList lines;    // what was merged or set aside, one line each
+    bool changed = false; // copy.ini changed from outside or by a merge: the window reads it again
+    QByteArray now;       // copy.ini as it is after the pass
+    DataFile::Identity nowIdentity;
     std::optional<Loss> loss; // told, not taken in as the shared state, until the user decides
 };
 
