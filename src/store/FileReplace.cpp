@@ -84,6 +84,19 @@ void FileReplace::discard() {
 }
 
 bool FileReplace::write(QByteArrayView piece) {
+    constexpr qsizetype kBuffer = 256 * 1024;
+    if (m_buffer.size() + piece.size() <= kBuffer) {
+        if (m_buffer.capacity() < kBuffer)
+            m_buffer.reserve(kBuffer);
+        m_buffer += piece;
+        return m_ok;
+    }
+    if (!flushBuffer())
+        return false;
+    if (piece.size() < kBuffer) {
+        m_buffer += piece;
+        return m_ok;
+    }
     const char* data = piece.data();
     qsizetype left = piece.size();
     while (m_ok && left > 0) {
@@ -100,11 +113,32 @@ bool FileReplace::write(QByteArrayView piece) {
     return m_ok;
 }
 
+bool FileReplace::flushBuffer() {
+    const QByteArray pending = std::exchange(m_buffer, QByteArray());
+    const char* data = pending.constData();
+    qsizetype left = pending.size();
+    while (m_ok && left > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_ok = false;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    m_buffer = pending;
+    m_buffer.clear(); // keeps its room
+    return m_ok;
+}
+
 FileReplace::Outcome FileReplace::commit(const DataFile::Identity& expected) {
     const auto fail = [this] {
         discard();
         throw WriteError(m_path);
     };
+    flushBuffer();
     const QByteArray name = QFile::encodeName(m_name);
     // A file that exists keeps its mode; everything on disk before it takes the name.
     const std::optional<unsigned> mode = m_mode              ? m_mode

@@ -56,13 +56,15 @@ public:
 
 private:
     void discard();
+    bool flushBuffer();
 
     QString m_path;
-    QString m_name;    // the file's name in its folder
-    QByteArray m_temp; // the temporary file's name in the folder
-    int m_folder = -1; // the folder, opened
-    int m_fd = -1;     // the temporary file (for reading, once written)
-    bool m_ok = true;  // every write went through
+    QString m_name;      // the file's name in its folder
+    QByteArray m_temp;   // the temporary file's name in the folder
+    int m_folder = -1;   // the folder, opened
+    int m_fd = -1;       // the temporary file (for reading, once written)
+    bool m_ok = true;    // every write went through
+    QByteArray m_buffer; // small pieces, gathered into fewer writes
     bool m_done = false;
     std::optional<unsigned> m_mode;
     std::optional<QByteArray> m_displaced;

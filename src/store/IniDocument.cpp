@@ -310,8 +310,22 @@ QString foldedSection(const QString& section) {
     return section.trimmed().toCaseFolded();
 }
 
-QString keyId(const QString& folded, QByteArrayView trimmedKey) {
-    return folded + QChar(0x1F) + decoded(trimmedKey).toCaseFolded();
+// A key of a section as compared: the folded section, a separator no name holds, the folded key.
+// ASCII keys (most) are folded here, the others through the Unicode tables.
+QByteArray keyId(const QString& folded, QByteArrayView trimmedKey) {
+    QByteArray id = folded.toUtf8();
+    id += '\x1F';
+    const bool ascii =
+        std::all_of(trimmedKey.begin(), trimmedKey.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        return id + decoded(trimmedKey).toCaseFolded().toUtf8();
+    const qsizetype start = id.size();
+    id += trimmedKey;
+    for (qsizetype i = start; i < id.size(); ++i) {
+        if (id.at(i) >= 'A' && id.at(i) <= 'Z')
+            id[i] = static_cast<char>(id.at(i) + ('a' - 'A'));
+    }
+    return id;
 }
 
 } // namespace
@@ -339,6 +353,7 @@ void IniDocument::apply(const QList<Edit>& edits) {
         QByteArray appendedLine; // the new line without its line end; empty when not added
         qint64 order = 0;        // when it was added
         QString section;         // folded
+        QByteArray key;          // as given, trimmed (UTF-8)
     };
     struct Section {
         QByteArray header;    // for a new section
@@ -346,7 +361,7 @@ void IniDocument::apply(const QList<Edit>& edits) {
         qsizetype live = 0;   // new lines there now
         qint64 created = 0;
     };
-    QHash<QString, Key> keys;
+    QHash<QByteArray, Key> keys;
     QHash<QString, Section> sections;
     qint64 counter = 0;
 
@@ -373,19 +388,67 @@ void IniDocument::apply(const QList<Edit>& edits) {
         return last->header;
     };
 
-    for (const Edit& edit : edits) {
-        const QString safeKey = oneLine(edit.key);
-        const QByteArray keyUtf8 = safeKey.toUtf8();
-        const QString folded = foldedSection(edit.section);
-        const QString id = keyId(folded, trimmedBytes(keyUtf8));
-        auto found = keys.find(id);
-        if (found == keys.end()) {
-            Key key;
-            key.firstLine = findKey(edit.section, safeKey);
-            key.section = folded;
-            found = keys.insert(id, key);
+    // Each key the edits name, once; then their first lines, found in one pass over the lines.
+    // The edits of one section mostly come together: its folded name is made once for them.
+    QString lastSection;
+    QString lastFolded;
+    const auto folding = [&](const QString& section) -> const QString& {
+        if (!section.isSharedWith(lastSection) && section != lastSection) {
+            lastSection = section;
+            lastFolded = foldedSection(section);
         }
-        Key& key = *found;
+        return lastFolded;
+    };
+    QList<QByteArray> ids;
+    QList<QByteArray> keyBytes;
+    ids.reserve(edits.size());
+    keyBytes.reserve(edits.size());
+    for (const Edit& edit : edits) {
+        keyBytes.append(oneLine(edit.key).toUtf8());
+        const QByteArray& keyUtf8 = keyBytes.constLast();
+        const QString& folded = folding(edit.section);
+        const QByteArray id = keyId(folded, trimmedBytes(keyUtf8));
+        ids.append(id);
+        if (!keys.contains(id)) {
+            Key key;
+            key.section = folded;
+            key.key = trimmedBytes(keyUtf8).toByteArray();
+            keys.insert(id, key);
+        }
+    }
+    // The keys of each section by their folded hash, to find their lines without a copy of any.
+    QHash<QString, QMultiHash<size_t, Key*>> touched;
+    for (Key& key : keys)
+        touched[key.section].insert(foldedHash(key.key), &key);
+    const auto keyAt = [&touched](const QMultiHash<size_t, Key*>& inBlock, QByteArrayView lineKey) -> Key* {
+        const size_t hash = foldedHash(lineKey);
+        for (auto it = inBlock.constFind(hash); it != inBlock.cend() && it.key() == hash; ++it) {
+            if (keysEqual((*it)->key, lineKey))
+                return *it;
+        }
+        return nullptr;
+    };
+    QList<const Key*> lineKeys(m_lines.size(), nullptr); // the touched key on each line
+    for (const Block& block : blocks()) {
+        const auto found = touched.constFind(foldedSection(block.name));
+        if (found == touched.cend())
+            continue;
+        for (qsizetype i = block.header + 1; i < block.end; ++i) {
+            if (const std::optional<QByteArrayView> lineKey = keyOf(text(i))) {
+                if (Key* key = keyAt(*found, *lineKey); key != nullptr) {
+                    lineKeys[i] = key;
+                    if (key->firstLine < 0)
+                        key->firstLine = i;
+                }
+            }
+        }
+    }
+
+    for (qsizetype e = 0; e < edits.size(); ++e) {
+        const Edit& edit = edits.at(e);
+        const QString folded = folding(edit.section);
+        const QByteArray& keyUtf8 = keyBytes.at(e);
+        Key& key = keys[ids.at(e)];
         const bool inText = key.firstLine >= 0 && !key.removed;
         if (edit.value) {
             const QByteArray value = oneLine(*edit.value).toUtf8();
@@ -452,31 +515,17 @@ void IniDocument::apply(const QList<Edit>& edits) {
         for (const Key* key : list)
             result.append(keep(key->appendedLine + m_newLineEnd));
     };
-    QSet<QString> touched;
-    for (const Key& key : std::as_const(keys))
-        touched.insert(key.section);
-    QString blockSection; // folded name of the block the line is in, when it is a touched one
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QByteArrayView line = text(i);
-        QString name;
         bool kept = true;
-        if (isSectionHeader(line, &name)) {
-            const QString folded = foldedSection(name);
-            blockSection = touched.contains(folded) ? folded : QString();
-        } else if (!blockSection.isEmpty()) {
-            if (const std::optional<QByteArrayView> lineKey = keyOf(line)) {
-                const QString id = keyId(blockSection, *lineKey);
-                const auto found = keys.constFind(id);
-                if (found != keys.cend()) {
-                    if (found->removed) {
-                        kept = false;
-                    } else if (found->firstLine == i && found->value) {
-                        const QByteArrayView whole = m_lines.at(i);
-                        result.append(keep(line.first(line.indexOf('=') + 1).toByteArray() + *found->value +
-                                           whole.sliced(line.size()).toByteArray()));
-                        kept = false;
-                    }
-                }
+        if (const Key* found = lineKeys.at(i)) {
+            if (found->removed) {
+                kept = false;
+            } else if (found->firstLine == i && found->value) {
+                const QByteArrayView line = text(i);
+                const QByteArrayView whole = m_lines.at(i);
+                result.append(keep(line.first(line.indexOf('=') + 1).toByteArray() + *found->value +
+                                   whole.sliced(line.size()).toByteArray()));
+                kept = false;
             }
         }
         if (kept)

@@ -26,11 +26,12 @@ Copy fromBytes(const QString& name, const QByteArray& bytes, const QString& fold
     return copy;
 }
 
-Outcome mergeAll(IniDocument& file, const QList<Copy>& copies,
+Outcome mergeAll(const IniDocument& file, const QList<Copy>& copies,
                  const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere) {
     Outcome outcome;
+    // The file as the copies before this one left it.
+    IniSnapshot current = IniSnapshot::fromDocument(file);
     for (const Copy& copy : copies) {
-        const IniSnapshot current = IniSnapshot::fromDocument(file);
         // No shared state known (nothing shared yet, or no file here to delete from): an empty
         // base, which keeps both versions of what differs.
         const IniSnapshot empty;
@@ -70,7 +71,7 @@ Outcome mergeAll(IniDocument& file, const QList<Copy>& copies,
             result.summary.keptBack = result.summary.removed;
             result.summary.removed.clear();
         }
-        file.apply(result.changes);
+        current.apply(result.changes);
         outcome.changes += result.changes;
         outcome.lines << ItemMerge::describe(result.summary, copy.name);
     }

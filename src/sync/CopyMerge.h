@@ -41,8 +41,8 @@ struct Outcome {
     QStringList lines;                // one per copy
 };
 
-// Merges the copies, in order, into `file` (changed in place, nothing saved).
-Outcome mergeAll(IniDocument& file, const QList<Copy>& copies,
+// Merges the copies, in order, into `file` (nothing saved): the changes to apply to it.
+Outcome mergeAll(const IniDocument& file, const QList<Copy>& copies,
                  const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere);
 
 } // namespace CopyMerge

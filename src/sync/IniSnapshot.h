@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/IniDocument.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,14 +12,15 @@
 // The entries of an INI text as values: sections in file order, each with its keys in file order.
 // Sections and keys compare without regard to case, as IniFile compares them; of a duplicate key
 // the first line counts, as IniFile reads it.
-class IniDocument;
-
 class IniSnapshot {
 public:
     struct Section {
         QString name;
+        QString foldedName;
         QStringList keys;              // as spelled in the file
+        QStringList folded;            // the same, folded
         QHash<QString, QString> value; // by folded key
+        void add(const QString& key, const QString& folded, const QString& value);
     };
 
     IniSnapshot() = default;
@@ -33,7 +36,11 @@ public:
     const Section* section(const QString& name) const;
     std::optional<QString> value(const QString& section, const QString& key) const;
 
-    static QString fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+    // The changes made to the text this was taken from, as IniDocument::apply makes them.
+    void apply(const QList<IniDocument::Edit>& edits);
+
+    // A name as compared: without surrounding blanks and case (the name itself when it is so already).
+    static QString fold(const QString& name);
 
 private:
     QList<Section> m_sections;

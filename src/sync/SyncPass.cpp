@@ -242,8 +242,7 @@ Result run(const Input& input, const DataFile::Contents& file) {
         QStringList lines;
         for (int attempt = 0;; ++attempt) {
             IniFile target(copyIniPath);
-            IniDocument merged(target.utf8(), input.folder);
-            const CopyMerge::Outcome outcome = CopyMerge::mergeAll(merged, copies, writtenHere);
+            const CopyMerge::Outcome outcome = CopyMerge::mergeAll(target.document(), copies, writtenHere);
             lines = outcome.lines;
             if (attempt >= 5) {
                 target.apply(outcome.changes);

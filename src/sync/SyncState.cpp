@@ -71,7 +71,8 @@ QString addVersion(const QString& folder, const QByteArray& bytes, const QString
     return path;
 }
 
-// A stable 64-bit digest of one item (FNV-1a over its folded section, folded key and value).
+// A stable 64-bit digest of one item (FNV-1a over its folded section, folded key and value; the
+// names given folded).
 quint64 itemDigest(const QString& section, const QString& key, const QString& value) {
     quint64 hash = 14695981039346656037ULL;
     const auto add = [&hash](const QString& text) {
@@ -83,8 +84,8 @@ quint64 itemDigest(const QString& section, const QString& key, const QString& va
         hash ^= 0xFF; // a byte no UTF-8 text holds: "ab"+"c" differs from "a"+"bc"
         hash *= 1099511628211ULL;
     };
-    add(IniSnapshot::fold(section));
-    add(IniSnapshot::fold(key));
+    add(section);
+    add(key);
     add(value);
     return hash;
 }
@@ -95,7 +96,7 @@ QList<quint64> itemDigests(const IniSnapshot& snapshot) {
         if (!ItemMerge::isItemSection(section.name))
             continue;
         for (auto it = section.value.cbegin(); it != section.value.cend(); ++it)
-            digests.append(itemDigest(section.name, it.key(), it.value()));
+            digests.append(itemDigest(section.foldedName, it.key(), it.value()));
     }
     std::sort(digests.begin(), digests.end());
     return digests;
