@@ -9,9 +9,11 @@
 #include "sync/FolderSync.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -283,6 +285,60 @@ private Q_SLOTS:
         window->control<QAction>("RestoreVersionAction")->trigger();
         QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems"), (QStringList{"Alpha", "Delta"}));
         QCOMPARE(m_platform->dialogs.errors(), QStringList());
+    }
+
+    // A conflict copy of 400,000 items is parsed and merged off the GUI thread: while it merges,
+    // the window's event loop answers a probe every few milliseconds, never later than 100 ms.
+    // (About not blocking, not speed: the merge takes seconds. The lists filled with the items
+    // afterwards are the window's load of copy.ini, not the merge, and are not timed here.)
+    void theWindowAnswersWhileALargeCopyMerges() {
+#ifdef SNIPDOCK_SANITIZED
+        // Several times slower and larger in memory: a smaller copy keeps the run short; the bound
+        // allows for the sanitizer's slower event loop.
+        const int items = 100000;
+        const qint64 bound = 300;
+#else
+        const int items = 400000;
+        const qint64 bound = 100;
+#endif
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openWatchedWindow();
+        auto* sync = window->findChild<FolderSync*>();
+        QByteArray copy = "[ShortcutItems]\nAlpha=one~~\n";
+        copy.reserve(items * 64);
+        for (int i = 0; i < items; ++i)
+            copy += "Shortcut number " + QByteArray::number(i) + "=Stock answer " + QByteArray::number(i) +
+                    "^with a second line~~\n";
+        const QString conflict = m_dir->filePath("copy.sync-conflict-20261215-101500-ABCDEF7.ini");
+
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        bool merging = false;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            // A pause that ended while the merge still ran.
+            if (sync->busy()) {
+                merging = true;
+                longest = std::max(longest, now - last);
+            }
+            last = now;
+        });
+        writeBytes(conflict, copy);
+        clock.start();
+        probe.start();
+        QTRY_VERIFY_WITH_TIMEOUT(merging, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!sync->busy(), 300000);
+        probe.stop();
+        qInfo("the longest pause while %d items merged: %lld ms", items, longest);
+        QVERIFY2(longest < bound,
+                 qPrintable(QStringLiteral("the window did not answer for %1 ms while the copy merged").arg(longest)));
+        QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems").size(), items + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Shortcut->count(), items + 1, 60000);
+        QVERIFY(syncLine(*window).startsWith(
+            QStringLiteral("Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: %1 items added.").arg(items)));
     }
 
     // SNIPDOCK_APPDIR (or a fixed folder) wins: nothing moves, the user is told why.
