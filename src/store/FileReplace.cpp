@@ -85,38 +85,25 @@ void FileReplace::discard() {
 
 bool FileReplace::write(QByteArrayView piece) {
     constexpr qsizetype kBuffer = 256 * 1024;
-    if (m_buffer.size() + piece.size() <= kBuffer) {
-        if (m_buffer.capacity() < kBuffer)
-            m_buffer.reserve(kBuffer);
-        m_buffer += piece;
-        return m_ok;
-    }
-    if (!flushBuffer())
+    if (m_buffer.size() + piece.size() > kBuffer && !flushBuffer())
         return false;
-    if (piece.size() < kBuffer) {
-        m_buffer += piece;
-        return m_ok;
-    }
-    const char* data = piece.data();
-    qsizetype left = piece.size();
-    while (m_ok && left > 0) {
-        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    if (piece.size() >= kBuffer)
+        return writeNow(piece);
+    if (m_buffer.capacity() < kBuffer)
+        m_buffer.reserve(kBuffer);
+    m_buffer += piece;
     return m_ok;
 }
 
 bool FileReplace::flushBuffer() {
-    const QByteArray pending = std::exchange(m_buffer, QByteArray());
-    const char* data = pending.constData();
-    qsizetype left = pending.size();
+    const bool ok = writeNow(m_buffer);
+    m_buffer.resize(0); // keeps its room
+    return ok;
+}
+
+bool FileReplace::writeNow(QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
     while (m_ok && left > 0) {
         const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
@@ -128,8 +115,6 @@ bool FileReplace::flushBuffer() {
         data += n;
         left -= n;
     }
-    m_buffer = pending;
-    m_buffer.clear(); // keeps its room
     return m_ok;
 }
 

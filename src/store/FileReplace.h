@@ -57,6 +57,7 @@ public:
 private:
     void discard();
     bool flushBuffer();
+    bool writeNow(QByteArrayView bytes);
 
     QString m_path;
     QString m_name;      // the file's name in its folder
