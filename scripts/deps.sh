@@ -21,6 +21,10 @@ SNIPDOCK_PACKAGES=(
   # The main window under a window manager, and what a screen reader reads of it (tests/x11)
   xdotool at-spi2-core python3-pyatspi trayer
   dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
+  tzdata # due dates across daylight saving time: tests run cases in four named time zones
+  # Wayland: the compositor's protocols (data-control, virtual keyboard, window list) and the tests
+  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, wtype, Qt's Wayland platform
+  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard wtype
 )
 
 snipdock_missing_packages() {

@@ -25,11 +25,12 @@ int main(int argc, char* argv[]) {
     if (shortcuts == nullptr || editButton == nullptr)
         return 1;
     QObject::connect(&window, &MainWindow::loaded, &window, [shortcuts, editButton, chosen, edit] {
-        for (int row = 0; row < shortcuts->count(); ++row) {
-            if (shortcuts->item(row)->text() != chosen)
+        for (int row = 0; row < shortcuts->model()->rowCount(); ++row) {
+            const QModelIndex index = shortcuts->model()->index(row, 0);
+            if (index.data().toString() != chosen)
                 continue;
             // As a click on the row chooses it.
-            shortcuts->setCurrentRow(row);
+            shortcuts->setCurrentIndex(index);
             Q_EMIT shortcuts->rowChosen();
         }
         if (edit)

@@ -117,13 +117,17 @@ void AlertPresenter::messageChanged(const QString& text) {
 }
 
 void AlertPresenter::preview() {
-    showAlerts(m_form.settings(), m_fromDueCheck ? m_dueReminder : QString());
+    if (m_fromDueCheck)
+        showAlerts(m_form.settings(), m_dueReminder, m_dueNote);
+    else
+        showAlerts(m_form.settings());
 }
 
-void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& reminder) {
+void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& reminder, const QString& note) {
     // One notification stands for the set of pop-ups; it stays until it is dealt with.
+    const QString body = note.isEmpty() ? settings.message : settings.message + QStringLiteral("\n") + note;
     if (!reminder.isEmpty() && m_notifier && m_notificationsWanted && settings.windowCount > 0 &&
-        m_notifier->notify(reminder, settings.header, settings.message)) {
+        m_notifier->notify(reminder, settings.header, body)) {
         Platform::sound().play(QStringLiteral("dialog-warning"));
         return;
     }
@@ -138,6 +142,7 @@ void AlertPresenter::showAlerts(const AlertSettings& settings, const QString& re
         alert->setImageList(m_imageList);
         alert->setPicture(m_form.picture());
         alert->applySettings(settings);
+        alert->setNoteText(note);
         if (settings.placement == AlertPlacement::Custom) {
             const QScreen* screen = QGuiApplication::primaryScreen();
             const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);

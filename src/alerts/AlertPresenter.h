@@ -39,12 +39,14 @@ public:
     void setAlertHeader(const QString& header) override;
     void clearAlertMessage() override;
     void setAlertMessage(const QString& message) override;
+    void setAlertNote(const QString& note) override { m_dueNote = note; }
 
     // The settings as the window shows them.
     AlertSettings settings() const { return m_form.settings(); }
     // One set of pop-ups (settings.windowCount of them), each with a warning sound. A pop-up for
-    // a reminder (named by `reminder`) carries the buttons that act on it, once a target is set.
-    void showAlerts(const AlertSettings& settings, const QString& reminder = {});
+    // a reminder (named by `reminder`) carries the buttons that act on it, once a target is set,
+    // and the due check's note (since when a reminder missed while away is due).
+    void showAlerts(const AlertSettings& settings, const QString& reminder = {}, const QString& note = {});
 
     // Who carries out the actions of a reminder's alert; none: its pop-ups have no buttons.
     void setActionTarget(AlertActionTarget* target) { m_actionTarget = target; }
@@ -107,6 +109,7 @@ private:
     bool m_notificationsWanted = false;
     // The reminder the due check names in the header, while it hands over its text.
     QString m_dueReminder;
+    QString m_dueNote;
     bool m_fromDueCheck = false;
     QMenu* m_popupMenu = nullptr;
 

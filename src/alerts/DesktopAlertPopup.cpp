@@ -1,6 +1,7 @@
 #include "alerts/DesktopAlertPopup.h"
 
 #include "alerts/AlertStack.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ DesktopAlertPopup::DesktopAlertPopup(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("Desktop alert"));
+    AccessibleRoles::announceAs(this, QAccessible::Notification);
 
     QPalette titlePalette = palette();
     titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
@@ -85,8 +87,19 @@ DesktopAlertPopup::DesktopAlertPopup(QWidget* parent)
     messagePalette.setColor(QPalette::WindowText, palette().color(QPalette::Text));
     m_message->setPalette(messagePalette);
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_note->setPalette(messagePalette);
+    QFont noteFont = m_note->font();
+    noteFont.setItalic(true);
+    m_note->setFont(noteFont);
+    m_note->hide();
+
     m_pictureLabel = new QLabel(this);
     m_pictureLabel->setObjectName(QStringLiteral("picture"));
+    m_pictureLabel->setAccessibleName(tr("Image"));
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -152,6 +165,20 @@ QString DesktopAlertPopup::messageText() const {
     return m_message->text();
 }
 
+void DesktopAlertPopup::setNoteText(const QString& text) {
+    m_note->setText(text);
+    m_note->setAccessibleName(text);
+    m_note->setHidden(text.isEmpty());
+}
+
+QString DesktopAlertPopup::noteText() const {
+    return m_note->text();
+}
+
+int DesktopAlertPopup::noteHeight() const {
+    return m_note->text().isEmpty() ? 0 : m_note->fontMetrics().height() + 4;
+}
+
 void DesktopAlertPopup::setPicture(const QPixmap& picture) {
     m_picture = picture;
 }
@@ -199,7 +226,7 @@ void DesktopAlertPopup::setAlertSize(int width, int height) {
 
 QSize DesktopAlertPopup::alertSize() const {
     return QSize(m_width > 0 ? m_width : AlertSize::StandardWidth,
-                 (m_height > 0 ? m_height : AlertSize::StandardHeight) + m_actionRowHeight);
+                 (m_height > 0 ? m_height : AlertSize::StandardHeight) + m_actionRowHeight + noteHeight());
 }
 
 void DesktopAlertPopup::execute() {
@@ -395,7 +422,8 @@ void DesktopAlertPopup::layoutChildren() {
                               h - m_actionRowHeight - AlertSize::ButtonSize - 2);
 
     const int bodyTop = title + 4;
-    const int bodyBottom = h - 4 - buttonRow - m_actionRowHeight;
+    const int note = noteHeight();
+    const int bodyBottom = h - 4 - buttonRow - m_actionRowHeight - note;
     const int bodyHeight = qMax(0, bodyBottom - bodyTop);
     int textLeft = Margin + 2;
     if (!m_picture.isNull() && bodyHeight > 0) {
@@ -409,6 +437,8 @@ void DesktopAlertPopup::layoutChildren() {
         m_pictureLabel->hide();
     }
     m_message->setGeometry(textLeft, bodyTop, qMax(0, w - textLeft - Margin), bodyHeight);
+    if (note > 0)
+        m_note->setGeometry(Margin + 2, bodyBottom, qMax(0, w - 2 * Margin - 2), note);
 }
 
 void DesktopAlertPopup::paintEvent(QPaintEvent*) {

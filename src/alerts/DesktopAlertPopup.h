@@ -35,6 +35,10 @@ public:
     QString headerText() const;
     void setMessageText(const QString& text);
     QString messageText() const;
+    // A line below the message ("due since Mon 4 Jan, 9:00 AM"); the pop-up grows by its height.
+    // Empty: no line. Set before execute().
+    void setNoteText(const QString& text);
+    QString noteText() const;
     void setPicture(const QPixmap& picture);
     QPixmap picture() const { return m_picture; }
     void setImageList(const QList<QPixmap>& images) { m_images = images; }
@@ -120,12 +124,14 @@ private:
     void finish();
     void layoutChildren();
     int titleHeight() const;
+    int noteHeight() const;
     bool pressStartsDrag(const QPoint& pos) const;
     void startAnimation(int interval, int steps);
     QSize alertSize() const;
 
     QLabel* m_header = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_note = nullptr;
     QLabel* m_pictureLabel = nullptr;
     QToolButton* m_closeButton = nullptr;
     QToolButton* m_menuButton = nullptr;

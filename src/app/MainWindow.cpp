@@ -1,50 +1,36 @@
 #include "app/MainWindow.h"
 
-#include "app/FieldColours.h"
+#include "app/AdminView.h"
+#include "app/ImagePane.h"
+#include "app/ItemView.h"
+#include "app/ListBox.h"
+#include "app/PaneParts.h"
 #include "app/Pictures.h"
+#include "app/TextPane.h"
+#include "app/WindowPlacement.h"
+#include "editor/ItemListModel.h"
 #include "spell/SuggestionDialog.h"
-#include "texttools/Formatting.h"
-#include "texttools/LinkOpener.h"
 
-#include <QActionEvent>
 #include <QApplication>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QTextEdit>
-#include <QToolButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
-namespace {
-
-struct ToolSpec {
-    QToolButton* MainWindow::*member;
-    const char* caption;
-    const char* hint;
-    int width;
-    const char* themeIcon;
-    const char* fallback;
-};
-
-} // namespace
+using namespace PaneParts;
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-    , m_dialogFont(QStringLiteral("MS Sans Serif"), 18) {
+    : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Copy To Clipboard Shortcuts"));
     setWindowIcon(Pictures::appIcon());
-
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    base.setBold(true);
-    setFont(base);
+    setFont(pixelFont(DesignFamily, 11, true));
 
     auto* central = new QWidget(this);
     central->setAutoFillBackground(true);
@@ -52,158 +38,134 @@ MainWindow::MainWindow(QWidget* parent)
     palette.setColor(QPalette::Window, palette.color(QPalette::Button)); // button face
     central->setPalette(palette);
     auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    zeroMargins(column);
     setCentralWidget(central);
 
-    buildToolbar();
-    column->addWidget(m_toolbar);
+    m_commandBar = new CommandBar(central);
+    column->addWidget(m_commandBar);
     auto* rule = new QFrame(central);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    m_toolbarRule = rule;
     column->addWidget(rule);
 
-    // The two views share one cell; the item view lies on top and covers the admin view.
-    m_views = new QWidget(central);
-    auto* stack = new QGridLayout(m_views);
+    // The two views share one cell; the item view (both lists and the item) lies on top and
+    // covers the admin view.
+    auto* views = new QWidget(central);
+    auto* stack = new QGridLayout(views);
     stack->setContentsMargins(4, 2, 4, 4);
-    buildAdminView();
+    m_adminView = new AdminView(views);
     stack->addWidget(m_adminView, 0, 0);
-    buildItemView();
-    stack->addWidget(m_itemView, 0, 0);
-    m_itemView->raise();
-    column->addWidget(m_views, 1);
+    m_workArea = new QWidget(views);
+    m_workArea->setAutoFillBackground(true);
+    auto* workLayout = new QHBoxLayout(m_workArea);
+    zeroMargins(workLayout);
+    QSplitter* columns = splitter(Qt::Horizontal, m_workArea);
+    workLayout->addWidget(columns);
+    m_lists = new ListsPane(m_store, columns);
+    m_itemView = new ItemView(columns);
+    columns->addWidget(m_lists);
+    columns->addWidget(m_itemView);
+    // Extra width goes to the right pane; the left column keeps its width.
+    columns->setStretchFactor(0, 0);
+    columns->setStretchFactor(1, 1);
+    columns->setSizes({256, 634});
+    // A minimum of its own: otherwise the rows that show while editing (name, due, recurrence)
+    // raise the pane's minimum and the splitter takes that width from the left column.
+    m_itemView->setMinimumWidth(240);
+    stack->addWidget(m_workArea, 0, 0);
+    m_workArea->raise();
+    column->addWidget(views, 1);
+    m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
-    buildMenus();
-    buildTray();
-    // The bar's boxes are filled before their change events are bound.
-    fillColourBox(m_colourBox);
-    fillSizeBox(m_sizeBox);
-    connectCommands();
-    buildSearch();
-    connect(LinkOpener::attach(m_textEdit, false), &LinkOpener::linkClicked, this,
-            [this](const QString& linkText) { openLinkText(linkText); });
-    nameControls();
-    announceCaptions();
+    m_dueTimer = new QTimer(this);
+    m_dueTimer->setInterval(DueTimer::StartInterval);
+    auto* trayMenu = new QMenu(this); // no entries
+    m_trayIcon = new QSystemTrayIcon(Pictures::appIcon(), this);
+    m_trayIcon->setToolTip(QStringLiteral("Snipdock"));
+    m_trayIcon->setContextMenu(trayMenu);
+    // Shown also with no tray yet: at login the panel may come up after Snipdock, and the icon
+    // docks once it does.
+    m_trayIcon->show();
+    m_lists->offerSettingsIn(m_commandBar->settingsMenu());
+
+    applyNames({
+        {this, "fmCopy"},
+        {central, "fmCopyClient"},
+        {rule, "ToolbarRule"},
+        {views, "Views"},
+        {m_workArea, "Panel3"},
+        {columns, "Splitter1"},
+        {trayMenu, "PopupMenu3"},
+        {m_dueTimer, "Timer1"},
+        // One icon stands for both tray icons of the design.
+        {m_trayIcon, "TrayIcon2"},
+    });
+    connectPanes();
+    // The search field joined the window after everything else: Tab reaches it last.
+    QWidget* last = previousInFocusChain();
+    while (last != this && last->focusPolicy() == Qt::NoFocus)
+        last = last->previousInFocusChain();
+    setTabOrder(last, m_lists->searchField());
 
     // Designed placement: left 654, top 127, client area 890 x 565. The placement is the client
-    // area's both ways (see placementRecord()): a position given for the frame is applied to the
+    // area's both ways (see WindowPlacement): a position given for the frame is applied to the
     // client area by some window managers once the window is up, and the window would creep.
     setGeometry(654, 127, 890, 565);
-    installEventFilter(this); // moved or resized: the frame may have become known
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::connectPanes() {
+    // Each connection runs its command through the guard, so no failure reaches the event loop.
+    connect(m_commandBar, &CommandBar::commanded, this,
+            [this](CommandBar::Command chosen) { guarded([&] { command(chosen); }); });
+    connect(m_lists, &ListsPane::rowCommand, this,
+            [this](ListsPane::RowCommand chosen) { guarded([&] { rowCommand(chosen); }); });
+    connect(m_lists, &ListsPane::rowChosen, this, [this](List list) { guarded([&] { chooseRow(list); }); });
+    onSignal(this, m_lists, &ListsPane::listEntered, [this] {
+        // A list took the focus: an edit in progress is cancelled.
+        if (m_editor.editMode())
+            command(CommandBar::Command::Cancel);
+    });
+    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyShortcutRow);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
+    connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
+    connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
+    connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
+    connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
+    onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
+        // Tabbing into the hidden memo clears the placeholder of an Add.
+        if (m_editor.addPending())
+            m_itemView->textPane()->setText({});
+    });
+
+    connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
+    m_dueTimer->start();
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // Many Linux trays send only a single click; it restores the window as well.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            guarded([&] { bringProgramBack(); });
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::onFocusWindowChanged);
+}
 
 void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {
     m_dueCheck = presenter ? std::make_unique<DueCheck>(*presenter) : nullptr;
 }
 
 void MainWindow::setSuggestionDialog(SuggestionDialog* dialog) {
-    m_suggestionDialog = dialog;
+    m_itemView->textPane()->setSuggestionDialog(dialog);
 }
 
-void MainWindow::buildToolbar() {
-    static const ToolSpec tools[] = {
-        {&MainWindow::m_saveButton, "Save", "Save Changes", 55, "document-save", "save"},
-        {&MainWindow::m_addButton, "Add", "Add New Shortcut and Reminders", 55, "list-add", "add"},
-        {&MainWindow::m_editButton, "Edit", "Edit Selected Shortcut or Reminder", 55, "document-edit", "edit"},
-        {&MainWindow::m_deleteButton, "Delete", "Delete Selected Shortcut or Reminder", 55, "edit-delete", "delete"},
-        {&MainWindow::m_undoButton, "Undo", "Undo Last Move", 55, "edit-undo", "undo"},
-        {&MainWindow::m_copyAllButton, "Copy All", "Copy All To Clipboard", 55, "edit-copy", "copy"},
-        {&MainWindow::m_spellCheckButton, "Spell Check", "Check Spelling", 75, "tools-check-spelling", "spell"},
-        {&MainWindow::m_cancelButton, "Cancel", "Cancel", 55, "process-stop", "cancel"},
-        {&MainWindow::m_adminButton, "Admin", "Admin File View", 55, "accessories-text-editor", "admin"},
-        {&MainWindow::m_fontButton, "Font", "Change System Font", 55, "preferences-desktop-font", "font"},
-        {&MainWindow::m_scrambleButton, "Encrypt/Decrypt", "Encrypt / Decrypt your text.", 106, "dialog-password",
-         "lock"},
-        {&MainWindow::m_changeViewButton, "Change View", "Change Your View Type", 83, "view-dual", "view"},
-    };
-    m_toolbar = new QWidget(centralWidget());
-    m_toolbar->setFixedHeight(52);
-    auto* row = new QHBoxLayout(m_toolbar);
-    row->setContentsMargins(2, 0, 2, 1);
-    row->setSpacing(1);
-    for (const ToolSpec& tool : tools) {
-        auto* button = new QToolButton(m_toolbar);
-        button->setText(QString::fromLatin1(tool.caption));
-        button->setToolTip(QString::fromLatin1(tool.hint));
-        button->setIcon(Pictures::toolIcon(QString::fromLatin1(tool.themeIcon), QString::fromLatin1(tool.fallback)));
-        button->setIconSize(QSize(22, 22));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true); // flat
-        button->setFixedSize(tool.width, 51);
-        button->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(button);
-        this->*(tool.member) = button;
-    }
-    row->addStretch(1);
-    m_undoButton->setEnabled(false);
-
-    // Snipdock's own settings, at the far end; hidden until something offers an entry.
-    m_settingsMenu = new QMenu(this);
-    m_settingsMenu->installEventFilter(this);
-    m_settingsButton = new QToolButton(m_toolbar);
-    m_settingsButton->setText(QStringLiteral("Settings"));
-    m_settingsButton->setToolTip(QStringLiteral("Snipdock Settings"));
-    m_settingsButton->setIcon(Pictures::toolIcon(QStringLiteral("preferences-system"), QStringLiteral("settings")));
-    m_settingsButton->setIconSize(QSize(22, 22));
-    m_settingsButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_settingsButton->setAutoRaise(true);
-    m_settingsButton->setFixedSize(55, 51);
-    m_settingsButton->setFocusPolicy(Qt::NoFocus);
-    m_settingsButton->setPopupMode(QToolButton::InstantPopup);
-    m_settingsButton->setMenu(m_settingsMenu);
-    m_settingsButton->hide();
-    row->addWidget(m_settingsButton);
+void MainWindow::checkDueNow() {
+    if (m_dueCheck)
+        guarded([this] { m_dueCheck->tick(m_lists->rows(List::Reminder).names(), m_store.path()); });
 }
 
-bool MainWindow::undoTargetFocused() const {
-    const QWidget* focused = QApplication::focusWidget();
-    return focused != nullptr && (focused == m_textEdit || focused == m_textEdit->viewport() || focused == m_nameField);
+QFont MainWindow::copyFont() const {
+    return m_itemView->textPane()->copyFont();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (watched == this)
-            fitOnceFramed();
-        break;
-    case QEvent::Enter:
-        if (watched == m_modeLabel || watched == m_shortcutsLabel || watched == m_remindersLabel ||
-            watched == m_imagesLabel || watched == m_cautionText || watched == m_cautionTitle)
-            showModeHint();
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_picture || watched == m_pictureScroller->viewport()) {
-            choosePicture();
-            return true;
-        }
-        break;
-    case QEvent::ActionAdded:
-    case QEvent::ActionRemoved:
-        if (watched == m_settingsMenu) {
-            // The removed action may still be listed while its event is delivered.
-            auto actions = m_settingsMenu->actions();
-            if (event->type() == QEvent::ActionRemoved)
-                actions.removeAll(static_cast<QActionEvent*>(event)->action());
-            m_settingsButton->setVisible(!actions.isEmpty());
-        }
-        break;
-    case QEvent::FocusIn:
-        if (watched == m_hiddenMemo) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            // Only tabbing in clears the placeholder: not tabbing back out of the editor, nor the
-            // focus moving on from a control that an Add hides.
-            if (reason == Qt::TabFocusReason)
-                hiddenMemoEntered();
-            passFocusOn(reason);
-        }
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
+QMenu* MainWindow::settingsMenu() const {
+    return m_commandBar->settingsMenu();
 }

@@ -1,16 +1,14 @@
 // A reminder acted on from its desktop alert: Snooze and Done run the window's own commands on it,
 // so copy.ini and the lists end up exactly as the same commands in the window leave them.
 
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
-#include "editor/Catalog.h"
+#include "editor/ItemListModel.h"
+#include "editor/OccurrenceStep.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "reminders/NextOccurrence.h"
-#include "store/AppDir.h"
 #include "store/DateTimeText.h"
-#include "store/IniFile.h"
 
 #include <functional>
 
@@ -37,12 +35,8 @@ QString noNextOccurrence(const QString& name) {
 
 } // namespace
 
-void MainWindow::checkDueNow() {
-    guarded([this] { checkDue(); });
-}
-
 bool MainWindow::finishingDeletes(const QString& name) const {
-    const Catalog::ReminderFields fields = Catalog::reminderFields(IniFile(AppDir::copyIni()), name);
+    const ItemEditor::StoredItem fields = m_store.item({Editor::List::Reminder, name});
     return NextOccurrence::isOneOff(fields.kind, fields.day);
 }
 
@@ -50,22 +44,22 @@ QString MainWindow::snoozeReminder(const QString& name, NextOccurrence::Snooze p
     const auto onScreen = [this, period] { snoozeFor(period); };
     const auto aside = [period](ItemEditor& editor) {
         const QDateTime until = NextOccurrence::snoozeUntil(Platform::clock().now(), period);
-        return editor.snooze(Editor::Inputs{}, DateTimeText::defaultForm(until), until);
+        return editor.snooze(Editor::Inputs{}, DateTimeText::defaultForm(until, editor.selection().dueFormat), until);
     };
     return actOnReminder(name, onScreen, aside);
 }
 
 QString MainWindow::finishReminderOccurrence(const QString& name) {
-    const Catalog::ReminderFields fields = Catalog::reminderFields(IniFile(AppDir::copyIni()), name);
+    const ItemEditor::StoredItem fields = m_store.item({Editor::List::Reminder, name});
     const bool recurring = fields.kind == QLatin1String("Daily") || fields.kind == QLatin1String("Monthly") ||
                            fields.kind == QLatin1String("Yearly");
     // A kind with no next occurrence would be written back unchanged: nothing would be done.
     if (!NextOccurrence::isOneOff(fields.kind, fields.day) && !recurring &&
-        m_reminderList->findItems(name, Qt::MatchExactly).size() > 0)
+        m_lists->rows(List::Reminder).contains(name))
         return noNextOccurrence(name);
     const auto onScreen = [this] { deleteOccurrence(); };
     const auto aside = [this](ItemEditor& editor) {
-        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceOf(editor.selection()), lists());
+        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceStep(editor.selection()), m_lists->lists());
     };
     return actOnReminder(name, onScreen, aside);
 }
@@ -78,7 +72,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         return adminFileOpen();
     if (state.mode == Editor::Mode::Editing && state.onScreen == row)
         return beingEdited(name);
-    if (m_reminderList->findItems(name, Qt::MatchExactly).isEmpty())
+    if (!m_lists->rows(List::Reminder).contains(name))
         return notListed(name);
     try {
         if (!m_editor.editMode()) {
@@ -90,19 +84,16 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         // Another item is being edited or added: that edit stays as it is on screen. The command
         // runs on an editor of its own that holds the reminder, and only its writes and rows count.
         ItemEditor editor;
-        editor.commit(editor.show(storedItem(row, true), Platform::clock().now()));
+        editor.commit(editor.show(m_store.item(row, true), Platform::clock().now()));
         const Editor::Outcome outcome = aside(editor);
         if (!outcome.changed)
             return {};
-        writeStore(outcome.writes, std::nullopt);
-        for (const Editor::Row& removed : outcome.removeRows) {
-            const QList<QListWidgetItem*> found = listOf(removed.list)->findItems(removed.name, Qt::MatchExactly);
-            if (!found.isEmpty())
-                delete listOf(removed.list)->takeItem(listOf(removed.list)->row(found.first()));
-        }
+        m_store.apply(outcome.writes);
+        for (const Editor::Row& removed : outcome.removeRows)
+            m_lists->rows(removed.list).removeName(removed.name);
         if (outcome.reload) {
             // Only the Reminder list is read again: the placement and the item being edited stay.
-            fillReminderList(IniFile(AppDir::copyIni()));
+            m_lists->rows(List::Reminder).setReminders(m_store.read().reminderRows(Platform::clock().now()));
             applyLook();
         }
         return {};

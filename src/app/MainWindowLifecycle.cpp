@@ -1,19 +1,18 @@
-// Start, activation, closing, the tray, the mode label's hint, Change View and Font.
+// Start, activation and loading, closing, the tray and Font.
 
-#include "app/ListBox.h"
+#include "app/ItemView.h"
 #include "app/MainWindow.h"
-#include "platform/DesktopPlatform.h"
+#include "app/TextPane.h"
+#include "app/WindowPlacement.h"
+#include "editor/ItemListModel.h"
 #include "platform/Errors.h"
-#include "platform/FontDialog.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "spell/SuggestionDialog.h"
-#include "store/AppDir.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -69,24 +68,58 @@ bool isProgramWindow(QWindow* window) {
 } // namespace
 
 void MainWindow::onFocusWindowChanged(QWindow* focusWindow) {
-    QWindow* previous = m_previousFocusWindow;
-    m_previousFocusWindow = focusWindow;
+    QWindow* previous = m_activation.previousFocus;
+    m_activation.previousFocus = focusWindow;
     if (focusWindow == nullptr || focusWindow != windowHandle())
         return;
     // The first load comes with the first showing; later activations load only when another
     // window of the program hands over, not when the user comes back from another application.
-    if (m_activatedOnce && previous != nullptr && previous != focusWindow && isProgramWindow(previous))
+    if (m_activation.once && previous != nullptr && previous != focusWindow && isProgramWindow(previous))
         guarded([&] { loadOrCreateStore(); });
 }
 
 void MainWindow::loadOrCreateStore() {
     // A new file is loaded straight back, so the first start shows its stored defaults (fonts,
     // splits) exactly as every later start does.
-    if (!QFile::exists(AppDir::copyIni()))
+    if (!m_store.exists())
         writePlacement();
     loadStore();
-    m_hintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
+    m_activation.hintHidePause = 10000; // Qt keeps a tooltip up for 10 s, the same pause
     Q_EMIT loaded();
+}
+
+void MainWindow::loadStore() {
+    const ItemStore::Snapshot store = m_store.read();
+    // Every placement value is read before any is applied, so a bad one changes nothing.
+    const Placement::Stored placement = store.placement();
+    m_placement->place(placement);
+    const auto storedFont = [&placement](QFont font) {
+        if (!placement.font.isEmpty())
+            font.setFamily(placement.font);
+        if (placement.fontSize > 0)
+            font.setPointSize(placement.fontSize);
+        return font;
+    };
+    m_itemView->setItemFonts(storedFont);
+    m_lists->setShortcutFont(storedFont(m_lists->shortcutFont()));
+    m_placement->split(placement);
+
+    // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
+    m_editor.listsReloaded();
+    m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
+    // A reminder whose due cannot be read is left out and named; the others still load and alert.
+    QList<Catalog::UnreadableReminder> unreadable;
+    m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now(), &unreadable));
+    if (!unreadable.isEmpty()) {
+        QStringList report;
+        for (const Catalog::UnreadableReminder& bad : unreadable)
+            report << bad.message + QStringLiteral("\nReminder: ") + bad.name;
+        Platform::dialogs().showError(report.join(QStringLiteral("\n\n")));
+    }
+}
+
+void MainWindow::writePlacement() {
+    m_store.writePlacement(m_placement->record(static_cast<int>(m_lists->rows(List::Shortcut).names().size())));
 }
 
 bool MainWindow::mayClose() {
@@ -126,18 +159,17 @@ void MainWindow::changeEvent(QEvent* event) {
         return;
     // Into the tray when there is one; otherwise the window stays in the task bar.
     if (m_trayIcon != nullptr && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_trayPlace = geometry();
+        m_placement->rememberTrayPlace();
         QTimer::singleShot(0, this, &QWidget::hide);
     }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_splits.pending)
-        applySplits();
+    m_placement->windowShown();
     // The first activation, also on a desktop that does not hand the focus to a new window.
-    if (!m_activatedOnce) {
-        m_activatedOnce = true;
+    if (!m_activation.once) {
+        m_activation.once = true;
         QTimer::singleShot(0, this, [this] { guarded([&] { loadOrCreateStore(); }); });
     }
 }
@@ -156,14 +188,13 @@ void MainWindow::bringProgramBack() {
     // A window manager may map the window again where it first came up rather than where the
     // user has moved it since (openbox does): once it has placed it, it goes back to the place
     // it had when it went into the tray.
-    const QRect trayPlace = isHidden() && !isMaximized() ? m_trayPlace : QRect();
-    m_trayPlace = {};
+    const QRect trayPlace = m_placement->takeTrayPlace();
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    if (m_suggestionDialog)
-        m_suggestionDialog->hide();
+    if (SuggestionDialog* suggestions = m_itemView->textPane()->suggestionDialog())
+        suggestions->hide();
     if (trayPlace.isValid()) {
         auto moved = std::make_shared<bool>(false);
         for (int attempt = 1; attempt <= 8; ++attempt)
@@ -174,27 +205,4 @@ void MainWindow::bringProgramBack() {
                 setGeometry(trayPlace);
             });
     }
-}
-
-void MainWindow::showModeHint() {
-    m_modeLabel->setToolTip(QStringLiteral("You are currently viewing in ") + m_modeLabel->text());
-}
-
-void MainWindow::changeView() {
-    if (!m_rightPane->isHidden()) {
-        // The splitter's handle goes with the pane; the left column fills the item view.
-        m_rightPane->hide();
-        return;
-    }
-    m_rightPane->show();
-    layoutLeftColumn();
-}
-
-void MainWindow::chooseFont() {
-    if (const std::optional<QFont> chosen = DesktopPlatform::fontDialog().chooseFont(m_dialogFont))
-        m_dialogFont = *chosen;
-    // Confirmed or not, the dialog's font goes to the three controls; the Reminder list keeps its own.
-    m_shortcutList->setFont(m_dialogFont);
-    m_textEdit->setFont(m_dialogFont);
-    m_nameField->setFont(m_dialogFont);
 }

@@ -3,12 +3,11 @@
 
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
-#include "editor/Catalog.h"
+#include "editor/ItemListModel.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "store/AppDir.h"
 #include "store/CopyIniLayout.h"
-#include "store/IniFile.h"
 #include "store/UserSettings.h"
 #include "sync/DataFolderMove.h"
 #include "sync/FolderSync.h"
@@ -50,11 +49,11 @@ void MainWindow::enableFolderSync() {
                 m_folderSync->keepAsItIs();
         });
     });
-    m_dataFolderAction = m_settingsMenu->addAction(QStringLiteral("Data Folder…"));
+    m_dataFolderAction = settingsMenu()->addAction(QStringLiteral("Data Folder…"));
     m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
     m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));
     connect(m_dataFolderAction, &QAction::triggered, this, [this] { guarded([this] { chooseDataFolder(); }); });
-    QAction* restore = m_settingsMenu->addAction(QStringLiteral("Restore an earlier version…"));
+    QAction* restore = settingsMenu()->addAction(QStringLiteral("Restore an earlier version…"));
     restore->setObjectName(QStringLiteral("RestoreVersionAction"));
     restore->setToolTip(QStringLiteral("Go back to copy.ini as it was before a merge or a change from outside"));
     connect(restore, &QAction::triggered, this, [this] {
@@ -68,7 +67,7 @@ void MainWindow::enableFolderSync() {
                 refreshFromDisk({line});
         });
     });
-    if (m_activatedOnce)
+    if (m_activation.once)
         m_folderSync->setFolder(AppDir::path());
 }
 
@@ -85,18 +84,19 @@ void MainWindow::showSyncLine(const QString& line) {
 }
 
 void MainWindow::reloadListsInPlace() {
-    const IniFile store(AppDir::copyIni());
-    const int shortcutScroll = m_shortcutList->verticalScrollBar()->value();
-    const int reminderScroll = m_reminderList->verticalScrollBar()->value();
+    const ItemStore::Snapshot store = m_store.read();
+    ListBox* shortcuts = m_lists->list(List::Shortcut);
+    ListBox* reminders = m_lists->list(List::Reminder);
+    const int shortcutScroll = shortcuts->verticalScrollBar()->value();
+    const int reminderScroll = reminders->verticalScrollBar()->value();
     {
-        const QSignalBlocker blockShortcuts(m_shortcutList);
-        const QSignalBlocker blockReminders(m_reminderList);
-        m_shortcutList->clear();
-        m_shortcutList->addItems(Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection)));
-        fillReminderList(store);
+        const QSignalBlocker blockShortcuts(shortcuts);
+        const QSignalBlocker blockReminders(reminders);
+        m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
+        m_lists->rows(List::Reminder).setReminders(store.reminderRows(Platform::clock().now()));
     }
-    m_shortcutList->verticalScrollBar()->setValue(shortcutScroll);
-    m_reminderList->verticalScrollBar()->setValue(reminderScroll);
+    shortcuts->verticalScrollBar()->setValue(shortcutScroll);
+    reminders->verticalScrollBar()->setValue(reminderScroll);
 }
 
 void MainWindow::refreshFromDisk(const QStringList& merges) {
@@ -111,10 +111,9 @@ void MainWindow::refreshFromDisk(const QStringList& merges) {
     // as the user left it, and its Save writes on top of the newest file. Its row need not be
     // selected (after Delete Occurrence it is not): a snooze still writes what is shown.
     const std::optional<ItemEditor::Row> onScreen = m_editor.storedOnScreen();
-    const bool stillThere = onScreen && !listOf(onScreen->list)->findItems(onScreen->name, Qt::MatchExactly).isEmpty();
+    const bool stillThere = onScreen && m_lists->rows(onScreen->list).contains(onScreen->name);
     if (!m_editor.editMode() && stillThere)
-        run(m_editor.showAgain(storedItem(*onScreen, onScreen->list == ItemEditor::List::Reminder),
-                               Platform::clock().now()));
+        run(m_editor.showAgain(m_store.item(*onScreen, onScreen->list == List::Reminder), Platform::clock().now()));
     else
         applyLook();
 }
@@ -139,59 +138,33 @@ void MainWindow::chooseDataFolder() {
     // This machine's placement goes with it, then both lists come from the new folder.
     writePlacement();
     m_folderSync->setFolder(AppDir::path());
-    m_shortcutList->clear();
+    m_lists->rows(List::Shortcut).setNames({});
     loadStore();
     showSyncLine(line);
 }
 
-std::optional<QString> MainWindow::outsideVersionOfEdit() const {
-    const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
-    if (m_folderSync == nullptr || m_editor.state().mode != ItemEditor::Mode::Editing || !row)
-        return std::nullopt;
-    const QString section = ItemEditor::sectionOf(row->list);
-    const IniFile store(AppDir::copyIni());
-    if (!store.hasKey(section, row->name))
-        return std::nullopt; // removed there: the edit brings it back
-    // The selection fields hold the item as it was shown when the edit began.
-    const ItemEditor::StoredItem now = storedItem(*row, false);
-    const ItemEditor::SelectionFields& shown = m_editor.state().sel;
-    const bool unchanged = row->list == ItemEditor::List::Shortcut
-                               ? now.text == shown.shortcutText
-                               : now.text == shown.reminderText && now.due == shown.reminderDue &&
-                                     now.kind == shown.recurKind && now.day == shown.recurDay &&
-                                     now.rest == shown.recurRest;
-    if (unchanged)
-        return std::nullopt;
-    return store.readString(section, row->name);
-}
-
-void MainWindow::keepOutsideVersion(const ItemEditor::Row& row, const QString& value) {
-    const QString section = ItemEditor::sectionOf(row.list);
-    IniFile store(AppDir::copyIni());
-    if (store.readString(section, row.name) == value)
-        return; // not overwritten (the edit renamed the item, or saved the same)
-    QString name;
-    for (int n = 2; name.isEmpty() || store.hasKey(section, name); ++n)
-        name = QStringLiteral("%1 (%2)").arg(row.name).arg(n);
-    store.writeString(section, name, value);
-    showSyncLine(QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
-                                "kept as \"%2\".")
-                     .arg(row.name, name));
-    // The item just written stays on screen as the command left it, as after any other Save.
-    reloadListsInPlace();
-    applyLook();
-}
-
 bool MainWindow::runKeepingOutsideVersion(const std::function<ItemEditor::Outcome()>& command) {
-    const std::optional<QString> outside = outsideVersionOfEdit();
     const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+    // The selection fields hold the item as it was shown when the edit began.
+    std::optional<QString> outside;
+    if (m_folderSync != nullptr && m_editor.state().mode == ItemEditor::Mode::Editing && row)
+        outside = m_store.outsideVersion(*row, m_editor.state().sel);
     const ItemEditor::Outcome outcome = command();
     const bool writesItem =
         std::any_of(outcome.writes.cbegin(), outcome.writes.cend(),
                     [](const ItemEditor::StoreOp& op) { return op.kind == ItemEditor::StoreOp::Kind::WriteItem; });
     const bool written = run(outcome);
     // Written over, not deleted: a Delete Occurrence that ends a one-off reminder removes it.
-    if (outside && row && writesItem && !m_editor.editMode())
-        keepOutsideVersion(*row, *outside);
+    if (outside && row && writesItem && !m_editor.editMode()) {
+        const QString kept = m_store.keepOutsideVersion(*row, *outside);
+        if (!kept.isEmpty()) {
+            showSyncLine(QStringLiteral("\"%1\" was changed on another machine while you edited it; that version is "
+                                        "kept as \"%2\".")
+                             .arg(row->name, kept));
+            // The item just written stays on screen as the command left it, as after any other Save.
+            reloadListsInPlace();
+            applyLook();
+        }
+    }
     return written;
 }

@@ -4,13 +4,11 @@
 #include "app/GlobalShortcut.h"
 #include "app/MainWindow.h"
 #include "app/PortalShortcut.h"
+#include "app/QuickAccessPaste.h"
 #include "app/QuickPicker.h"
 #include "app/Snippets.h"
-#include "app/X11Input.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
-#include "store/AppDir.h"
-#include "store/IniFile.h"
 #include "store/UserSettings.h"
 
 #include <QAction>
@@ -36,8 +34,8 @@ CommandLine::Reply refused(int exitCode, const QString& message) {
     return {exitCode, QString(), QStringLiteral("snipdock: ") + message};
 }
 
-CommandLine::Reply copyByName(const QString& wanted) {
-    const QList<Snippets::Item> items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
+    const QList<Snippets::Item> items = Snippets::shortcuts(ItemStore().read());
     const SnippetSearch::NameMatch match = SnippetSearch::resolveName(namesOf(items), wanted);
     switch (match.kind) {
     case SnippetSearch::NameMatch::Kind::None:
@@ -48,12 +46,12 @@ CommandLine::Reply copyByName(const QString& wanted) {
     case SnippetSearch::NameMatch::Kind::One:
         break;
     }
-    Snippets::copy(items.at(match.index));
+    Snippets::copy(items.at(match.index), baseFont);
     return {};
 }
 
 CommandLine::Reply list(bool json) {
-    const IniFile store(AppDir::copyIni());
+    const ItemStore::Snapshot store = ItemStore().read();
     const QStringList shortcuts = namesOf(Snippets::shortcuts(store));
     const QStringList reminders = namesOf(Snippets::reminders(store));
     if (json) {
@@ -72,7 +70,8 @@ QuickAccess::QuickAccess(MainWindow& window)
     : QObject(&window)
     , m_window(window)
     , m_picker(new QuickPicker)
-    , m_shortcut(new GlobalShortcut(this)) {
+    , m_shortcut(new GlobalShortcut(this))
+    , m_paste(new QuickAccessPaste(this)) {
     connect(m_picker, &QuickPicker::picked, this, &QuickAccess::afterPick);
     connect(m_shortcut, &GlobalShortcut::activated, this, &QuickAccess::openPicker);
 
@@ -81,7 +80,8 @@ QuickAccess::QuickAccess(MainWindow& window)
     m_pasteAction->setObjectName(QStringLiteral("PasteAfterPicking"));
     m_pasteAction->setCheckable(true);
     m_pasteAction->setChecked(UserSettings::readBool(PasteAfterPickingKey, false));
-    m_pasteAction->setToolTip(QStringLiteral("After a pick, type Ctrl+V into the window that had the focus (X11)"));
+    m_pasteAction->setToolTip(
+        QStringLiteral("After a pick, type Ctrl+V into the window you were in, where the desktop allows it"));
     connect(m_pasteAction, &QAction::toggled, this,
             [](bool on) { guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); }); });
     m_keyAction = settings->addAction(QStringLiteral("Quick picker key\u2026"));
@@ -91,6 +91,10 @@ QuickAccess::QuickAccess(MainWindow& window)
 
 QuickAccess::~QuickAccess() {
     delete m_picker;
+}
+
+void QuickAccess::setWayland(WaylandDesktop* wayland) {
+    m_paste->setWayland(wayland);
 }
 
 void QuickAccess::applyStoredKey() {
@@ -134,16 +138,15 @@ void QuickAccess::chooseKey() {
 
 void QuickAccess::openPicker() {
     // The window to paste into is the one that has the focus before the picker takes it.
-    m_focusBeforePick = m_pasteAction->isChecked() ? X11Input::focusedWindow() : 0;
+    if (m_pasteAction->isChecked())
+        m_paste->rememberTarget();
+    m_picker->setCopyFont(m_window.copyFont());
     m_picker->open();
 }
 
-void QuickAccess::afterPick() {
-    if (!m_pasteAction->isChecked() || !X11Input::available())
-        return;
-    const unsigned long target = m_focusBeforePick;
-    // Once the picker's window is gone, so the desktop no longer hands the focus to it.
-    QTimer::singleShot(150, this, [target] { X11Input::pasteInto(target); });
+void QuickAccess::afterPick(const QString& name) {
+    if (m_pasteAction->isChecked())
+        m_paste->pasteAfterPick(name);
 }
 
 void QuickAccess::showWindow() {
@@ -171,7 +174,7 @@ QByteArray QuickAccess::serve(const QByteArray& request) {
         } else if (command == QLatin1String("pick")) {
             openPicker();
         } else if (command == QLatin1String("copy")) {
-            reply = copyByName(parsed->value(QStringLiteral("name")).toString());
+            reply = copyByName(parsed->value(QStringLiteral("name")).toString(), m_window.copyFont());
         } else if (command == QLatin1String("list")) {
             reply = list(parsed->value(QStringLiteral("json")).toBool());
         } else {

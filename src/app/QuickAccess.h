@@ -9,7 +9,9 @@ class GlobalShortcut;
 class PortalShortcut;
 class MainWindow;
 class QAction;
+class QuickAccessPaste;
 class QuickPicker;
+class WaylandDesktop;
 
 // Reaching a snippet from outside the window: the quick picker, the key that opens it from any
 // program, and the requests of the command line. Made and wired by the entry point; its settings
@@ -31,11 +33,14 @@ public:
     void applyStoredKey();
 
     QuickPicker* picker() const { return m_picker; }
+    QuickAccessPaste* paste() const { return m_paste; }
+    // The compositor's clipboard and typing, where the program runs on a Wayland desktop.
+    void setWayland(WaylandDesktop* wayland);
     GlobalShortcut* globalShortcut() const { return m_shortcut; }
 
 private:
     void chooseKey();
-    void afterPick();
+    void afterPick(const QString& name);
     void showWindow();
 
     MainWindow& m_window;
@@ -44,5 +49,5 @@ private:
     PortalShortcut* m_portal = nullptr; // on a Wayland desktop whose portal offers global shortcuts
     QAction* m_pasteAction = nullptr;
     QAction* m_keyAction = nullptr;
-    unsigned long m_focusBeforePick = 0; // the X window to paste into
+    QuickAccessPaste* m_paste = nullptr; // "Paste after picking"
 };

@@ -1,15 +1,17 @@
 #include "app/QuickPicker.h"
 
-#include "store/AppDir.h"
-#include "store/IniFile.h"
+#include "editor/ItemFilterProxy.h"
+#include "editor/ItemListModel.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ QuickPicker::QuickPicker(QWidget* parent)
     setObjectName(QStringLiteral("QuickPicker"));
     setWindowTitle(QStringLiteral("Snipdock Quick Picker"));
     setAccessibleName(QStringLiteral("Quick Picker"));
+    AccessibleRoles::announceAs(this, QAccessible::Dialog);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
@@ -30,7 +33,12 @@ QuickPicker::QuickPicker(QWidget* parent)
     QFont bigger = m_query->font();
     bigger.setPointSizeF(bigger.pointSizeF() * 1.3);
     m_query->setFont(bigger);
-    m_results = new QListWidget(this);
+    m_rows = new ItemListModel(this);
+    m_shown = new ItemFilterProxy(this);
+    m_shown->setSourceModel(m_rows);
+    m_results = new QListView(this);
+    m_results->setModel(m_shown);
+    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setObjectName(QStringLiteral("PickerResults"));
     m_results->setAccessibleName(QStringLiteral("Shortcuts"));
     m_results->setFocusPolicy(Qt::NoFocus);
@@ -54,8 +62,8 @@ QuickPicker::QuickPicker(QWidget* parent)
     resize(520, 360);
 
     connect(m_query, &QLineEdit::textChanged, this, &QuickPicker::filter);
-    connect(m_results, &QListWidget::itemActivated, this, &QuickPicker::pick);
-    connect(m_results, &QListWidget::currentRowChanged, this, &QuickPicker::showPreview);
+    connect(m_results, &QAbstractItemView::activated, this, &QuickPicker::pick);
+    connect(m_results->selectionModel(), &QItemSelectionModel::currentChanged, this, &QuickPicker::showPreview);
     m_query->installEventFilter(this);
 }
 
@@ -69,12 +77,17 @@ void QuickPicker::open() {
     m_items.clear();
     m_status->hide();
     try {
-        m_items = Snippets::shortcuts(IniFile(AppDir::copyIni()));
+        m_items = Snippets::shortcuts(ItemStore().read());
     } catch (const std::exception& error) {
         m_status->setText(QString::fromUtf8(error.what()));
         m_status->show();
     }
-    m_filter.setEntries(Snippets::searchEntries(m_items));
+    QStringList names;
+    names.reserve(m_items.size());
+    for (const Snippets::Item& item : std::as_const(m_items))
+        names.append(item.name);
+    m_rows->setNames(names);
+    m_shown->setEntries(Snippets::searchEntries(m_items));
     m_query->clear();
     filter();
 
@@ -94,24 +107,23 @@ void QuickPicker::open() {
 }
 
 void QuickPicker::filter() {
-    m_shown = m_filter.matching(m_query->text());
-    m_results->setUpdatesEnabled(false);
-    m_results->clear();
-    for (const qsizetype index : m_shown)
-        m_results->addItem(m_items.at(index).name);
-    if (m_results->count() > 0)
-        m_results->setCurrentRow(0);
-    m_results->setUpdatesEnabled(true);
+    m_shown->setQuery(m_query->text());
+    m_results->setCurrentIndex(m_shown->index(0, 0));
     showPreview();
 }
 
+const Snippets::Item* QuickPicker::current() const {
+    const int row = m_shown->sourceRow(m_results->currentIndex().row());
+    return row >= 0 && row < m_items.size() ? &m_items.at(row) : nullptr;
+}
+
 void QuickPicker::showPreview() {
-    const int row = m_results->currentRow();
-    if (row < 0 || row >= m_shown.size()) {
+    const Snippets::Item* shown = current();
+    if (shown == nullptr) {
         m_preview->setText(m_items.isEmpty() ? QStringLiteral("No shortcuts yet.") : QStringLiteral("No match."));
         return;
     }
-    const Snippets::Item& item = m_items.at(m_shown.at(row));
+    const Snippets::Item& item = *shown;
     QString preview;
     if (item.image)
         preview = QStringLiteral("Picture: %1").arg(item.text);
@@ -123,19 +135,20 @@ void QuickPicker::showPreview() {
 }
 
 void QuickPicker::moveBy(int rows) {
-    if (m_results->count() == 0)
+    const int count = m_shown->rowCount();
+    if (count == 0)
         return;
-    const int row = std::clamp(m_results->currentRow() + rows, 0, m_results->count() - 1);
-    m_results->setCurrentRow(row);
+    const int row = std::clamp(m_results->currentIndex().row() + rows, 0, count - 1);
+    m_results->setCurrentIndex(m_shown->index(row, 0));
 }
 
 void QuickPicker::pick() {
-    const int row = m_results->currentRow();
-    if (row < 0 || row >= m_shown.size())
+    const Snippets::Item* shown = current();
+    if (shown == nullptr)
         return;
-    const Snippets::Item& item = m_items.at(m_shown.at(row));
+    const Snippets::Item& item = *shown;
     try {
-        Snippets::copy(item);
+        Snippets::copy(item, m_copyFont);
     } catch (const std::exception& error) {
         // The picker stays up and says why: a dialog would hide behind it or steal the focus back.
         m_status->setText(QString::fromUtf8(error.what()));
@@ -193,8 +206,14 @@ void QuickPicker::changeEvent(QEvent* event) {
         return;
     // Clicking elsewhere puts the picker away, as a menu goes; only once it had the focus, since
     // a desktop may take a moment to hand it over.
-    if (isActiveWindow())
+    if (isActiveWindow()) {
         m_wasActive = true;
-    else if (m_wasActive)
-        dismiss();
+    } else if (m_wasActive) {
+        // Only a loss that lasts: a Wayland compositor takes the keyboard away for a moment when
+        // another keyboard (a virtual one) joins the seat.
+        QTimer::singleShot(250, this, [this] {
+            if (m_wasActive && !isActiveWindow())
+                dismiss();
+        });
+    }
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/Snippets.h"
-#include "search/SnippetSearch.h"
 
 #include <QWidget>
 
+class ItemFilterProxy;
+class ItemListModel;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 // The quick picker: a small window without a frame, on top, centred on the screen with the
 // pointer. Typing filters the shortcuts, the arrows choose, Enter copies and closes, Escape closes.
@@ -18,8 +19,11 @@ public:
 
     // Reads the shortcuts from copy.ini, empties the query and comes up with the keyboard focus.
     void open();
+    // The base font a pick's text carries (the main window's, so every copy path gives the same).
+    void setCopyFont(const QFont& font) { m_copyFont = font; }
     QLineEdit* queryField() const { return m_query; }
-    QListWidget* resultList() const { return m_results; }
+    // The shortcuts that match the query, in list order.
+    QListView* resultList() const { return m_results; }
 
 Q_SIGNALS:
     // The shortcut went to the clipboard and the picker closed.
@@ -38,13 +42,16 @@ private:
     void moveBy(int rows);
     void showPreview();
     void setFrameLook();
+    // The shortcut of the current result row, none when there is no result.
+    const Snippets::Item* current() const;
 
     QLineEdit* m_query = nullptr;
-    QListWidget* m_results = nullptr;
-    QLabel* m_preview = nullptr; // the start of the chosen shortcut's text
-    QLabel* m_status = nullptr;  // an error of the last pick
-    QList<Snippets::Item> m_items;
-    SnippetSearch::Filter m_filter;
-    QList<qsizetype> m_shown; // the items of the result rows
+    QListView* m_results = nullptr;
+    QLabel* m_preview = nullptr;     // the start of the chosen shortcut's text
+    QLabel* m_status = nullptr;      // an error of the last pick
+    QList<Snippets::Item> m_items;   // the rows of m_rows, in their order
+    ItemListModel* m_rows = nullptr; // every shortcut
+    ItemFilterProxy* m_shown = nullptr;
     bool m_wasActive = false;
+    QFont m_copyFont;
 };

@@ -1,5 +1,7 @@
 #include "app/RecurrenceDialog.h"
 
+#include "app/PaneParts.h"
+#include "platform/AccessibleRoles.h"
 #include "store/DateTimeText.h"
 
 #include <QCheckBox>
@@ -60,11 +62,14 @@ RecurrenceDialog::RecurrenceDialog(QWidget* mainWindow, const QAbstractButton* m
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(16, 75, 529, 5);
+    AccessibleRoles::announceAs(rule, QAccessible::Separator);
     m_rule = rule;
 
     auto* panel = new QFrame(m_groupBox);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(16, 86, 529, 96);
+    // A screen reader hears the weekdays as one group, as it hears the group box.
+    AccessibleRoles::announceAs(panel, QAccessible::Grouping);
     m_weekdayPanel = panel;
 
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
@@ -140,4 +145,21 @@ void RecurrenceDialog::showEvent(QShowEvent* event) {
 void RecurrenceDialog::done(int result) {
     m_groupBox->setTitle(PatternCaption);
     QDialog::done(result);
+}
+
+void RecurrenceDialog::nameControls() {
+    PaneParts::applyNames({
+        {this, "Recurrence"},
+        {m_groupBox, "GroupBox1"},
+        {m_dailyBox, "DailyCheck"},
+        {m_rule, "JvxSplitter1"},
+        {m_weekdayPanel, "WeeklyPanel"},
+        {m_okButton, "BitBtn1"},
+        {m_cancelButton, "BitBtn2"},
+    });
+    // The weekday boxes carry the English names of their days, Monday first.
+    for (std::size_t i = 0; i < m_weekdays.size(); ++i)
+        m_weekdays.at(i)->setObjectName(DateTimeText::englishWeekdayName(static_cast<int>(i) + 1));
+    m_weekdayPanel->setAccessibleName(QStringLiteral("Weekdays"));
+    m_okButton->setAccessibleName(QStringLiteral("OK"));
 }

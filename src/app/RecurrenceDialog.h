@@ -35,7 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // MainWindowNames.cpp.
+    // The table of its controls' names.
     void nameControls();
     // Cancel clears every weekday tick.
     void cancel();

@@ -1,5 +1,6 @@
 #include "app/ReminderAlertActions.h"
 
+#include "alerts/AlertPresenter.h"
 #include "app/MainWindow.h"
 #include "platform/Guard.h"
 
@@ -26,4 +27,16 @@ AlertActionResult ReminderAlertActions::act(const QString& reminder, AlertAction
         break;
     }
     return {refusal.isEmpty(), refusal};
+}
+
+ReminderAlerts::ReminderAlerts(MainWindow& window, const QString& settingsFolder)
+    : m_window(window)
+    , m_actions(window)
+    , m_presenter(std::make_unique<AlertPresenter>(settingsFolder)) {
+    m_window.setAlertPresenter(m_presenter.get());
+    m_presenter->setActionTarget(&m_actions);
+}
+
+ReminderAlerts::~ReminderAlerts() {
+    m_window.setAlertPresenter(nullptr);
 }

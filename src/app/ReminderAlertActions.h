@@ -2,6 +2,11 @@
 
 #include "alerts/AlertActions.h"
 
+#include <QString>
+
+#include <memory>
+
+class AlertPresenter;
 class MainWindow;
 
 // The alert presenter's buttons acting through the main window's commands.
@@ -15,4 +20,23 @@ public:
 
 private:
     MainWindow& m_window;
+};
+
+// The alert presenter wired to the main window as the program runs it: the window's due check
+// hands it the due reminders, and the buttons of its alerts act through the window's commands.
+// Once it is gone the due check tells nobody.
+class ReminderAlerts {
+public:
+    // settingsFolder: where the presenter keeps its Settings.ini.
+    ReminderAlerts(MainWindow& window, const QString& settingsFolder);
+    ~ReminderAlerts();
+    ReminderAlerts(const ReminderAlerts&) = delete;
+    ReminderAlerts& operator=(const ReminderAlerts&) = delete;
+
+    AlertPresenter& presenter() const { return *m_presenter; }
+
+private:
+    MainWindow& m_window;
+    ReminderAlertActions m_actions;
+    std::unique_ptr<AlertPresenter> m_presenter;
 };

@@ -1,7 +1,8 @@
 #include "app/RowDelegates.h"
 
-#include <QLabel>
-#include <QListWidget>
+#include "editor/ItemListModel.h"
+
+#include <QAbstractItemView>
 #include <QPainter>
 
 QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -10,7 +11,7 @@ QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return size;
 }
 
-ReminderRowDelegate::ReminderRowDelegate(QListWidget* list, const QLabel* dueMark, const QLabel* notDueMark)
+ReminderRowDelegate::ReminderRowDelegate(QAbstractItemView* list, const QPixmap& dueMark, const QPixmap& notDueMark)
     : QStyledItemDelegate(list)
     , m_list(list)
     , m_marks{notDueMark, dueMark} {}
@@ -20,8 +21,7 @@ QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QListWidgetItem* item = m_list->item(index.row());
-    if (item == nullptr)
+    if (!index.isValid())
         return;
     const QRect& rect = option.rect;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
@@ -32,14 +32,14 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->fillRect(rect, brush);
 
     int textLeft = rect.left();
-    const QVariant mark = item->data(DueRole);
+    const QVariant mark = index.data(ItemListModel::DueMarkRole);
     if (mark.isValid()) {
         const int which = mark.toBool() ? 1 : 0;
-        QPixmap& picture = m_maskedMarks[which];
-        if (picture.isNull()) {
+        QPixmap& picture = m_marks[which];
+        if (!m_masked[which]) {
             // Pure red in a mark is drawn in the row's colour.
-            picture = m_marks[which]->pixmap();
             picture.setMask(picture.createMaskFromColor(QColor(255, 0, 0), Qt::MaskInColor));
+            m_masked[which] = true;
         }
         painter->drawPixmap(rect.left() + 2, rect.top() + 2, picture);
         textLeft = rect.left() + picture.width() + 8;
@@ -47,6 +47,6 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(m_list->font());
     painter->setPen(ink);
     painter->drawText(QRect(textLeft, rect.top(), rect.right() - textLeft, rect.height()),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item->text());
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
     painter->restore();
 }

@@ -3,8 +3,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-class QLabel;
-class QListWidget;
+class QAbstractItemView;
 
 // Rows of a fixed height of 29 (the Shortcut list).
 class FixedRowDelegate : public QStyledItemDelegate {
@@ -15,20 +14,17 @@ public:
 };
 
 // The Reminder list's rows: 29 high, each with the due or the not-yet-due mark in front of its
-// name, as the row's DueRole says.
+// name, as the row's ItemListModel::DueMarkRole says.
 class ReminderRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // A row's data under this role: whether it was due when the list was loaded.
-    static constexpr int DueRole = Qt::UserRole + 1;
-
-    // The marks are the pictures of the two hidden labels.
-    ReminderRowDelegate(QListWidget* list, const QLabel* dueMark, const QLabel* notDueMark);
+    ReminderRowDelegate(QAbstractItemView* list, const QPixmap& dueMark, const QPixmap& notDueMark);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QListWidget* m_list;
-    const QLabel* m_marks[2];         // not-yet-due, due
-    mutable QPixmap m_maskedMarks[2]; // the same with pure red masked out, made when first drawn
+    QAbstractItemView* m_list;
+    // Not-yet-due, due; pure red is masked out of each when it is first drawn.
+    mutable QPixmap m_marks[2];
+    mutable bool m_masked[2] = {false, false};
 };

@@ -3,48 +3,40 @@
 #include "editor/Catalog.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
-#include "store/CopyIniLayout.h"
-#include "store/IniFile.h"
-#include "texttools/ClipboardCommands.h"
-#include "texttools/EditorText.h"
+#include "texttools/ClipboardPayload.h"
+#include "texttools/ClipboardWriter.h"
 #include "texttools/EnDeCrypt.h"
-
-#include <QTextEdit>
 
 #include <algorithm>
 #include <exception>
 
 namespace Snippets {
 
-QList<Item> shortcuts(const IniFile& store) {
+QList<Item> shortcuts(const ItemStore::Snapshot& store) {
     QList<Item> items;
-    const QStringList names = Catalog::orderShortcuts(store.sectionLines(CopyIni::ShortcutItemsSection));
+    const QStringList names = store.shortcutNames();
     items.reserve(names.size());
     for (const QString& name : names) {
-        Item item;
-        item.name = name;
-        item.text = Catalog::shortcutFields(store, name).text;
-        item.image = Catalog::namesExistingFile(item.text);
-        items.append(item);
+        const ItemEditor::StoredItem stored = store.item({ItemEditor::List::Shortcut, name});
+        items.append({name, stored.text, stored.image});
     }
     return items;
 }
 
-QList<Item> reminders(const IniFile& store) {
+QList<Item> reminders(const ItemStore::Snapshot& store) {
     QStringList names;
     try {
-        for (const Catalog::ReminderRow& row :
-             Catalog::orderReminders(store.sectionLines(CopyIni::ReminderSection), Platform::clock().now()))
+        for (const Catalog::ReminderRow& row : store.reminderRows(Platform::clock().now()))
             names.append(row.name);
     } catch (const std::exception&) {
         // The window refuses such a file with a message; a search still lists what is there.
-        names = store.sectionKeys(CopyIni::ReminderSection);
+        names = store.keys(ItemEditor::List::Reminder);
         std::sort(names.begin(), names.end(), Catalog::listLess);
     }
     QList<Item> items;
     items.reserve(names.size());
     for (const QString& name : names)
-        items.append({name, Catalog::reminderFields(store, name).text, false});
+        items.append({name, store.item({ItemEditor::List::Reminder, name}).text, false});
     return items;
 }
 
@@ -62,15 +54,9 @@ QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
     return entries;
 }
 
-void copy(const Item& item) {
-    if (item.image) {
-        copyPicture(item.text);
-        return;
-    }
-    // The same path as Copy All on the item on screen, so both formats come out alike.
-    QTextEdit editor;
-    EditorText::setText(&editor, item.text);
-    copyAll(&editor);
+void copy(const Item& item, const QFont& baseFont) {
+    // The same payload as Copy All of the item on screen, on the same base font.
+    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(item.text) : CopyPayload::ofText(item.text, baseFont));
 }
 
 } // namespace Snippets

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/ItemStore.h"
 #include "search/SnippetSearch.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class IniFile;
 
 // The items of copy.ini as the search field, the quick picker and the command line see them:
 // names in list order, readable texts, and copying a shortcut the way Copy All does.
@@ -19,17 +19,18 @@ struct Item {
 };
 
 // The shortcuts in the list's order.
-QList<Item> shortcuts(const IniFile& store);
+QList<Item> shortcuts(const ItemStore::Snapshot& store);
 // The reminders in the list's order; with a due text that does not parse, in name order.
-QList<Item> reminders(const IniFile& store);
+QList<Item> reminders(const ItemStore::Snapshot& store);
 
 // What a search may look into: the name, and the text unless it is a picture's path or looks
 // scrambled.
 SnippetSearch::Entry searchEntry(const Item& item);
 QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items);
 
-// Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text, or the
-// picture. Throws PictureError (clipboard untouched) for a picture that cannot be read.
-void copy(const Item& item);
+// Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text on that base
+// font (the editor's), or the picture. Throws PictureError (clipboard untouched) for a picture
+// that cannot be read, ClipboardRefused when the desktop's clipboard did not take it.
+void copy(const Item& item, const QFont& baseFont);
 
 } // namespace Snippets

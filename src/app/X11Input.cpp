@@ -74,22 +74,47 @@ unsigned long focusedWindow() {
     return focus > PointerRoot ? focus : 0;
 }
 
-bool pasteInto(unsigned long window) {
+Paste pasteInto(unsigned long window) {
     Display* x = display();
     if (x == nullptr || !available())
-        return false;
+        return Paste::Unavailable;
+    if (window == 0)
+        return Paste::NoWindow;
     const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
     const KeyCode v = XKeysymToKeycode(x, XK_v);
     if (control == 0 || v == 0)
-        return false;
-    if (window != 0)
+        return Paste::Unavailable;
+    // A window that has gone answers with an X error; those are caught here, not reported.
+    XSync(x, False);
+    static bool failed = false;
+    failed = false;
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+        failed = true;
+        return 0;
+    });
+    XWindowAttributes attributes{};
+    const bool shown =
+        XGetWindowAttributes(x, window, &attributes) != 0 && !failed && attributes.map_state == IsViewable;
+    if (shown) {
         XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        XSync(x, False);
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    if (!shown || failed)
+        return Paste::Gone;
+    // The check just before the keys: whatever took the focus meanwhile gets nothing.
+    if (focus != window)
+        return Paste::FocusRefused;
     XTestFakeKeyEvent(x, control, True, CurrentTime);
     XTestFakeKeyEvent(x, v, True, CurrentTime);
     XTestFakeKeyEvent(x, v, False, CurrentTime);
     XTestFakeKeyEvent(x, control, False, CurrentTime);
     XFlush(x);
-    return true;
+    return Paste::Done;
 }
 
 bool keyOf(const QKeyCombination& key, unsigned& keycode, unsigned& modifiers) {

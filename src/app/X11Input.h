@@ -11,8 +11,17 @@ namespace X11Input {
 bool available();
 // The window with the keyboard focus, or 0.
 unsigned long focusedWindow();
-// Gives the focus back to the window and sends it Ctrl+V; false when it could not.
-bool pasteInto(unsigned long window);
+// What came of a paste.
+enum class Paste {
+    Done,         // Ctrl+V went to the window
+    NoWindow,     // no window was known to paste into
+    Gone,         // the window has closed (or is no longer shown)
+    FocusRefused, // the focus did not go back to it
+    Unavailable,  // no X server with XTest
+};
+// Gives the focus back to the window and sends it Ctrl+V, only once the window is checked to have
+// the focus, just before the keys go out; otherwise sends nothing.
+Paste pasteInto(unsigned long window);
 
 // The key code and modifier mask of a key combination, as X names them; false for a
 // combination of several keys or a key this keyboard lacks.

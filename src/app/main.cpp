@@ -20,11 +20,15 @@
 #include "platform/Guard.h"
 #include "spell/SuggestionDialog.h"
 #include "store/AppDir.h"
+#include "texttools/ClipboardWriter.h"
 #include "updater/AutoUpdater.h"
+#include "wayland/WaylandClipboard.h"
+#include "wayland/WaylandDesktop.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -154,6 +158,18 @@ int main(int argc, char* argv[]) {
 
     // The quick picker, its key and the command line's requests through the instance socket.
     QuickAccess quickAccess(mainWindow);
+    // On a Wayland desktop (natively or through XWayland) a connection of its own to the
+    // compositor: typing a pick where the user was, and on a native session the clipboard through
+    // data-control, which needs no focus.
+    const std::unique_ptr<WaylandDesktop> wayland = WaylandDesktop::connect();
+    std::unique_ptr<WaylandClipboard> waylandClipboard;
+    if (wayland != nullptr && wayland->offersClipboard() &&
+        QGuiApplication::platformName() == QLatin1String("wayland")) {
+        waylandClipboard = std::make_unique<WaylandClipboard>(*wayland);
+        ClipboardWriter::setBackend(waylandClipboard.get());
+    }
+    const auto noBackend = qScopeGuard([] { ClipboardWriter::setBackend(nullptr); });
+    quickAccess.setWayland(wayland.get());
     if (SingleInstanceGuard* guard = SingleInstanceGuard::current())
         guard->setRequestHandler([&](const QByteArray& request) { return quickAccess.serve(request); });
     quickAccess.applyStoredKey();
@@ -167,20 +183,18 @@ int main(int argc, char* argv[]) {
     // ten seconds away).
     SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
-    std::unique_ptr<AlertPresenter> alertPresenter;
     // The buttons of a reminder's alert act through the window's commands.
-    ReminderAlertActions alertActions(mainWindow);
+    std::unique_ptr<ReminderAlerts> alerts;
     DesktopNotifier notifier;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
-            alertPresenter = std::make_unique<AlertPresenter>(AppDir::path());
-            alertPresenter->setMainWindow(&mainWindow);
-            alertPresenter->setSuggestionDialog(&suggestionDialog);
-            slowDueCheckOnceActive(*alertPresenter, *mainWindow.dueCheckTimer());
-            mainWindow.setAlertPresenter(alertPresenter.get());
-            alertPresenter->setActionTarget(&alertActions);
-            alertPresenter->setNotifier(&notifier);
-            NotificationChoice::addTo(*mainWindow.settingsMenu(), *alertPresenter, QGuiApplication::platformName());
+            alerts = std::make_unique<ReminderAlerts>(mainWindow, AppDir::path());
+            AlertPresenter& alertPresenter = alerts->presenter();
+            alertPresenter.setMainWindow(&mainWindow);
+            alertPresenter.setSuggestionDialog(&suggestionDialog);
+            slowDueCheckOnceActive(alertPresenter, *mainWindow.dueCheckTimer());
+            alertPresenter.setNotifier(&notifier);
+            NotificationChoice::addTo(*mainWindow.settingsMenu(), alertPresenter, QGuiApplication::platformName());
         });
     };
 

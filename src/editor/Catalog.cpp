@@ -84,7 +84,7 @@ QStringList orderShortcuts(const QStringList& sectionLines) {
 }
 
 QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now,
-                                  QList<UnreadableReminder>* unreadable) {
+                                  QList<UnreadableReminder>* unreadable, const DateTimeText::Format& dueFormat) {
     struct Entry {
         SortText sortKey;
         QString due;
@@ -103,22 +103,20 @@ QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTi
 
     // Wall-clock fields are compared directly: converting every due time to UTC costs more than
     // the rest of the load, and a due text names a local wall-clock time anyway.
-    const QDate today = now.date();
-    const QTime timeOfDay = now.time();
+    const DateTimeText::WallClock latest = DateTimeText::latestReading(now);
     QList<ReminderRow> rows;
     rows.reserve(entries.size());
     for (const Entry& entry : entries) {
         DateTimeText::WallClock due;
         try {
-            due = DateTimeText::parseWallClock(entry.due);
+            due = DateTimeText::parseWallClock(entry.due, dueFormat);
         } catch (const InvalidDateTimeError& error) {
             if (unreadable == nullptr)
                 throw;
             unreadable->append({entry.name, error.message()});
             continue;
         }
-        const bool isDue = today > due.date || (today == due.date && timeOfDay >= due.time);
-        rows.append({entry.name, isDue});
+        rows.append({entry.name, DateTimeText::reached(due, latest), due.date, due.time});
     }
     return rows;
 }

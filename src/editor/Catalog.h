@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DateTimeText.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,6 +22,9 @@ QStringList orderShortcuts(const QStringList& sectionLines);
 struct ReminderRow {
     QString name;
     bool due = false; // due when the list was loaded: now is at or after its due time
+    // The due as the wall-clock time it names.
+    QDate dueDate;
+    QTime dueTime;
 };
 
 // A reminder left out of the list because its due text cannot be read.
@@ -29,10 +34,12 @@ struct UnreadableReminder {
 };
 
 // The reminders of a [Reminder] listing, ordered by "<due text>~<name>" as text (not by date),
-// each marked due or not against now. A due text that does not parse throws InvalidDateTimeError,
-// with nothing returned; given `unreadable`, that reminder is left out and named there instead.
+// each marked due or not against now; due texts are read in `dueFormat`, the file's. A due text
+// that does not parse throws InvalidDateTimeError, with nothing returned; given `unreadable`, that
+// reminder is left out and named there instead.
 QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now,
-                                  QList<UnreadableReminder>* unreadable = nullptr);
+                                  QList<UnreadableReminder>* unreadable = nullptr,
+                                  const DateTimeText::Format& dueFormat = {});
 
 // What the selection fields take from the stored value of one item.
 struct ShortcutFields {

@@ -114,6 +114,7 @@ void ItemEditor::fillFrom(SelectionFields& sel, const StoredItem& item) {
         sel.reminderName = item.row.name;
         sel.reminderText = item.text;
         sel.reminderDue = item.due;
+        sel.dueFormat = item.dueFormat;
         sel.recurKind = item.kind;
         sel.recurDay = item.day;
         sel.recurRest = item.rest;

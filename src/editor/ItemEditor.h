@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CopyIniLayout.h"
+#include "store/DateTimeText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,6 +55,7 @@ public:
         QString recurKind;
         QString recurDay;
         QString recurRest;
+        DateTimeText::Format dueFormat; // the format reminderDue is written in: its file's
     };
 
     struct Row {
@@ -65,10 +67,11 @@ public:
     // One stored item as the window read it from copy.ini.
     struct StoredItem {
         Row row;
-        QString text;       // decoded
-        bool image = false; // a shortcut whose text is the path of an existing file
-        QString due;        // a reminder's due text
-        QDateTime dueValue; // the same, parsed
+        QString text;                   // decoded
+        bool image = false;             // a shortcut whose text is the path of an existing file
+        QString due;                    // a reminder's due text
+        DateTimeText::Format dueFormat; // the format it is written in: the file's
+        QDateTime dueValue;             // the same, parsed (a wall-clock value)
         QString kind;
         QString day;
         QString rest;

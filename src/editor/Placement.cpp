@@ -1,6 +1,8 @@
 #include "editor/Placement.h"
 
 #include "store/CopyIniLayout.h"
+#include "store/DateTimeText.h"
+#include "store/DueFormat.h"
 #include "store/IniFile.h"
 
 #include <algorithm>
@@ -43,7 +45,8 @@ void write(IniFile& store, const Record& record) {
     // One atomic save of the file for all of them.
     IniFile::Batch batch(store);
     store.writeString(UserSection, UsernameKey, record.userName);
-    store.writeDate(UserSection, DateKey, record.date);
+    // In the file's date format, which a file gets here when it has none (a new file included).
+    store.writeString(UserSection, DateKey, DateTimeText::shortDate(record.date, DueFormat::of(store)));
     store.writeInteger(PlacementSection, TopKey, record.top);
     store.writeInteger(PlacementSection, LeftKey, record.left);
     store.writeInteger(PlacementSection, WidthKey, record.width);
@@ -57,6 +60,7 @@ void write(IniFile& store, const Record& record) {
     store.writeInteger(PlacementSection, ReminderViewKey, record.reminderView);
     store.writeString(PlacementSection, MemoVisibleKey,
                       record.memoVisible ? QStringLiteral("True") : QStringLiteral("False"));
+    DueFormat::recordIfMissing(store);
     batch.commit();
 }
 

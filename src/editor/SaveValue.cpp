@@ -96,11 +96,13 @@ Result compose(const Inputs& in) {
     result.section = CopyIni::ReminderSection;
     result.isReminder = true;
     if (!in.expTimeChecked && in.pendingDue.isEmpty()) {
-        result.value = ItemValue::composeReminder(result.text, DateTimeText::dateOnlyForm(in.expireDate), {});
+        result.value =
+            ItemValue::composeReminder(result.text, DateTimeText::dateOnlyForm(in.expireDate, in.dueFormat), {});
         return result;
     }
 
-    const QString due = in.pendingDue.isEmpty() ? DateTimeText::pickerForm(in.expireDate, in.expTime) : in.pendingDue;
+    const QString due =
+        in.pendingDue.isEmpty() ? DateTimeText::pickerForm(in.expireDate, in.expTime, in.dueFormat) : in.pendingDue;
     result.value = ItemValue::composeReminder(result.text, due, recurrenceTag(in));
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DateTimeText.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -32,6 +34,8 @@ struct Inputs {
     QString selRecurRest;
 
     QString picturePath; // image file chosen for this item, empty when none
+
+    DateTimeText::Format dueFormat; // what the pickers' due is written in: the file's (DueFormat)
 };
 
 struct Result {

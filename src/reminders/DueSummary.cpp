@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "store/DateTimeText.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -32,10 +33,11 @@ QString recurrence(const QString& kind, const QString& day, const QString& rest)
 
 namespace DueSummary {
 
-QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest) {
+QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest,
+             const DateTimeText::Format& fileFormat) {
     QString due = dueText;
     try {
-        due = DateTimeText::defaultForm(DateTimeText::parse(dueText));
+        due = DateTimeText::defaultForm(DateTimeText::parseWallClock(dueText, fileFormat));
     } catch (const InvalidDateTimeError&) {
     }
     QString line = QStringLiteral("Due ") + due;
@@ -43,6 +45,13 @@ QString text(const QString& dueText, const QString& kind, const QString& day, co
     if (!recurs.isEmpty())
         line += QStringLiteral(", ") + recurs;
     return line;
+}
+
+QString dueSince(const DateTimeText::WallClock& due, const QDate& today) {
+    const QLocale locale;
+    const QString date = locale.toString(due.date, due.date.year() == today.year() ? QStringLiteral("ddd d MMM")
+                                                                                   : QStringLiteral("ddd d MMM yyyy"));
+    return QStringLiteral("due since %1, %2").arg(date, locale.toString(due.time, QLocale::ShortFormat));
 }
 
 } // namespace DueSummary

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "store/DateTimeText.h"
+
 #include <QString>
 
 // The one line that tells a reminder's due and recurrence in Read Only Mode, for example
 // "Due 1/24/2027 9:30:00 AM, weekly on Tuesday and Thursday".
 namespace DueSummary {
 
-// From the stored fields: the due text (shown in the user's formats when it reads as a date and
-// time, else as stored), the kind ("Daily", "Monthly", "Yearly" or empty), the day field and the
-// rest of the weekday list.
-QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest);
+// From the stored fields: the due text (read in the file's format, shown in the user's current
+// one; as stored when it does not read), the kind ("Daily", "Monthly", "Yearly" or empty), the day
+// field and the rest of the weekday list.
+QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest,
+             const DateTimeText::Format& fileFormat = {});
+
+// What an alert of a reminder missed while away adds: "due since Mon 4 Jan, 9:00 AM" in the user's
+// language, with the year when it is not that of `today`.
+QString dueSince(const DateTimeText::WallClock& due, const QDate& today);
 
 } // namespace DueSummary

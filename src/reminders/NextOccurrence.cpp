@@ -1,7 +1,8 @@
 #include "reminders/NextOccurrence.h"
 
 #include "platform/Errors.h"
-#include "store/DateTimeText.h"
+
+#include <QStringList>
 
 namespace NextOccurrence {
 
@@ -11,90 +12,78 @@ const QString Daily = QStringLiteral("Daily");
 const QString Monthly = QStringLiteral("Monthly");
 const QString Yearly = QStringLiteral("Yearly");
 
-// Moves the first weekday behind the others. A rest written without its closing "~" still
-// gets one between the names, so two names never run together.
-QString rotatedList(const QString& day, const QString& rest) {
-    if (rest.isEmpty())
-        return day;
-    if (rest.endsWith(u'~'))
-        return rest + day;
-    return rest + u'~' + day;
+// The weekday list as stored: the day field and the rest, each name once in its place. A day field
+// handed back by an earlier step holds the whole rotated list.
+QStringList weekdayList(const QString& day, const QString& rest) {
+    QStringList list = day.split(u'~', Qt::SkipEmptyParts);
+    list += rest.split(u'~', Qt::SkipEmptyParts);
+    return list;
 }
 
-// The time part of a due text as written: everything after the blank that ends the date. The
-// short date form may hold blanks of its own ("d. M. yyyy"), so count past those first.
-QString writtenTimePart(const QString& dueText) {
-    const qsizetype blanksInDate = DateTimeText::shortDateFormat().count(u' ');
-    const QString text = dueText.trimmed();
-    qsizetype pos = -1;
-    for (qsizetype i = 0; i <= blanksInDate; ++i) {
-        pos = text.indexOf(u' ', pos + 1);
-        if (pos < 0)
-            return {};
-    }
-    return text.mid(pos + 1).trimmed();
-}
-
-bool readsBackAs(const QString& text, const QDateTime& expected) {
+bool readsBackAs(const QString& text, const WallClock& expected, const Format& format) {
     try {
-        return DateTimeText::parse(text) == expected;
+        const DateTimeText::Reading reading = DateTimeText::read(text, format);
+        return !reading.inCurrentSetting && reading.value == expected;
     } catch (const InvalidDateTimeError&) {
         return false;
     }
 }
 
-} // namespace
-
-int daysToWeekday(const QDate& from, const QString& day) {
-    for (int i = 1; i <= 8; ++i) {
-        if (DateTimeText::englishWeekdayName(from.addDays(i).dayOfWeek()) == day)
-            return i;
-    }
-    return 9;
+WallClock onDate(const WallClock& due, const QDate& date) {
+    return {date, due.time};
 }
 
-Weekly weekly(const QDateTime& due, const QString& day, const QString& rest) {
-    const int days = daysToWeekday(due.date(), day);
+} // namespace
+
+Weekly weekly(const WallClock& due, const QString& day, const QString& rest) {
+    // Names are compared exactly, as stored: "monday" names no weekday.
+    const QStringList list = weekdayList(day, rest);
     Weekly result;
-    result.due = due.addDays(days);
-    result.rotated = days <= 8;
-    if (result.rotated) {
-        result.day = rotatedList(day, rest);
-    } else {
+    for (int i = 1; i <= 7 && !result.rotated; ++i) {
+        const QString name = DateTimeText::englishWeekdayName(due.date.addDays(i).dayOfWeek());
+        const qsizetype at = list.indexOf(name);
+        if (at < 0)
+            continue;
+        result.due = onDate(due, due.date.addDays(i));
+        result.day = (list.mid(at) + list.mid(0, at)).join(u'~');
+        result.rotated = true;
+    }
+    if (!result.rotated) {
+        // No weekday in the list (and so nothing to rotate): nine days on, as ever.
+        result.due = onDate(due, due.date.addDays(9));
         result.day = day;
         result.rest = rest;
     }
     return result;
 }
 
-QDateTime monthly(const QDateTime& due) {
+WallClock monthly(const WallClock& due) {
     // addMonths puts a day the next month lacks on that month's last day.
-    return QDateTime(due.date().addMonths(1), due.time());
+    return onDate(due, due.date.addMonths(1));
 }
 
-QString monthlyText(const QString& dueText) {
-    const QDateTime due = DateTimeText::parse(dueText);
-    const QDateTime next = monthly(due);
-    const QString time = writtenTimePart(dueText);
-    const QString text =
-        time.isEmpty() ? DateTimeText::shortDate(next.date()) : DateTimeText::shortDate(next.date()) + u' ' + time;
+QString monthlyText(const QString& dueText, const Format& format) {
+    const WallClock next = monthly(DateTimeText::parseWallClock(dueText, format));
+    const QString time = DateTimeText::writtenTimePart(dueText, format);
+    const QString date = DateTimeText::shortDate(next.date, format);
+    const QString text = time.isEmpty() ? date : date + u' ' + time;
     // Never hand over a text that would not read back as the intended date and time.
-    if (readsBackAs(text, next))
+    if (readsBackAs(text, next, format))
         return text;
-    return DateTimeText::defaultForm(next);
+    return DateTimeText::defaultForm(next, format);
 }
 
 // Same day next year. Adding the days of the due's year would drift a day whenever a
 // 29 February lies between (10 March 2024 would become 11 March 2025).
-QDateTime yearly(const QDateTime& due) {
-    return due.addYears(1);
+WallClock yearly(const WallClock& due) {
+    return onDate(due, due.date.addYears(1));
 }
 
 bool isOneOff(const QString& kind, const QString& day) {
     return day.isEmpty() && kind != Yearly && kind != Monthly;
 }
 
-Step next(const QString& kind, const QString& dueText, const QString& day, const QString& rest) {
+Step next(const QString& kind, const QString& dueText, const QString& day, const QString& rest, const Format& format) {
     Step step;
     step.day = day;
     step.rest = rest;
@@ -103,17 +92,18 @@ Step next(const QString& kind, const QString& dueText, const QString& day, const
         return step;
     }
     if (kind == Yearly) {
-        step.due = yearly(DateTimeText::parse(dueText));
-        step.pendingDue = DateTimeText::defaultForm(step.due);
+        const WallClock due = yearly(DateTimeText::parseWallClock(dueText, format));
+        step.due = DateTimeText::wallValue(due);
+        step.pendingDue = DateTimeText::defaultForm(due, format);
     } else if (kind == Daily) {
-        const Weekly moved = weekly(DateTimeText::parse(dueText), day, rest);
-        step.due = moved.due;
-        step.pendingDue = DateTimeText::defaultForm(moved.due);
+        const Weekly moved = weekly(DateTimeText::parseWallClock(dueText, format), day, rest);
+        step.due = DateTimeText::wallValue(moved.due);
+        step.pendingDue = DateTimeText::defaultForm(moved.due, format);
         step.day = moved.day;
         step.rest = moved.rest;
     } else if (kind == Monthly) {
-        step.pendingDue = monthlyText(dueText);
-        step.due = DateTimeText::parse(step.pendingDue);
+        step.pendingDue = monthlyText(dueText, format);
+        step.due = DateTimeText::wallValue(DateTimeText::parseWallClock(step.pendingDue, format));
     } else {
         step.action = Action::Keep;
         return step;
@@ -125,17 +115,18 @@ Step next(const QString& kind, const QString& dueText, const QString& day, const
 QDateTime snoozeUntil(const QDateTime& now, Snooze period) {
     switch (period) {
     case Snooze::Minutes15:
-        return now.addSecs(15 * 60);
+        return DateTimeText::wallValue(DateTimeText::readingAfter(now, 15 * 60));
     case Snooze::Hour1:
-        return now.addSecs(60 * 60);
+        return DateTimeText::wallValue(DateTimeText::readingAfter(now, 60 * 60));
     case Snooze::Day1:
         break;
     }
-    return now.addDays(1);
+    const WallClock today = DateTimeText::readingOf(now);
+    return DateTimeText::wallValue(onDate(today, today.date.addDays(1)));
 }
 
-QString snoozeDue(const QDateTime& now, Snooze period) {
-    return DateTimeText::defaultForm(snoozeUntil(now, period));
+QString snoozeDue(const QDateTime& now, Snooze period, const Format& format) {
+    return DateTimeText::defaultForm(snoozeUntil(now, period), format);
 }
 
 } // namespace NextOccurrence

@@ -37,4 +37,12 @@ inline const QString DeletedKey = QStringLiteral("Deleted");
 inline const QString ShortcutItemsSection = QStringLiteral("ShortcutItems");
 inline const QString ReminderSection = QStringLiteral("Reminder");
 
+// [Snipdock]: what the original program does not know and ignores. A property of the file, never
+// of a machine: a merge keeps it as the file has it.
+inline const QString SnipdockSection = QStringLiteral("Snipdock");
+// The pattern the due texts and [User] Date are written in ("M/d/yyyy h:mm:ss AP"), and the
+// locale of its AM/PM texts and month names (none: English).
+inline const QString DueFormatKey = QStringLiteral("DueFormat");
+inline const QString DueLocaleKey = QStringLiteral("DueLocale");
+
 } // namespace CopyIni

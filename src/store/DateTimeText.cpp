@@ -1,498 +1,154 @@
 #include "store/DateTimeText.h"
 
 #include "platform/Errors.h"
-#include "platform/Platform.h"
-
-#include <QLocale>
+#include "store/DateTimeTextDetail.h"
 
 #include <array>
-#include <memory>
-#include <optional>
 
 namespace DateTimeText {
+
+std::shared_ptr<const Detail::Formats> formatsOf(const Format& format) {
+    return format.m_fixed ? format.m_fixed : Detail::current();
+}
+
 namespace {
 
-// The format letters Qt gives a meaning to; everything else outside quotes is literal text.
-bool isFormatLetter(QChar c) {
-    switch (c.unicode()) {
-    case 'd':
-    case 'M':
-    case 'y':
-    case 'h':
-    case 'H':
-    case 'm':
-    case 's':
-    case 'z':
-    case 'a':
-    case 'A':
-    case 'p':
-    case 'P':
-    case 't':
-        return true;
-    default:
-        return false;
-    }
+bool isMidnight(const QTime& time) {
+    return time.hour() == 0 && time.minute() == 0 && time.second() == 0;
 }
 
-// A date or time format taken apart into field letters and literal text.
-struct FormatToken {
-    bool field = false;
-    QString text; // the run of one letter ("MMM") or the literal text without quotes
-};
-
-QList<FormatToken> tokenize(const QString& format) {
-    QList<FormatToken> tokens;
-    auto addLiteral = [&tokens](const QString& text) {
-        if (text.isEmpty())
-            return;
-        if (!tokens.isEmpty() && !tokens.last().field)
-            tokens.last().text += text;
-        else
-            tokens.append({false, text});
-    };
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const QChar c = format.at(i);
-        if (c == u'\'') {
-            if (i + 1 < format.size() && format.at(i + 1) == u'\'') {
-                addLiteral(QStringLiteral("'"));
-                i += 2;
-                continue;
-            }
-            QString literal;
-            ++i;
-            while (i < format.size()) {
-                if (format.at(i) == u'\'') {
-                    if (i + 1 < format.size() && format.at(i + 1) == u'\'') {
-                        literal += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                literal += format.at(i++);
-            }
-            addLiteral(literal);
-        } else if (isFormatLetter(c)) {
-            qsizetype j = i;
-            while (j < format.size() && format.at(j) == c)
-                ++j;
-            // "AP" and "ap" are one field.
-            if ((c == u'A' || c == u'a') && j < format.size() && (format.at(j) == u'P' || format.at(j) == u'p'))
-                ++j;
-            tokens.append({true, format.mid(i, j - i)});
-            i = j;
-        } else {
-            addLiteral(QString(c));
-            ++i;
-        }
-    }
-    return tokens;
-}
-
-QString quoteLiteral(const QString& text) {
-    bool plain = true;
-    for (QChar c : text) {
-        if (c.isLetter() || c == u'\'')
-            plain = false;
-    }
-    if (plain)
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
-
-QString join(const QList<FormatToken>& tokens) {
-    QString format;
-    for (const FormatToken& token : tokens)
-        format += token.field ? token.text : quoteLiteral(token.text);
-    return format;
-}
-
-QString literalChars(const QString& format) {
-    QString chars;
-    for (const FormatToken& token : tokenize(format)) {
-        if (!token.field)
-            chars += token.text;
-    }
-    return chars;
-}
-
-// ---- the lenient parser ----
-
-class Scanner {
-public:
-    explicit Scanner(QStringView text)
-        : m_text(text) {}
-
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
-    qsizetype pos() const { return m_pos; }
-    QStringView rest() const { return m_text.mid(m_pos); }
-    void advance(qsizetype n) { m_pos += n; }
-
-    // Up to maxDigits decimal digits; nullopt when none.
-    std::optional<int> number(int maxDigits, int* digitCount = nullptr) {
-        int value = 0;
-        int count = 0;
-        while (!atEnd() && count < maxDigits && peek().isDigit() && peek().digitValue() >= 0) {
-            value = value * 10 + peek().digitValue();
-            ++count;
-            ++m_pos;
-        }
-        if (digitCount)
-            *digitCount = count;
-        if (count == 0)
-            return std::nullopt;
-        // More digits than the field can hold: no valid text.
-        if (!atEnd() && peek().isDigit())
-            return std::nullopt;
-        return value;
-    }
-
-    // Skips characters that are blank or in allowed; returns how many.
-    qsizetype skip(const QString& allowed) {
-        const qsizetype start = m_pos;
-        while (!atEnd() && (peek().isSpace() || allowed.contains(peek())))
-            ++m_pos;
-        return m_pos - start;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-};
-
-int twoDigitYear(int year) {
-    // A sliding century: the year lies within 50 years before this year and 50 after.
-    const int base = Platform::clock().now().date().year() - 50;
-    int full = (base / 100) * 100 + year;
-    if (full < base)
-        full += 100;
-    return full;
-}
-
-// Month names of the user's language and of English, long and short, in the order they are tried.
-struct MonthName {
-    QString name;
-    int month = 0;
-};
-
-std::optional<int> monthFromName(Scanner& scanner, const QList<MonthName>& names) {
-    const QStringView rest = scanner.rest();
-    int best = 0;
-    qsizetype bestLength = 0;
-    for (const MonthName& candidate : names) {
-        if (candidate.name.size() > bestLength && rest.startsWith(candidate.name, Qt::CaseInsensitive)) {
-            best = candidate.month;
-            bestLength = candidate.name.size();
-        }
-    }
-    if (best == 0)
-        return std::nullopt;
-    scanner.advance(bestLength);
-    // A short name may carry its own full stop ("Dec.") in some locales.
-    return best;
-}
-
-QList<MonthName> monthNames(const QLocale& locale) {
-    QList<MonthName> names;
-    const std::array<QLocale, 2> locales{locale, QLocale(QLocale::English, QLocale::UnitedStates)};
-    for (const QLocale& loc : locales) {
-        for (int month = 1; month <= 12; ++month) {
-            for (const QString& name :
-                 {loc.monthName(month, QLocale::LongFormat), loc.monthName(month, QLocale::ShortFormat),
-                  loc.standaloneMonthName(month, QLocale::LongFormat),
-                  loc.standaloneMonthName(month, QLocale::ShortFormat)}) {
-                if (!name.isEmpty())
-                    names.append({name, month});
-            }
-        }
-    }
-    return names;
-}
-
-struct DateOrder {
-    std::array<char, 3> fields{'M', 'd', 'y'};
-};
-
-DateOrder dateOrder(const QString& format) {
-    DateOrder order;
-    int count = 0;
-    std::array<char, 3> found{};
-    for (const FormatToken& token : tokenize(format)) {
-        if (!token.field)
-            continue;
-        const char letter = static_cast<char>(token.text.at(0).unicode());
-        if (letter != 'd' && letter != 'M' && letter != 'y')
-            continue;
-        // Weekday names ("ddd", "dddd") are not the day of the month.
-        if (letter == 'd' && token.text.size() > 2)
-            continue;
-        bool seen = false;
-        for (int i = 0; i < count; ++i)
-            seen = seen || found.at(static_cast<size_t>(i)) == letter;
-        if (!seen && count < 3)
-            found.at(static_cast<size_t>(count++)) = letter;
-    }
-    if (count == 3)
-        order.fields = found;
-    return order;
-}
-
-// Removes a leading or trailing AM/PM marker; returns 0 none, 1 AM, 2 PM.
-int takeMarker(QString& text, const QStringList& am, const QStringList& pm) {
-    auto tryTake = [&text](const QStringList& markers, bool atEndOfText) {
-        for (const QString& marker : markers) {
-            if (marker.isEmpty())
-                continue;
-            if (atEndOfText && text.endsWith(marker, Qt::CaseInsensitive)) {
-                const qsizetype before = text.size() - marker.size() - 1;
-                if (before >= 0 && text.at(before).isLetter())
-                    continue;
-                text.chop(marker.size());
-                text = text.trimmed();
-                return true;
-            }
-            if (!atEndOfText && text.startsWith(marker, Qt::CaseInsensitive)) {
-                const qsizetype after = marker.size();
-                if (after < text.size() && text.at(after).isLetter())
-                    continue;
-                text.remove(0, marker.size());
-                text = text.trimmed();
-                return true;
-            }
-        }
-        return false;
-    };
-    for (bool atEndOfText : {true, false}) {
-        // The longer marker first, so that "a.m." is not taken for "a".
-        if (tryTake(pm, atEndOfText))
-            return 2;
-        if (tryTake(am, atEndOfText))
-            return 1;
-    }
-    return 0;
-}
-
-QString buildShortDateFormat(const QLocale& locale) {
-    QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::ShortFormat));
-    for (FormatToken& token : tokens) {
-        if (token.field && token.text.at(0) == u'y')
-            token.text = QStringLiteral("yyyy");
-    }
-    return join(tokens);
-}
-
-QString buildLongTimeFormat(const QLocale& locale) {
-    const QList<FormatToken> tokens = tokenize(locale.timeFormat(QLocale::LongFormat));
-    auto joining = [](QChar c) { return c.isSpace() || c.isPunct(); };
-    QList<FormatToken> kept;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const FormatToken& token = tokens.at(i);
-        if (!token.field || token.text.at(0) != u't') {
-            kept.append(token);
-            continue;
-        }
-        // Drop the time-zone field with the blanks and punctuation around it ("h:mm:ss AP, t",
-        // "H:mm:ss (t)"): a comma or bracket left behind would make the written time unreadable.
-        if (!kept.isEmpty() && !kept.last().field) {
-            QString& before = kept.last().text;
-            while (!before.isEmpty() && joining(before.back()))
-                before.chop(1);
-            if (before.isEmpty())
-                kept.removeLast();
-        }
-        if (i + 1 < tokens.size() && !tokens.at(i + 1).field) {
-            QString after = tokens.at(i + 1).text;
-            while (!after.isEmpty() && joining(after.front()))
-                after.remove(0, 1);
-            ++i;
-            if (!after.isEmpty())
-                kept.append({false, after});
-        }
-    }
-    return join(kept).trimmed();
-}
-
-// Everything parsing and formatting take from the user's regional settings. Working it out
-// costs far more than reading one text, so it is kept until QLocale() is another locale.
-struct LocaleFormats {
-    QLocale locale;
-    QString shortDate;
-    QString longTime;
-    QString dateSeparators;
-    QString timeSeparators;
-    DateOrder order;
-    QStringList am;
-    QStringList pm;
-    QList<MonthName> months;
-};
-
-std::shared_ptr<const LocaleFormats> makeFormats(const QLocale& locale) {
-    auto made = std::make_shared<LocaleFormats>();
-    made->locale = locale;
-    made->shortDate = buildShortDateFormat(locale);
-    made->longTime = buildLongTimeFormat(locale);
-    made->dateSeparators = QStringLiteral("/.-,") + literalChars(made->shortDate);
-    made->timeSeparators = QStringLiteral(":.") + literalChars(made->longTime);
-    made->order = dateOrder(made->shortDate);
-    made->am = QStringList{locale.amText(), QStringLiteral("AM")};
-    made->pm = QStringList{locale.pmText(), QStringLiteral("PM")};
-    made->months = monthNames(locale);
-    return made;
-}
-
-// Per thread, so no lock is needed; a QLocale::setDefault in between gives fresh formats.
-std::shared_ptr<const LocaleFormats> formats() {
-    thread_local std::shared_ptr<const LocaleFormats> cached;
-    const QLocale locale;
-    if (!cached || cached->locale != locale)
-        cached = makeFormats(locale);
-    return cached;
-}
-
-std::optional<QTime> parseTime(QString text, const LocaleFormats& settings) {
-    text = text.trimmed();
-    const int marker = takeMarker(text, settings.am, settings.pm);
-    const QString& separators = settings.timeSeparators;
-    Scanner scanner(text);
-    std::array<int, 3> parts{0, 0, 0};
-    int count = 0;
-    while (count < 3) {
-        if (count > 0 && scanner.skip(separators) == 0)
-            break;
-        if (scanner.atEnd())
-            break;
-        const auto value = scanner.number(2);
-        if (!value)
-            return std::nullopt;
-        parts.at(static_cast<size_t>(count++)) = *value;
-    }
-    scanner.skip(separators);
-    if (!scanner.atEnd() || count < 2)
-        return std::nullopt;
-    int hour = parts[0];
-    if (marker != 0) {
-        if (hour > 12)
-            return std::nullopt;
-        if (marker == 1 && hour == 12)
-            hour = 0;
-        else if (marker == 2 && hour < 12)
-            hour += 12;
-    }
-    const QTime time(hour, parts[1], parts[2]);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
-}
-
-std::optional<WallClock> parseText(const QString& input) {
-    const std::shared_ptr<const LocaleFormats> current = formats();
-    const QString text = input.trimmed();
-    const QString& separators = current->dateSeparators;
-    const DateOrder& order = current->order;
-
-    Scanner scanner(text);
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        if (i > 0 && scanner.skip(separators) == 0 && !scanner.peek().isLetter())
-            return std::nullopt;
-        switch (order.fields.at(i)) {
-        case 'd': {
-            const auto value = scanner.number(2);
-            if (!value)
-                return std::nullopt;
-            day = *value;
-            break;
-        }
-        case 'M': {
-            auto value = scanner.number(2);
-            if (!value)
-                value = monthFromName(scanner, current->months);
-            if (!value)
-                return std::nullopt;
-            month = *value;
-            // A month name may end in a full stop ("Dec.").
-            break;
-        }
-        default: {
-            int digits = 0;
-            const auto value = scanner.number(4, &digits);
-            if (!value)
-                return std::nullopt;
-            year = digits <= 2 ? twoDigitYear(*value) : *value;
-            break;
-        }
-        }
-    }
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1)
-        return std::nullopt;
-
-    // Whatever follows the date (after the date format's own trailing literal) is the time.
-    const qsizetype afterDate = scanner.pos();
-    scanner.skip(separators);
-    const QString timeText = text.mid(scanner.pos());
-    if (timeText.isEmpty())
-        return WallClock{date, QTime(0, 0)};
-    if (scanner.pos() == afterDate)
-        return std::nullopt; // no blank or separator between date and time
-    const auto time = parseTime(timeText, *current);
-    if (!time)
-        return std::nullopt;
-    return WallClock{date, *time};
+bool sameWriting(const Detail::Formats& a, const Detail::Formats& b) {
+    return a.shortDate == b.shortDate && a.longTime == b.longTime && a.locale == b.locale;
 }
 
 } // namespace
 
-QString shortDateFormat() {
-    return formats()->shortDate;
+std::optional<Format> Format::recorded(const QString& pattern, const QString& localeName) {
+    // A file is read again and again in the same format: the last one made is kept.
+    struct Made {
+        QString pattern;
+        QString localeName;
+        std::optional<Format> format;
+    };
+    thread_local std::optional<Made> last;
+    if (last && last->pattern == pattern && last->localeName == localeName)
+        return last->format;
+    last = Made{pattern, localeName, make(pattern, localeName)};
+    return last->format;
 }
 
-QString longTimeFormat() {
-    return formats()->longTime;
+std::optional<Format> Format::make(const QString& pattern, const QString& localeName) {
+    const std::optional<Detail::SplitPattern> split = Detail::splitPattern(pattern);
+    if (!split)
+        return std::nullopt;
+    const QString name = localeName.trimmed();
+    const QLocale locale = name.isEmpty() ? QLocale::c() : QLocale(name);
+    // QLocale falls back to C for a name it does not know; a name it knows keeps its language.
+    if (!name.isEmpty() && locale == QLocale::c() && name != QLatin1String("C"))
+        return std::nullopt;
+    Format format;
+    format.m_fixed = Detail::fromPatterns(locale, split->shortDate, split->longTime);
+    if (!format.m_fixed)
+        return std::nullopt;
+    return format;
 }
 
-QString shortDate(const QDate& date) {
-    const auto f = formats();
-    return f->locale.toString(date, f->shortDate);
+Format Format::currentSetting() {
+    Format format;
+    const auto now = Detail::current();
+    format.m_fixed = Detail::fromPatterns(now->locale, now->shortDate, now->longTime);
+    // A setting whose own texts do not read back strictly is kept following the setting.
+    if (!format.m_fixed)
+        return Format{};
+    return format;
 }
 
-QString longTime(const QTime& time) {
-    const auto f = formats();
-    return f->locale.toString(time, f->longTime);
+QString Format::pattern() const {
+    const auto f = formatsOf(*this);
+    return f->shortDate + u' ' + f->longTime;
 }
 
-QString defaultForm(const QDateTime& dateTime) {
-    const QTime time = dateTime.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return shortDate(dateTime.date());
-    return shortDate(dateTime.date()) + u' ' + longTime(time);
+QString Format::localeName() const {
+    const QLocale& locale = formatsOf(*this)->locale;
+    return locale == QLocale::c() ? QString() : locale.name();
 }
 
-QString pickerForm(const QDate& date, const QTime& time) {
-    return shortDate(date) + u' ' + longTime(time);
+bool Format::operator==(const Format& other) const {
+    if (!m_fixed && !other.m_fixed)
+        return true;
+    return sameWriting(*formatsOf(*this), *formatsOf(other));
 }
 
-QString dateOnlyForm(const QDate& date) {
-    return shortDate(date) + QStringLiteral(" 00:00");
+QString shortDateFormat(const Format& format) {
+    return formatsOf(format)->shortDate;
 }
 
-QDateTime parse(const QString& text) {
-    const WallClock wallClock = parseWallClock(text);
+QString longTimeFormat(const Format& format) {
+    return formatsOf(format)->longTime;
+}
+
+QString shortDate(const QDate& date, const Format& format) {
+    return Detail::shortDate(date, *formatsOf(format));
+}
+
+QString longTime(const QTime& time, const Format& format) {
+    return Detail::longTime(time, *formatsOf(format));
+}
+
+QString defaultForm(const QDateTime& dateTime, const Format& format) {
+    return defaultForm(WallClock{dateTime.date(), dateTime.time()}, format);
+}
+
+QString defaultForm(const WallClock& reading, const Format& format) {
+    const auto f = formatsOf(format);
+    if (isMidnight(reading.time))
+        return Detail::shortDate(reading.date, *f);
+    return Detail::shortDate(reading.date, *f) + u' ' + Detail::longTime(reading.time, *f);
+}
+
+QString pickerForm(const QDate& date, const QTime& time, const Format& format) {
+    const auto f = formatsOf(format);
+    return Detail::shortDate(date, *f) + u' ' + Detail::longTime(time, *f);
+}
+
+QString dateOnlyForm(const QDate& date, const Format& format) {
+    return shortDate(date, format) + QStringLiteral(" 00:00");
+}
+
+Reading read(const QString& text, const Format& format) {
+    const auto current = Detail::current();
+    if (format.isRecorded()) {
+        const auto recorded = formatsOf(format);
+        if (const auto value = Detail::parse(text, *recorded))
+            return {*value, false};
+        // Written by another program, or by hand, under the regional setting in force here.
+        if (const auto value = Detail::parse(text, *current))
+            return {*value, !sameWriting(*recorded, *current)};
+    } else if (const auto value = Detail::parse(text, *current)) {
+        return {*value, false};
+    }
+    throw InvalidDateTimeError(text);
+}
+
+WallClock parseWallClock(const QString& text, const Format& format) {
+    return read(text, format).value;
+}
+
+QDateTime parse(const QString& text, const Format& format) {
+    const WallClock wallClock = parseWallClock(text, format);
     return QDateTime(wallClock.date, wallClock.time);
 }
 
-WallClock parseWallClock(const QString& text) {
-    const auto result = parseText(text);
-    if (!result)
-        throw InvalidDateTimeError(text);
-    return *result;
+QString writtenTimePart(const QString& text, const Format& format) {
+    const qsizetype blanksInDate = formatsOf(format)->shortDate.count(u' ');
+    const QString trimmed = text.trimmed();
+    qsizetype pos = -1;
+    for (qsizetype i = 0; i <= blanksInDate; ++i) {
+        pos = trimmed.indexOf(u' ', pos + 1);
+        if (pos < 0)
+            return {};
+    }
+    return trimmed.mid(pos + 1).trimmed();
 }
 
 QString englishWeekdayName(int dayOfWeek) {

@@ -40,6 +40,12 @@ int add(Listener listener) {
     return next;
 }
 
+int add(std::function<void(const QString& path)> listener) {
+    return add(Listener([listener = std::move(listener)](const QString& path, const DataFile::Identity&) {
+        listener(path);
+    }));
+}
+
 void remove(int id) {
     const QMutexLocker lock(&guard());
     listeners().removeIf([id](const Entry& entry) { return entry.id == id; });

@@ -17,6 +17,8 @@ using Listener = std::function<void(const QString& path, const DataFile::Identit
 
 // Returns an id for remove().
 int add(Listener listener);
+// A listener that needs only the path.
+int add(std::function<void(const QString& path)> listener);
 void remove(int id);
 // Called by the store after every save.
 void saved(const QString& path, const DataFile::Identity& madeOn = {});

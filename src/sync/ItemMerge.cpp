@@ -2,6 +2,7 @@
 
 #include "store/CopyIniLayout.h"
 #include "store/IniFile.h"
+#include "sync/DueFormatMerge.h"
 
 #include <QSet>
 
@@ -213,6 +214,8 @@ Result merge(const Input& input) {
         in.current = &empty;
     if (in.other == nullptr)
         in.other = &empty;
+    // The other versions' due texts as the file writes them, whatever regional setting wrote them.
+    const DueFormatMerge::Aligned aligned(in);
     Result result;
     for (const QString& section : sectionNames(in)) {
         SectionMerge merging(in, section, result);

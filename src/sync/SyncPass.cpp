@@ -96,12 +96,15 @@ QString Loss::describe() const {
     case Kind::Emptied:
         return QStringLiteral("copy.ini was emptied from outside: %1 items are missing.").arg(missing);
     case Kind::CutShort:
+        return QStringLiteral("copy.ini was cut short from outside: %1 items are missing.").arg(missing);
+    case Kind::Shrunk:
         break;
     }
-    return QStringLiteral("copy.ini was cut short from outside: %1 items are missing.").arg(missing);
+    return QStringLiteral("copy.ini lost %1 of its items from outside.").arg(missing);
 }
 
-std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& after, bool afterExists) {
+std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& after, bool afterExists,
+                                bool sinceLastSeen) {
     const IniSnapshot was = snapshotOf(before, {});
     const qsizetype items = was.itemCount();
     if (items == 0)
@@ -113,8 +116,6 @@ std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& afte
         loss.missing = items;
         return loss;
     }
-    // Fewer items alone may be another machine's deletions: only a file with none left, or one
-    // cut off in mid-line, is taken for a loss.
     const IniSnapshot now = snapshotOf(after, {});
     const Missing missing = missingItems(was, now);
     loss.missing = missing.gone;
@@ -124,6 +125,10 @@ std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& afte
     }
     if (endsCut(after) && !missing.putBack.isEmpty()) {
         loss.kind = Loss::Kind::CutShort;
+        return loss;
+    }
+    if (sinceLastSeen && ItemMerge::removesTooMuch(missing.gone, items)) {
+        loss.kind = Loss::Kind::Shrunk;
         return loss;
     }
     return std::nullopt;
@@ -152,7 +157,7 @@ void takeInStart(SyncState& state, const QByteArray& bytes, bool copiesWaiting, 
         return;
     const std::optional<Loss> loss =
         state.hasBase()
-            ? lossBetween(DataFile::read(state.directory() + QStringLiteral("/base.ini")).bytes, bytes, true)
+            ? lossBetween(DataFile::read(state.directory() + QStringLiteral("/base.ini")).bytes, bytes, true, false)
             : std::nullopt;
     if (loss) {
         result.loss = loss;

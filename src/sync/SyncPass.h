@@ -25,9 +25,10 @@ struct Input {
     QByteArray atStart;
 };
 
-// copy.ini lost its items from outside: removed, emptied, or cut short in mid-line.
+// copy.ini lost its items from outside: removed, emptied, cut short in mid-line, or a large share
+// of them gone at once (ItemMerge::removesTooMuch).
 struct Loss {
-    enum class Kind { Removed, Emptied, CutShort };
+    enum class Kind { Removed, Emptied, CutShort, Shrunk };
     Kind kind = Kind::CutShort;
     qsizetype missing = 0;
     QByteArray before; // copy.ini as it was
@@ -48,7 +49,10 @@ struct Result {
 Result run(const Input& input, const DataFile::Contents& file);
 
 // The loss of items a version of copy.ini shows against the one before it, if it looks like one.
-std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& after, bool afterExists);
+// `sinceLastSeen`: before is the file as seen a moment ago (a large share gone counts), not the
+// last shared state, which other machines' deletions may be far ahead of.
+std::optional<Loss> lossBetween(const QByteArray& before, const QByteArray& after, bool afterExists,
+                                bool sinceLastSeen = true);
 
 // The changes that put back what `before` had and `after` lost: each missing item, and each item
 // whose text `after` holds only the start of (cut short).

@@ -1,5 +1,6 @@
 // Shows two stacked alerts the way two due reminders do, for a look under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" alerts_shot [--shot file.png] [--window] [--backdrop] [--buttons]
+//   [--missed] (the second one missed while away: it says since when it is due)
 #include "alerts/AlertPresenter.h"
 #include "alerts/PlatformChoice.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char* argv[]) {
     presenter.setAlertMessage(QStringLiteral("Weekly planning in room 2.14. Bring the release notes."));
     presenter.setAlertHeader(QStringLiteral("Call the dentist"));
     presenter.clearAlertMessage();
+    if (arguments.contains(QStringLiteral("--missed")))
+        presenter.setAlertNote(QStringLiteral("due since Mon 4 Jan, 9:00 AM"));
     presenter.setAlertMessage(QStringLiteral("Move Thursday's appointment to next week."));
     presenter.clearAlertMessage();
 

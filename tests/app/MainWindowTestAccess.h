@@ -6,9 +6,13 @@
 // control.
 
 #include "app/DateTimePicker.h"
+#include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/RecurrenceDialog.h"
+#include "app/TextPane.h"
+#include "app/WindowPlacement.h"
+#include "editor/ItemListModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,15 +30,18 @@
 #include <QTimer>
 #include <QToolButton>
 
+// The child of that object name; the test stops at once when there is none.
+template <typename T> T* namedChild(const QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        qFatal("%s has no %s named %s", qPrintable(parent.objectName()), T::staticMetaObject.className(), name);
+    return found;
+}
+
 class MainWindowTestAccess : public MainWindow {
 public:
     // The control of that object name; the test stops at once when there is none.
-    template <typename T> T* control(const char* name) const {
-        T* found = findChild<T*>(QLatin1String(name));
-        if (found == nullptr)
-            qFatal("The main window has no %s named %s", T::staticMetaObject.className(), name);
-        return found;
-    }
+    template <typename T> T* control(const char* name) const { return namedChild<T>(*this, name); }
 
     // ---- Controls, by object name ---------------------------------------------------------------
     QWidget* const Panel1 = control<QWidget>("Panel1");
@@ -130,23 +137,28 @@ public:
     ItemEditor::SelectionFields& selection() { return m_editor.selection(); }
     // The picture chosen for the item being edited.
     const QString& pictureChoice() { return m_editor.pictureChoice(); }
-    int shortcutColumnWidth() const { return m_shortcutColumnWidth; }
-    int hintHidePause() const { return m_hintHidePause; }
+    int shortcutColumnWidth() const { return m_placement->shortcutColumnWidth(); }
+    int hintHidePause() const { return m_activation.hintHidePause; }
     // The latest recurrence pattern dialog.
-    RecurrenceDialog* recurrenceDialog() const { return m_recurrenceDialog.get(); }
+    RecurrenceDialog* recurrenceDialog() const { return m_itemView->recurrenceDialog(); }
+    // Whether a row of the Reminder list carries the due mark.
+    bool reminderRowDue(int row) const {
+        return m_lists->rows(List::Reminder).index(row).data(ItemListModel::DueMarkRole).toBool();
+    }
+    // The font name box, made on the first call.
+    QFontComboBox* fontNameBox() { return m_itemView->textPane()->fontNameBox(); }
 
     // ---- Commands run directly, without a control (and so without the guard) ------------------
-    using MainWindow::addTextShortcut;
+    void addTextShortcut() { command(CommandBar::Command::AddText); }
+    void changeView() { command(CommandBar::Command::ChangeView); }
+    void chooseFont() { command(CommandBar::Command::Font); }
+    void showAdminView() { command(CommandBar::Command::Admin); }
+    // One tick of the due check (it shows its own errors).
+    void checkDue() { checkDueNow(); }
     using MainWindow::bringProgramBack;
-    using MainWindow::changeView;
-    using MainWindow::checkDue;
-    using MainWindow::chooseFont;
     using MainWindow::choosePicture;
-    using MainWindow::fontNameBox;
     using MainWindow::loadOrCreateStore;
-    using MainWindow::reminderRowDue;
     using MainWindow::save;
-    using MainWindow::showAdminView;
     using MainWindow::writePlacement;
     // Chooses the selected row of a list, as a click on it does.
     void chooseSelectedRow(const ListBox* list) {

@@ -1,16 +1,19 @@
 #pragma once
 
 // What the main-window tests share: a fresh data folder with scripted seams for each test
-// function, opening the window, and reading its lists.
+// function, the copy.ini they start from, opening the window, and reading its lists.
 
+#include "../TestFiles.h"
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
+#include "editor/ItemListModel.h"
 #include "platform/ScriptedDesktop.h"
 #include "store/AppDir.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
-#include <QListWidget>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,29 +22,67 @@
 
 #include <memory>
 
-// The rows of a list, in list order.
-inline QStringList rows(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
+// What a copy.ini of the tests starts with: who saved it last, and a placement that fits the
+// test screen with both panes shown. Lines end in CR LF, as the Windows program wrote them.
+inline const QString kCopyIniHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
+                                                   "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
+                                                   "Memo_Visible=True\r\n");
+
+// That head, the counters when given ("Count=2"), and these item lines ("key=value").
+inline QString copyIniWith(const QStringList& shortcuts, const QStringList& reminders, const QString& counters = {}) {
+    QString text = kCopyIniHead;
+    if (!counters.isEmpty())
+        text += "[Shortcut]\r\n" + counters + "\r\n";
+    text += "[ShortcutItems]\r\n";
+    for (const QString& line : shortcuts)
+        text += line + "\r\n";
+    text += "[Reminder]\r\n";
+    for (const QString& line : reminders)
+        text += line + "\r\n";
+    return text;
+}
+
+// A local date-time, 9:00 unless told.
+inline QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+// Every row of a list, in list order, also those the search hides.
+inline QStringList rows(const ListBox* list) {
+    return list->items()->names();
+}
+
+// The rows in sight, in order.
+inline QStringList shownRows(const QAbstractItemView* view) {
+    QStringList shown;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        shown << view->model()->index(row, 0).data().toString();
+    return shown;
+}
+
+// The row of that name in sight; invalid when there is none.
+inline QModelIndex shownRow(const QAbstractItemView* view, const QString& name) {
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 // The text of the selected row, empty when none is selected.
-inline QString selectedText(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+inline QString selectedText(const QAbstractItemView* view) {
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
 }
 
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// The selected row among those in sight, -1 when none is selected.
+inline int selectedRow(const QAbstractItemView* view) {
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+// Where a row in sight is drawn, brought into sight first.
+inline QPoint rowCentre(QAbstractItemView* view, const QModelIndex& row) {
+    view->scrollTo(row);
+    return view->visualRect(row).center();
 }
 
 // The main window, shown and active, so its first activation has loaded (or created) copy.ini.
@@ -55,11 +96,19 @@ inline std::unique_ptr<MainWindowTestAccess> openWindow() {
 
 // Chooses a row by name with a real click, as the user does.
 inline void select(ListBox* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    const QModelIndex found = shownRow(list, name);
+    QVERIFY2(found.isValid(), qPrintable(name));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, found));
     QCOMPARE(selectedText(list), name);
+}
+
+// Copies a row in one action, as the user does: a click on it, then a double click.
+inline void doubleClickRow(ListBox* list, const QString& name) {
+    const QModelIndex found = shownRow(list, name);
+    QVERIFY2(found.isValid(), qPrintable(name));
+    const QPoint at = rowCentre(list, found);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Base of the window test classes: their init() calls startFixture() and their cleanup()

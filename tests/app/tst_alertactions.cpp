@@ -19,14 +19,6 @@
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-const QString kHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                     "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                     "Memo_Visible=True\r\n[ShortcutItems]\r\nHello=Hi there~~\r\n[Reminder]\r\n");
-
 // One reminder of each kind, all due at 9:00 on Monday 2 March 2026, plus one not yet due.
 const QStringList kReminders = {
     "Call=Ring Bob~3/2/2026 9:00:00 AM~",     "Gym=Go~3/2/2026 9:00:00 AM~Daily~Monday~Wednesday~",
@@ -50,22 +42,18 @@ class AlertActionTests : public WindowTest {
     Q_OBJECT
 
     std::unique_ptr<MainWindowTestAccess> m_window;
-    std::unique_ptr<AlertPresenter> m_presenter;
-    std::unique_ptr<ReminderAlertActions> m_actions;
+    // The alerts wired to the window as the program wires them.
+    std::unique_ptr<ReminderAlerts> m_alerts;
+    AlertPresenter* m_presenter = nullptr;
 
     QStringList reminderLines() const { return IniFile(copyIni()).sectionLines(QStringLiteral("Reminder")); }
 
     void open() {
-        QString text = kHead;
-        for (const QString& line : kReminders)
-            text += line + "\r\n";
-        writeBytes(copyIni(), text.toUtf8());
+        writeBytes(copyIni(), copyIniWith({"Hello=Hi there~~"}, kReminders).toUtf8());
         m_window = openWindow();
         m_window->Timer1->stop();
-        m_presenter = std::make_unique<AlertPresenter>(m_dir->path());
-        m_actions = std::make_unique<ReminderAlertActions>(*m_window);
-        m_window->setAlertPresenter(m_presenter.get());
-        m_presenter->setActionTarget(m_actions.get());
+        m_alerts = std::make_unique<ReminderAlerts>(*m_window, m_dir->path());
+        m_presenter = &m_alerts->presenter();
     }
 
     void tick() {
@@ -104,8 +92,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        m_presenter.reset();
-        m_actions.reset();
+        m_presenter = nullptr;
+        m_alerts.reset();
         m_window.reset();
         endFixture();
     }
@@ -144,7 +132,7 @@ private Q_SLOTS:
         // Done: the next occurrence (the weekly list rotated), or, one-off, gone; the lists are
         // loaded again in due-text order.
         QTest::addRow("Call done") << "Call" << int(Act::Done) << QString() << QStringList{"Gym", "Rent", "Tax", "Zoo"};
-        QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/9/2026 9:00:00 AM~Daily~Wednesday~Monday~"
+        QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/4/2026 9:00:00 AM~Daily~Wednesday~Monday~"
                                   << QStringList{"Call", "Rent", "Tax", "Gym", "Zoo"};
         QTest::addRow("Rent done") << "Rent" << int(Act::Done) << "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"
                                    << QStringList{"Call", "Gym", "Tax", "Zoo", "Rent"};

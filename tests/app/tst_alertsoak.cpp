@@ -80,11 +80,14 @@ struct Model {
         case Kind::OneOff:
             return false;
         case Kind::Weekly: {
+            // The next of the chosen weekdays; the list turns to start with it.
+            const auto weekday = [](const QDate& date) { return kWeekdays.at(size_t(date.dayOfWeek() - 1)); };
             int i = 1;
-            while (i <= 8 && kWeekdays.at(size_t(due.date().addDays(i).dayOfWeek() - 1)) != days.first())
+            while (i < 7 && !days.contains(weekday(due.date().addDays(i))))
                 ++i;
             due = due.addDays(i);
-            days.append(days.takeFirst());
+            while (days.first() != weekday(due.date()))
+                days.append(days.takeFirst());
             return true;
         }
         case Kind::Monthly:
@@ -142,10 +145,8 @@ private Q_SLOTS:
 
         auto w = openWindow();
         w->Timer1->stop();
-        AlertPresenter presenter(m_dir->path());
-        ReminderAlertActions actions(*w);
-        w->setAlertPresenter(&presenter);
-        presenter.setActionTarget(&actions);
+        const ReminderAlerts wired(*w, m_dir->path());
+        AlertPresenter& presenter = wired.presenter();
 
         qint64 alerts = 0;
         qint64 snoozes = 0;

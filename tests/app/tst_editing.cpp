@@ -39,15 +39,13 @@
 namespace {
 
 // Shortcuts, an image shortcut (its path is filled in by the test) and reminders of every kind.
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
-                                       "[Reminder]\r\n"
-                                       "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
-                                       "Mondays=Note~3/2/2026 9:00:00 AM~Daily~Monday~\r\n"
-                                       "Weekly=Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\r\n"
-                                       "Bills=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
+                                  "[Reminder]\r\n"
+                                  "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
+                                  "Mondays=Note~3/2/2026 9:00:00 AM~Daily~Monday~\r\n"
+                                  "Weekly=Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~\r\n"
+                                  "Bills=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n");
 
 // What a window shows: the flags, the view, the rows, the fields and the hints.
 struct Look {
@@ -415,7 +413,7 @@ private Q_SLOTS:
         w.SaveButton->click();
         QCOMPARE(rows(w.Reminder).constLast(), QStringLiteral("Far"));
         // Due in 2030: the not-yet-due mark at once, not only after the next load.
-        QVERIFY(!w.reminderRowDue(w.Reminder->count() - 1));
+        QVERIFY(!w.reminderRowDue(static_cast<int>(rows(w.Reminder).size()) - 1));
         QCOMPARE(w.selection().reminderName, QStringLiteral("Far"));
         QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }

@@ -32,9 +32,6 @@
 
 namespace {
 
-const QString kHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                     "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                     "Memo_Visible=True\r\n");
 const QStringList kShortcuts = {"Alpha=First~~", "beta=Second~~"};
 const QStringList kReminders = {"Call=Ring~3/5/2026 9:00:00 AM~",
                                 "Weekly=Gym~3/2/2026 7:00:00 AM~Daily~Monday~Friday~"};
@@ -57,12 +54,7 @@ class FaultSequenceTests : public WindowTest {
     bool m_closed = false;
 
     void openWith(const QString& shortcutSection) {
-        QString text = kHead;
-        if (!shortcutSection.isEmpty())
-            text += "[Shortcut]\r\n" + shortcutSection + "\r\n";
-        text +=
-            "[ShortcutItems]\r\n" + kShortcuts.join("\r\n") + "\r\n[Reminder]\r\n" + kReminders.join("\r\n") + "\r\n";
-        writeBytes(copyIni(), text.toUtf8());
+        writeBytes(copyIni(), copyIniWith(kShortcuts, kReminders, shortcutSection).toUtf8());
         m_window = openWindow();
         m_window->Timer1->stop();
     }
@@ -90,9 +82,9 @@ class FaultSequenceTests : public WindowTest {
     }
 
     void clickRow(ListBox* list, const QString& name, Qt::MouseButton button) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(name));
-        QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(found.first()).center());
+        const QModelIndex found = shownRow(list, name);
+        QVERIFY2(found.isValid(), qPrintable(name));
+        QTest::mouseClick(list->viewport(), button, {}, rowCentre(list, found));
         for (QMenu* menu : m_window->findChildren<QMenu*>())
             menu->hide();
     }
@@ -200,7 +192,7 @@ private Q_SLOTS:
             << none << false;
         QTest::newRow("4b right-click another reminder, Delete Occurrence")
             << "" << QStringList{"reminder:Weekly", "rightclick:Call", "delete", "occurrence"} << kShortcuts
-            << QStringList{kReminders.at(0), "Weekly=Gym~3/9/2026 7:00:00 AM~Daily~Friday~Monday~"} << none << none
+            << QStringList{kReminders.at(0), "Weekly=Gym~3/6/2026 7:00:00 AM~Daily~Friday~Monday~"} << none << none
             << false;
         QTest::newRow("5 a box ticked in a cancelled edit, then a one-off reminder snoozed")
             << "" << QStringList{"addReminder", "yearly", "cancel", "reminder:Call", "snooze"} << kShortcuts
@@ -252,8 +244,8 @@ private Q_SLOTS:
         QCOMPARE(m_closed, steps.contains("close"));
         // Whatever is selected is the item on screen.
         for (const ListBox* list : {m_window->Shortcut, m_window->Reminder})
-            for (const QListWidgetItem* item : list->selectedItems())
-                QCOMPARE(item->text(), m_window->ShortcutName->text());
+            if (const QString selected = selectedText(list); !selected.isEmpty())
+                QCOMPARE(selected, m_window->ShortcutName->text());
     }
 };
 

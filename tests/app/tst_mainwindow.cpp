@@ -80,7 +80,9 @@ private Q_SLOTS:
         const qsizetype shortcut = text.indexOf("[Shortcut]");
         QCOMPARE(user, 0);
         QVERIFY(placement > user && shortcut > placement);
-        QCOMPARE(text.count('['), 3);
+        // Then the file's date format, which the original program ignores.
+        QVERIFY(text.indexOf("[Snipdock]") > shortcut);
+        QCOMPARE(text.count('['), 4);
 
         const IniFile store(copyIni());
         QCOMPARE(store.readString("User", "Username"), Placement::loggedOnUser());
@@ -95,8 +97,8 @@ private Q_SLOTS:
         QCOMPARE(store.readString("Shortcut", "Count"), QStringLiteral("0"));
 
         QCOMPARE(window->size(), QSize(890, 565));
-        QCOMPARE(window->Shortcut->count(), 0);
-        QCOMPARE(window->Reminder->count(), 0);
+        QCOMPARE(rows(window->Shortcut).size(), 0);
+        QCOMPARE(rows(window->Reminder).size(), 0);
         QCOMPARE(window->Label1->text(), QStringLiteral("Read Only Mode"));
         QVERIFY(window->CopyText->isReadOnly());
         QVERIFY(window->CopyText->toPlainText().isEmpty());
@@ -220,8 +222,8 @@ private Q_SLOTS:
         QVERIFY(window->reminderRowDue(0));
         QVERIFY(window->reminderRowDue(1));  // due exactly now
         QVERIFY(!window->reminderRowDue(2)); // a second from now
-        QCOMPARE(window->Shortcut->selectedRow(), -1);
-        QCOMPARE(window->Reminder->selectedRow(), -1);
+        QCOMPARE(selectedRow(window->Shortcut), -1);
+        QCOMPARE(selectedRow(window->Reminder), -1);
 
         // Placement from the file, the client area's: outer width 1000 is a client width of 985.
         QCOMPARE(window->geometry().topLeft(), QPoint(50, 100));
@@ -371,12 +373,12 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         select(window->Shortcut, "beta");
-        QCOMPARE(window->Shortcut->selectedRow(), 1);
+        QCOMPARE(selectedRow(window->Shortcut), 1);
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Second"));
 
         select(window->Reminder, "Weekly");
-        QCOMPARE(window->Shortcut->selectedRow(), -1);
-        QCOMPARE(window->Reminder->selectedRow(), 1);
+        QCOMPARE(selectedRow(window->Shortcut), -1);
+        QCOMPARE(selectedRow(window->Reminder), 1);
         QCOMPARE(window->selection().shortcutName, QStringLiteral("beta"));
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Note"));
         // The pickers show the due and are checked.
@@ -386,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(window->ExpTime->time(), QTime(9, 0));
 
         select(window->Shortcut, "gamma");
-        QCOMPARE(window->Reminder->selectedRow(), -1);
+        QCOMPARE(selectedRow(window->Reminder), -1);
         QCOMPARE(window->CopyText->toPlainText(), QStringLiteral("Line one\nLine two"));
         QCOMPARE(window->selection().reminderName, QStringLiteral("Weekly"));
 
@@ -436,7 +438,7 @@ private Q_SLOTS:
         select(window->Reminder, "R");
         select(window->Shortcut, "Notes");
         QCOMPARE(m_platform->dialogs.errors(), QStringList{"Unknown picture file extension (.txt)"});
-        QCOMPARE(window->Reminder->selectedRow(), -1);
+        QCOMPARE(selectedRow(window->Reminder), -1);
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Notes"));
         QVERIFY(window->Image4->pixmap().isNull());
     }
@@ -484,7 +486,7 @@ private Q_SLOTS:
         // Back from another application: no reload.
         Q_EMIT qApp->focusWindowChanged(nullptr);
         Q_EMIT qApp->focusWindowChanged(window->windowHandle());
-        QCOMPARE(window->Shortcut->count(), 1);
+        QCOMPARE(rows(window->Shortcut).size(), 1);
 
         // A message box closing is no hand-over either.
         {
@@ -495,7 +497,7 @@ private Q_SLOTS:
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window.get()));
         }
-        QCOMPARE(window->Shortcut->count(), 1);
+        QCOMPARE(rows(window->Shortcut).size(), 1);
 
         // Another window of the program hands over: reload.
         QWidget other;
@@ -601,8 +603,8 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         const QImage shot = window->Reminder->viewport()->grab().toImage();
-        const QRect due = window->Reminder->visualItemRect(window->Reminder->item(0));
-        const QRect later = window->Reminder->visualItemRect(window->Reminder->item(2));
+        const QRect due = window->Reminder->visualRect(window->Reminder->model()->index(0, 0));
+        const QRect later = window->Reminder->visualRect(window->Reminder->model()->index(2, 0));
         QCOMPARE(due.height(), 29);
         // Inside the orange square of the due mark.
         QCOMPARE(shot.pixelColor(due.left() + 2 + 4, due.top() + 2 + 4), QColor(0xff, 0x9f, 0x1a));

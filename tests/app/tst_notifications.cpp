@@ -38,8 +38,9 @@ class NotificationTests : public WindowTest {
 
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<MainWindowTestAccess> m_window;
-    std::unique_ptr<AlertPresenter> m_presenter;
-    std::unique_ptr<ReminderAlertActions> m_actions;
+    // The alerts wired to the window as the program wires them.
+    std::unique_ptr<ReminderAlerts> m_alerts;
+    AlertPresenter* m_presenter = nullptr;
     std::unique_ptr<DesktopNotifier> m_notifier;
 
     QString reminder(const QString& name) const { return IniFile(copyIni()).readString("Reminder", name); }
@@ -50,11 +51,9 @@ class NotificationTests : public WindowTest {
         writeBytes(copyIni(), kStore);
         m_window = openWindow();
         m_window->Timer1->stop();
-        m_presenter = std::make_unique<AlertPresenter>(m_dir->path());
-        m_actions = std::make_unique<ReminderAlertActions>(*m_window);
+        m_alerts = std::make_unique<ReminderAlerts>(*m_window, m_dir->path());
+        m_presenter = &m_alerts->presenter();
         m_notifier = std::make_unique<DesktopNotifier>(m_bus->connect(QStringLiteral("snipdock")));
-        m_window->setAlertPresenter(m_presenter.get());
-        m_presenter->setActionTarget(m_actions.get());
         m_presenter->setNotifier(m_notifier.get());
         m_presenter->setNotificationsWanted(true);
     }
@@ -76,9 +75,9 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        m_presenter.reset();
+        m_presenter = nullptr;
+        m_alerts.reset();
         m_notifier.reset();
-        m_actions.reset();
         m_window.reset();
         m_bus.reset();
         endFixture();
@@ -96,8 +95,9 @@ private Q_SLOTS:
         QCOMPARE(server.notifications().size(), 2);
         const NotificationServer::Notification call = server.notifications().first();
         QCOMPARE(call.summary, QStringLiteral("Call"));
-        // Markup in a reminder's text is shown as text.
-        QCOMPARE(call.body, QStringLiteral("Ring &lt;b&gt;Bob&lt;/b&gt; &amp; Ann"));
+        // Markup in a reminder's text is shown as text. Due before the program started, it was
+        // missed: the notification says since when it is due.
+        QCOMPARE(call.body, QStringLiteral("Ring &lt;b&gt;Bob&lt;/b&gt; &amp; Ann\ndue since Mon 2 Mar, 9:00 AM"));
         QCOMPARE(call.actions, (QStringList{"default", "Show Snipdock", "snooze-15m", "Snooze 15 Minutes", "snooze-1h",
                                             "Snooze 1 Hour", "snooze-1d", "Snooze 1 Day", "done", "Done"}));
         QCOMPARE(call.hints.value("urgency").toInt(), 2);
@@ -118,7 +118,8 @@ private Q_SLOTS:
         const uint call = *m_notifier->idOf(QStringLiteral("Call"));
         const uint gym = *m_notifier->idOf(QStringLiteral("Gym"));
         // Without body markup the text goes as it is.
-        QCOMPARE(server.notifications().first().body, QStringLiteral("Ring <b>Bob</b> & Ann"));
+        QCOMPARE(server.notifications().first().body,
+                 QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
 
         server.invoke(gym, DesktopNotifier::Snooze1HourKey);
         QTRY_COMPARE(reminder("Gym"), QStringLiteral("Go~3/2/2026 10:30:00 AM~Daily~Monday~Wednesday~"));
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(last(server).actions, (QStringList{"delete", "Delete", "keep", "Keep"}));
         QVERIFY(!reminder("Call").isEmpty());
         server.invoke(last(server).id, DesktopNotifier::KeepKey);
-        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann"));
+        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
         server.invoke(last(server).id, DesktopNotifier::DoneKey);
         QTRY_COMPARE(last(server).body, QStringLiteral("Delete this reminder?"));
         server.invoke(last(server).id, DesktopNotifier::DeleteKey);
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!reminder("Call").isEmpty());
         // Kept: the reminder's own notification is back, and a Delete on it asks again.
         server.invoke(last(server).id, DesktopNotifier::KeepKey);
-        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann"));
+        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
         server.invoke(last(server).id, DesktopNotifier::DeleteKey);
         QTRY_COMPARE(last(server).body, QStringLiteral("Delete this reminder?"));
         QVERIFY(!reminder("Call").isEmpty());

@@ -580,6 +580,48 @@ private Q_SLOTS:
         }
     }
 
+    // The window the user was in closes while the picker is up: the pick is only copied, and the
+    // window that gets the focus instead is never typed into; the user is told to press Ctrl+V.
+    void aPickIsNotTypedIntoAnotherWindow() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QFAIL("openbox is missing (scripts/deps.sh installs it)");
+        QProcess openbox;
+        openbox.setProcessEnvironment(m_env);
+        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(openbox.waitForStarted(10000));
+        auto stopOpenbox = qScopeGuard([&openbox] {
+            openbox.terminate();
+            openbox.waitForFinished(10000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        restartHiddenWith(QuickAccess::PasteAfterPickingKey, "True", true);
+
+        QLineEdit bystander;
+        bystander.setWindowTitle(QStringLiteral("Bystander"));
+        bystander.resize(320, 40);
+        bystander.show();
+        bystander.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Bystander"), 20000);
+        auto receiver = std::make_unique<QLineEdit>();
+        receiver->setWindowTitle(QStringLiteral("Paste Receiver"));
+        receiver->resize(320, 40);
+        receiver->show();
+        receiver->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 20000);
+
+        m_log.clear();
+        pressKeys({XK_Control_L, XK_Alt_L, XK_v});
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Snipdock Quick Picker"), 10000);
+        receiver.reset();
+        for (const KeySym key : {XK_l, XK_a, XK_t, XK_Return})
+            pressKeys({key});
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("Latte"), 10000);
+        QTest::qWait(800); // the paste would have come by now
+        QCOMPARE(bystander.text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT((m_log += m_instance.readAll()).contains("Copied \u2014 press Ctrl+V"), 10000);
+        QVERIFY2(m_log.contains("the window you were in has closed"), m_log.constData());
+    }
+
     // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
     // --show and --toggle bring it up and send it away. Last: it replaces the instance.
     void hiddenToggleAndShowUnderAWindowManager() {

@@ -28,17 +28,7 @@
 
 #include <memory>
 
-namespace {
-
-QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, int second = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-const QString kHead = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                     "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                     "Memo_Visible=True\r\n");
-
-} // namespace
+namespace {} // namespace
 
 class ReminderTests : public WindowTest {
     Q_OBJECT
@@ -50,16 +40,7 @@ class ReminderTests : public WindowTest {
     // A copy.ini with these shortcut and reminder lines ("key=value"), then the window on it.
     std::unique_ptr<MainWindowTestAccess> openWith(const QStringList& shortcuts, const QStringList& reminders,
                                                    const QString& shortcutSection = {}) {
-        QString text = kHead;
-        if (!shortcutSection.isEmpty())
-            text += "[Shortcut]\r\n" + shortcutSection + "\r\n";
-        text += "[ShortcutItems]\r\n";
-        for (const QString& line : shortcuts)
-            text += line + "\r\n";
-        text += "[Reminder]\r\n";
-        for (const QString& line : reminders)
-            text += line + "\r\n";
-        writeBytes(copyIni(), text.toUtf8());
+        writeBytes(copyIni(), copyIniWith(shortcuts, reminders, shortcutSection).toUtf8());
         auto window = openWindow();
         // The tests tick the due check themselves.
         window->Timer1->stop();
@@ -233,23 +214,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("after"); // stored value after each Delete Occurrence
 
         const QString mwf = QStringLiteral("Week~%1~Daily~Monday~Wednesday~Friday~");
+        // Each chosen weekday in turn, the list turned to start with the new due's weekday.
         QTest::newRow("weekly MWF, en") << "en_US" << mwf << at(2026, 3, 2)
-                                        << QStringList{"Week~3/9/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~",
-                                                       "Week~3/11/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~",
-                                                       "Week~3/13/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~",
-                                                       "Week~3/16/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"};
+                                        << QStringList{"Week~3/4/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~",
+                                                       "Week~3/6/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~",
+                                                       "Week~3/9/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~",
+                                                       "Week~3/11/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"};
         QTest::newRow("weekly MWF, de") << "de_DE" << mwf << at(2026, 3, 2)
-                                        << QStringList{"Week~09.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~",
-                                                       "Week~11.03.2026 09:00:00~Daily~Friday~Monday~Wednesday~",
-                                                       "Week~13.03.2026 09:00:00~Daily~Monday~Wednesday~Friday~",
-                                                       "Week~16.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~"};
+                                        << QStringList{"Week~04.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~",
+                                                       "Week~06.03.2026 09:00:00~Daily~Friday~Monday~Wednesday~",
+                                                       "Week~09.03.2026 09:00:00~Daily~Monday~Wednesday~Friday~",
+                                                       "Week~11.03.2026 09:00:00~Daily~Wednesday~Friday~Monday~"};
         QTest::newRow("Monday only") << "en_US"
                                      << "Week~%1~Daily~Monday~" << at(2026, 3, 2)
                                      << QStringList{"Week~3/9/2026 9:00:00 AM~Daily~Monday~",
                                                     "Week~3/16/2026 9:00:00 AM~Daily~Monday~"};
-        QTest::newRow("day field no weekday") << "en_US"
-                                              << "Week~%1~Daily~Someday~Friday~" << at(2026, 3, 2)
-                                              << QStringList{"Week~3/11/2026 9:00:00 AM~Daily~Someday~Friday~"};
+        QTest::newRow("day field no weekday, Friday in the list")
+            << "en_US"
+            << "Week~%1~Daily~Someday~Friday~" << at(2026, 3, 2)
+            << QStringList{"Week~3/6/2026 9:00:00 AM~Daily~Friday~Someday~"};
+        QTest::newRow("no weekday in the list") << "en_US"
+                                                << "Week~%1~Daily~Someday~Funday~" << at(2026, 3, 2)
+                                                << QStringList{"Week~3/11/2026 9:00:00 AM~Daily~Someday~Funday~"};
         QTest::newRow("monthly, en") << "en_US"
                                      << "Bills~%1~Monthly~~" << at(2025, 12, 15)
                                      << QStringList{"Bills~1/15/2026 9:00:00 AM~Monthly~~",
@@ -316,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/4/2026 2:30:00 PM~Daily~Monday~Friday~"));
         select(w->Reminder, "Week");
         w->DeleteOccurrence1->trigger();
-        QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/9/2026 2:30:00 PM~Daily~Friday~Monday~"));
+        QCOMPARE(stored("Reminder", "Week"), QStringLiteral("Gym~3/6/2026 2:30:00 PM~Daily~Friday~Monday~"));
     }
 
     void deleteOccurrenceWithAnUnreadableDueStopsBeforeWriting() {
@@ -434,7 +420,7 @@ private Q_SLOTS:
         select(shortcut ? w->Shortcut : w->Reminder, "Only");
         w->findChild<QAction*>(entry)->trigger();
         QVERIFY(m_platform->dialogs.errors().isEmpty());
-        QCOMPARE((shortcut ? w->Shortcut : w->Reminder)->count(), 0);
+        QCOMPARE(rows(shortcut ? w->Shortcut : w->Reminder).size(), 0);
         QVERIFY(!IniFile(copyIni()).hasKey(shortcut ? "ShortcutItems" : "Reminder", "Only"));
         QVERIFY(!w->editMode);
         QVERIFY(w->ShortcutName->text().isEmpty());

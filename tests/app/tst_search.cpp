@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QListView>
 #include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -22,28 +23,18 @@
 namespace {
 
 // Shortcuts with accents in names and texts, a scrambled text, a picture; reminders to filter too.
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\n"
-                                       "Address=12 Main Street^Springfield~~\r\n"
-                                       "Café order=Latte, no sugar~~\r\n"
-                                       "Résumé=https://example.org/cv~~\r\n"
-                                       "Vault=%1~~\r\n"
-                                       "Logo=%2~~\r\n"
-                                       "[Reminder]\r\n"
-                                       "Dentist=Call the dentist about the crown~3/2/2030 9:00:00 AM~\r\n"
-                                       "Renew café licence=Papers at the town hall~4/2/2030 9:00:00 AM~\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\n"
+                                  "Address=12 Main Street^Springfield~~\r\n"
+                                  "Café order=Latte, no sugar~~\r\n"
+                                  "Résumé=https://example.org/cv~~\r\n"
+                                  "Vault=%1~~\r\n"
+                                  "Logo=%2~~\r\n"
+                                  "[Reminder]\r\n"
+                                  "Dentist=Call the dentist about the crown~3/2/2030 9:00:00 AM~\r\n"
+                                  "Renew café licence=Papers at the town hall~4/2/2030 9:00:00 AM~\r\n");
 
 const QString kSecret = QStringLiteral("the safe code is 1234");
-
-QStringList shownRows(const QListWidget* list) {
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        if (!list->isRowHidden(i))
-            shown << list->item(i)->text();
-    return shown;
-}
 
 QString clipboardText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -68,14 +59,6 @@ void typeInto(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
-}
-
-void doubleClickRow(ListBox* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    const QPoint at = list->visualItemRect(found.first()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace
@@ -338,24 +321,24 @@ private Q_SLOTS:
         QVERIFY(picker.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(picker.windowFlags() & Qt::WindowStaysOnTopHint);
         QLineEdit* query = picker.queryField();
-        QListWidget* results = picker.resultList();
+        QListView* results = picker.resultList();
         // Shortcuts only, in list order, the first chosen.
-        QCOMPARE(rows(results),
+        QCOMPARE(shownRows(results),
                  (QStringList{"Address", QStringLiteral("Café order"), "Logo", QStringLiteral("Résumé"), "Vault"}));
-        QCOMPARE(results->currentRow(), 0);
+        QCOMPARE(results->currentIndex().row(), 0);
 
         // "é" matches "e"; a picture's path is no text to search.
         QTest::keyClicks(query, "e");
-        QCOMPARE(rows(results), (QStringList{"Address", QStringLiteral("Café order"), QStringLiteral("Résumé")}));
+        QCOMPARE(shownRows(results), (QStringList{"Address", QStringLiteral("Café order"), QStringLiteral("Résumé")}));
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Down); // stops at the last
-        QCOMPARE(results->currentItem()->text(), QStringLiteral("Résumé"));
+        QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("Résumé"));
         QTest::keyClick(query, Qt::Key_Up);
-        QCOMPARE(results->currentItem()->text(), QStringLiteral("Café order"));
+        QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("Café order"));
         QTest::keyClicks(query, "s");
-        QCOMPARE(rows(results), (QStringList{"Address", QStringLiteral("Résumé")}));
-        QCOMPARE(results->currentRow(), 0);
+        QCOMPARE(shownRows(results), (QStringList{"Address", QStringLiteral("Résumé")}));
+        QCOMPARE(results->currentIndex().row(), 0);
         QTest::keyClick(query, Qt::Key_Down);
         QTest::keyClick(query, Qt::Key_Return);
         QCOMPARE(picked.size(), 1);
@@ -371,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
         picker.open();
         QTest::keyClicks(query, "safe code");
-        QCOMPARE(results->count(), 0);
+        QCOMPARE(results->model()->rowCount(), 0);
         QTest::keyClick(query, Qt::Key_Return); // nothing to pick: stays open
         QVERIFY(picker.isVisible());
         QTest::keyClick(query, Qt::Key_Escape);

@@ -114,8 +114,9 @@ class SequenceTests : public WindowTest {
     QString m_picture;
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<MainWindowTestAccess> m_window;
-    std::unique_ptr<AlertPresenter> m_presenter;
-    std::unique_ptr<ReminderAlertActions> m_actions;
+    // The alerts wired to the window as the program wires them.
+    std::unique_ptr<ReminderAlerts> m_alerts;
+    AlertPresenter* m_presenter = nullptr;
     FolderSync* m_sync = nullptr;
     QLineEdit* m_search = nullptr;
     int m_outsideWrites = 0;
@@ -129,16 +130,15 @@ class SequenceTests : public WindowTest {
     bool coin() { return pick(2) == 0; }
 
     QString sampleFile() const {
-        return QStringLiteral("[User]\r\nUsername=someone\r\n"
-                              "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\nMemo_Visible=True\r\n"
-                              "[ShortcutItems]\r\nAlpha=First~~\r\nbeta=Second~~\r\nTea=Cup of tea~~\r\n"
-                              "Picture=%1~~\r\n"
-                              "[Reminder]\r\n"
-                              "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
-                              "Weekly=Gym~3/2/2026 7:00:00 AM~Daily~Monday~Friday~\r\n"
-                              "Rent=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n"
-                              "Birthday=Cake~3/10/2026 00:00~Yearly~~\r\n"
-                              "Tea=Brew~3/3/2026 4:00:00 PM~\r\n")
+        return (kCopyIniHead +
+                QStringLiteral("[ShortcutItems]\r\nAlpha=First~~\r\nbeta=Second~~\r\nTea=Cup of tea~~\r\n"
+                               "Picture=%1~~\r\n"
+                               "[Reminder]\r\n"
+                               "Once=Soon~3/5/2026 9:00:00 AM~\r\n"
+                               "Weekly=Gym~3/2/2026 7:00:00 AM~Daily~Monday~Friday~\r\n"
+                               "Rent=Pay~1/31/2026 9:00:00 AM~Monthly~~\r\n"
+                               "Birthday=Cake~3/10/2026 00:00~Yearly~~\r\n"
+                               "Tea=Brew~3/3/2026 4:00:00 PM~\r\n"))
             .arg(m_picture);
     }
 
@@ -158,10 +158,8 @@ class SequenceTests : public WindowTest {
         if (!QTest::qWaitForWindowActive(m_window.get()))
             fail("the main window did not become active");
         w().Timer1->stop();
-        m_presenter = std::make_unique<AlertPresenter>(m_dir->path());
-        m_actions = std::make_unique<ReminderAlertActions>(w());
-        w().setAlertPresenter(m_presenter.get());
-        m_presenter->setActionTarget(m_actions.get());
+        m_alerts = std::make_unique<ReminderAlerts>(w(), m_dir->path());
+        m_presenter = &m_alerts->presenter();
         m_sync = w().findChild<FolderSync*>();
         m_sync->setSettleTime(24 * 3600 * 1000);
         if (!soon([this] { return !m_sync->folder().isEmpty(); }))
@@ -170,8 +168,8 @@ class SequenceTests : public WindowTest {
     }
 
     void closeWindow() {
-        m_presenter.reset();
-        m_actions.reset();
+        m_presenter = nullptr;
+        m_alerts.reset();
         m_window.reset();
     }
 
@@ -200,11 +198,10 @@ class SequenceTests : public WindowTest {
 
     void clickRow(List list, const QString& name, Qt::MouseButton button) {
         ListBox* box = listOf(list);
-        const auto found = box->findItems(name, Qt::MatchExactly);
-        if (found.isEmpty())
+        const QModelIndex found = shownRow(box, name);
+        if (!found.isValid())
             return fail("no row " + name);
-        box->scrollToItem(found.first());
-        QTest::mouseClick(box->viewport(), button, {}, box->visualItemRect(found.first()).center());
+        QTest::mouseClick(box->viewport(), button, {}, rowCentre(box, found));
         QCoreApplication::processEvents();
     }
 
@@ -228,10 +225,7 @@ class SequenceTests : public WindowTest {
     // A row of either list, as the user sees them; none when that list is empty.
     std::optional<Row> pickRow() {
         const List list = coin() ? List::Shortcut : List::Reminder;
-        QStringList names;
-        for (int i = 0; i < listOf(list)->count(); ++i)
-            if (!listOf(list)->isRowHidden(i))
-                names << listOf(list)->item(i)->text();
+        const QStringList names = shownRows(listOf(list));
         if (names.isEmpty())
             return std::nullopt;
         return Row{list, names.at(pick(names.size()))};
@@ -806,10 +800,7 @@ class SequenceTests : public WindowTest {
     // Right after the search filtered: the rows in sight are the model's.
     void checkShownRows() {
         for (const List list : {List::Shortcut, List::Reminder}) {
-            QStringList shown;
-            for (int i = 0; i < listOf(list)->count(); ++i)
-                if (!listOf(list)->isRowHidden(i))
-                    shown << listOf(list)->item(i)->text();
+            const QStringList shown = shownRows(listOf(list));
             const QStringList expected = m_model.shownRows(list, rows(listOf(list)));
             expect(shown == expected, QString("searching '%1', the %2 list shows %3, expected %4")
                                           .arg(m_model.query, list == List::Reminder ? "Reminder" : "Shortcut",
@@ -854,10 +845,9 @@ class SequenceTests : public WindowTest {
         }
 
         QList<Row> selected;
-        for (const QListWidgetItem* item : w().Shortcut->selectedItems())
-            selected << Row{List::Shortcut, item->text()};
-        for (const QListWidgetItem* item : w().Reminder->selectedItems())
-            selected << Row{List::Reminder, item->text()};
+        for (const List list : {List::Shortcut, List::Reminder})
+            if (const QString name = selectedText(listOf(list)); !name.isEmpty())
+                selected << Row{list, name};
         auto rowText = [](const Row& row) {
             return QString("%1 '%2'").arg(row.list == List::Reminder ? "reminder" : "shortcut", row.name);
         };
@@ -1076,7 +1066,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QVERIFY(!w().Shortcut->selectedItems().constFirst()->isHidden());
+        QVERIFY(shownRows(w().Shortcut).contains("beta"));
     }
 
     // A click into a list leaves an Add and shows the item the Add began from, selecting its row;
@@ -1098,7 +1088,7 @@ private Q_SLOTS:
         QTest::keyClicks(w().ShortcutName, "Memo");
         w().Shortcut->verticalScrollBar()->setValue(0);
         QTest::mouseClick(w().Shortcut->viewport(), Qt::LeftButton, {},
-                          w().Shortcut->visualItemRect(w().Shortcut->item(0)).center());
+                          w().Shortcut->visualRect(w().Shortcut->model()->index(0, 0)).center());
         QCOMPARE(selectedText(w().Shortcut), names.constFirst());
         QCOMPARE(w().ShortcutName->text(), names.constFirst());
     }

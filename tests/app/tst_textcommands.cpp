@@ -36,12 +36,10 @@ namespace {
 
 // Two text shortcuts, a picture, a file that only pretends to be one, and a scrambled shortcut
 // (filled in by the test).
-const QString kSample = QStringLiteral("[User]\r\nUsername=someone\r\n"
-                                       "[Placement]\r\nTop=100\r\nLeft=50\r\nWidth=1000\r\nHeight=700\r\n"
-                                       "Memo_Visible=True\r\n"
-                                       "[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
-                                       "Broken=%2~~\r\nHidden=%3~~\r\n"
-                                       "[Reminder]\r\n");
+const QString kSample =
+    kCopyIniHead + QStringLiteral("[ShortcutItems]\r\nbeta=Second~~\r\nAlpha=First~~\r\nPicture=%1~~\r\n"
+                                  "Broken=%2~~\r\nHidden=%3~~\r\n"
+                                  "[Reminder]\r\n");
 
 const QString kSecret = QStringLiteral("Open sesame");
 
@@ -84,7 +82,7 @@ class TextCommandTests : public WindowTest {
 
     // A right-click on a row, as before the list's menu opens.
     static void rightClick(ListBox* list, int row) {
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowCentre(list, list->model()->index(row, 0)));
     }
 
     // Puts text into the editor as an Add does, in edit mode.
@@ -171,7 +169,7 @@ private Q_SLOTS:
         select(w.Shortcut, "Alpha");
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("First"));
         QCOMPARE(w.PopupMenu2->actions().first()->text(), QStringLiteral("&Copy To Clipboard"));
-        for (int row = 0; row < w.Shortcut->count(); ++row) {
+        for (int row = 0; row < rows(w.Shortcut).size(); ++row) {
             markClipboard();
             rightClick(w.Shortcut, row);
             w.PopupMenu2->actions().first()->trigger();

@@ -199,7 +199,7 @@ private Q_SLOTS:
                                            "t~3/1/2027 9:00:00 AM~");
         window->loadOrCreateStore();
         QTest::qWait(50);
-        QCOMPARE(window->Reminder->count(), 30);
+        QCOMPARE(rows(window->Reminder).size(), 30);
         QCOMPARE(window->Panel2->width(), 289);
         window->Reminder1->trigger();
         window->ShortcutName->setText(QStringLiteral("One more"));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         writeText(copyIni(), "[Placement]\nShortcut_View=289\n[ShortcutItems]\nNote=x~~\n");
         window->loadOrCreateStore();
         QTest::qWait(50);
-        QCOMPARE(window->Reminder->count(), 0);
+        QCOMPARE(rows(window->Reminder).size(), 0);
         QCOMPARE(window->Panel2->width(), 289);
     }
 
@@ -248,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(window->addPending);
     }
 
-    // Copy All and Copy Selected carry the editor's base font and each span's own formatting.
+    // Copy All and Copy Selected carry the editor's base font and each span's own formatting, its
+    // size relative to the base one (14 pt on 12 pt).
     void copiedRichTextCarriesTheBaseFontAndSpans() {
         writeText(copyIni(), "[Placement]\nFont=DejaVu Serif\nFontSize=12\n[ShortcutItems]\nNote=Hello big world~~\n");
         auto window = openWindow();
@@ -264,8 +265,8 @@ private Q_SLOTS:
         QCOMPARE(styleValue(all, "body", "font-family"), QStringLiteral("'DejaVu Serif'"));
         QCOMPARE(styleValue(all, "body", "font-size"), QStringLiteral("12pt"));
         QCOMPARE(styleValue(all, "body", "font-weight"), QStringLiteral("700"));
-        QCOMPARE(styleValue(all, "span", "font-size"), QStringLiteral("14pt"));
-        QVERIFY(all.contains(QStringLiteral("14pt;\">big</span>")));
+        QCOMPARE(styleValue(all, "span", "font-size"), QStringLiteral("1.167em"));
+        QVERIFY(all.contains(QStringLiteral("1.167em;\">big</span>")));
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), QStringLiteral("Hello big world"));
 
         // Copy Selected: the word alone, still on the editor's base font.
@@ -276,7 +277,7 @@ private Q_SLOTS:
         const QString selected = QGuiApplication::clipboard()->mimeData()->html();
         QCOMPARE(styleValue(selected, "body", "font-family"), QStringLiteral("'DejaVu Serif'"));
         QCOMPARE(styleValue(selected, "body", "font-size"), QStringLiteral("12pt"));
-        QVERIFY(!selected.contains(QStringLiteral("14pt")));
+        QVERIFY(!selected.contains(QStringLiteral("em;")));
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), QStringLiteral("Hello"));
     }
 

@@ -126,13 +126,18 @@ private Q_SLOTS:
         const qsizetype user = text.indexOf("[User]");
         const qsizetype placement = text.indexOf("[Placement]");
         const qsizetype shortcut = text.indexOf("[Shortcut]");
+        // The file's date format follows the three sections the original program made.
+        const qsizetype snipdock = text.indexOf("[Snipdock]");
         QVERIFY(user == 0);
         QVERIFY(placement > user);
         QVERIFY(shortcut > placement);
-        QCOMPARE(text.count('['), 3);
+        QVERIFY(snipdock > shortcut);
+        QCOMPARE(text.count('['), 4);
 
         const IniFile reread(path);
         QCOMPARE(reread.readString("User", "Date"), QStringLiteral("12/15/2026"));
+        QCOMPARE(reread.readString("Snipdock", "DueFormat"), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+        QCOMPARE(reread.readString("Snipdock", "DueLocale"), QStringLiteral("en_US"));
         QCOMPARE(reread.readString("Placement", "FontStyle"), QStringLiteral("5"));
         QCOMPARE(reread.readString("Placement", "Memo_Visible"), QStringLiteral("False"));
         QCOMPARE(reread.readString("Shortcut", "Count"), QStringLiteral("0"));

@@ -31,13 +31,6 @@ namespace {
 
 const QString kBad = QStringLiteral(SNIPDOCK_TEST_DATA "/bad/");
 
-QStringList rowsOf(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
 // A file with one item line of ten megabytes, made here rather than kept in the repository.
 QByteArray tenMegabyteLine() {
     QByteArray bytes = "[User]\nUsername=someone\n[Placement]\nTop=100\nLeft=50\nWidth=1000\nHeight=700\n"
@@ -161,20 +154,19 @@ private Q_SLOTS:
             LoadedWindow loaded;
             QVERIFY(loaded.load(dialogs));
             QCOMPARE(dialogs.errors(), errors);
-            QCOMPARE(rowsOf(loaded.window->Shortcut), shortcuts);
-            QCOMPARE(rowsOf(loaded.window->Reminder), reminders);
+            QCOMPARE(rows(loaded.window->Shortcut), shortcuts);
+            QCOMPARE(rows(loaded.window->Reminder), reminders);
 
             // Choosing every row still works and adds no message. The huge item is not shown: a
             // ten-megabyte text in the editor says nothing about the file.
-            for (int row = 0; row < loaded.window->Shortcut->count(); ++row) {
-                if (loaded.window->Shortcut->item(row)->text() == QLatin1String("Huge"))
-                    continue;
-                loaded.window->Shortcut->setCurrentRow(row);
-                guarded([&] { loaded.window->chooseSelectedRow(loaded.window->Shortcut); });
-            }
-            for (int row = 0; row < loaded.window->Reminder->count(); ++row) {
-                loaded.window->Reminder->setCurrentRow(row);
-                guarded([&] { loaded.window->chooseSelectedRow(loaded.window->Reminder); });
+            for (ListBox* list : {loaded.window->Shortcut, loaded.window->Reminder}) {
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QModelIndex index = list->model()->index(row, 0);
+                    if (index.data().toString() == QLatin1String("Huge"))
+                        continue;
+                    list->setCurrentIndex(index);
+                    guarded([&] { loaded.window->chooseSelectedRow(list); });
+                }
             }
             QCOMPARE(dialogs.errors(), errors);
 
@@ -193,8 +185,8 @@ private Q_SLOTS:
         LoadedWindow again;
         QVERIFY(again.load(dialogs));
         QCOMPARE(dialogs.errors(), reloadErrors);
-        QCOMPARE(rowsOf(again.window->Shortcut), reloadShortcuts);
-        QCOMPARE(rowsOf(again.window->Reminder), reloadReminders);
+        QCOMPARE(rows(again.window->Shortcut), reloadShortcuts);
+        QCOMPARE(rows(again.window->Reminder), reloadReminders);
     }
 
     // Save writes due texts in the user's regional forms; under every setting they must read

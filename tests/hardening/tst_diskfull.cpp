@@ -163,7 +163,7 @@ private Q_SLOTS:
             QSignalSpy loaded(&window, &MainWindow::loaded);
             window.show();
             QVERIFY(loaded.wait(20000) || loaded.size() == 1);
-            QCOMPARE(window.Shortcut->count(), 40);
+            QCOMPARE(window.Shortcut->model()->rowCount(), 40);
 
             QVERIFY(disk->fill());
             QSignalSpy closed(&window, &MainWindow::closed);

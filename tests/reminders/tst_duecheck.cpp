@@ -1,4 +1,5 @@
 // The due check run against the real alert presenter (offscreen), with a fixed clock.
+#include "RecordingTarget.h"
 #include "alerts/AlertPresenter.h"
 #include "alerts/DesktopAlertPopup.h"
 #include "platform/Scripted.h"
@@ -19,6 +20,7 @@ namespace {
 struct Alert {
     QString header;
     QString message;
+    QString note;
 };
 
 // A presenter in a temporary data directory, with the seams scripted.
@@ -28,10 +30,10 @@ struct Fixture {
         , check(presenter) {}
 
     QString iniPath() const { return dir.filePath(QStringLiteral("copy.ini")); }
-    void writeIni(const QStringList& reminderLines) const {
+    void writeIni(const QStringList& reminderLines, const QByteArray& head = "[User]\nUsername=tester\n") const {
         QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray bytes = "[User]\nUsername=tester\n[Reminder]\n";
+        QByteArray bytes = head + "[Reminder]\n";
         for (const QString& line : reminderLines)
             bytes += line.toUtf8() + '\n';
         QVERIFY(file.write(bytes) == bytes.size());
@@ -39,7 +41,7 @@ struct Fixture {
     QList<Alert> alerts() const {
         QList<Alert> result;
         for (DesktopAlertPopup* popup : presenter.openAlerts())
-            result.append({popup->headerText(), popup->messageText()});
+            result.append({popup->headerText(), popup->messageText(), popup->noteText()});
         return result;
     }
     QString messageBox() const { return presenter.findChild<QLineEdit*>(QStringLiteral("edMessage"))->text(); }
@@ -61,18 +63,6 @@ public:
             nested();
         }
     }
-};
-
-// Records what a due check announces, without a window.
-class RecordingTarget : public DueAlertTarget {
-public:
-    void setAlertHeader(const QString& header) override { m_header = header; }
-    void clearAlertMessage() override {}
-    void setAlertMessage(const QString& message) override { alerts.append(m_header + u'|' + message); }
-    QStringList alerts;
-
-private:
-    QString m_header;
 };
 
 } // namespace
@@ -285,6 +275,76 @@ private slots:
         QCOMPARE(f.platform.dialogs.errors(),
                  QStringList{QStringLiteral("'12/14/2026 3:45:00 PM' is not a valid date and time")});
         QCOMPARE(f.check.tick(list, f.iniPath()), list);
+    }
+
+    // A file that records its format reads the same under every regional setting. A due text
+    // written in the user's setting instead (by the original program on this machine) is read so,
+    // and said so once for the run.
+    void dueTextsInTheFilesFormat() {
+        Fixture f; // 3/2/2026 9:00:00 AM
+        const QByteArray head = "[Snipdock]\nDueFormat=M/d/yyyy h:mm:ss AP\nDueLocale=en_US\n";
+        const QStringList lines{QStringLiteral("Invoice=Pay it~3/2/2026 9:00:00 AM~"),
+                                QStringLiteral("Later=Not yet~3/2/2026 9:00:01 AM~"),
+                                QStringLiteral("German=Hallo~02.03.2026 08:00:00~")};
+        f.writeIni(lines, head);
+        const QStringList list{QStringLiteral("German"), QStringLiteral("Invoice"), QStringLiteral("Later")};
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QStringList first = f.check.tick(list, f.iniPath());
+        const QStringList second = f.check.tick(list, f.iniPath());
+        f.writeIni(lines + QStringList{QStringLiteral("Other=Text~3/3/2026 9:00:00 AM~")}, head);
+        const QStringList afterAChange = f.check.tick(list, f.iniPath());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+        const QStringList expected{QStringLiteral("German"), QStringLiteral("Invoice")};
+        QCOMPARE(first, expected);
+        QCOMPARE(second, expected);
+        QCOMPARE(afterAChange, expected);
+        QVERIFY(f.platform.dialogs.errors().isEmpty());
+        QCOMPARE(f.platform.dialogs.messages(),
+                 QStringList{QStringLiteral(
+                     "These due dates in copy.ini are not written in the file's date format (M/d/yyyy h:mm:ss AP) "
+                     "and were read in your regional format (dd.MM.yyyy HH:mm:ss) instead:\nGerman: 02.03.2026 "
+                     "08:00:00\nSaving such a reminder writes its due in the file's format.")});
+    }
+
+    // A reminder that fell due while the program was not running, or while the machine slept,
+    // alerts once per tick like any other however many of its periods went by, and says since
+    // when it is due; one that falls due while the check watches says nothing more.
+    void missedWhileAwaySaysSinceWhen() {
+        Fixture f; // watching from Monday 3/2/2026 9:00:00 AM
+        f.writeIni({QStringLiteral("Standup=Stand up~2/9/2026 9:00:00 AM~Daily~Monday~Friday~"),
+                    QStringLiteral("Soon=Tea~3/2/2026 9:00:05 AM~")});
+        const QStringList list{QStringLiteral("Soon"), QStringLiteral("Standup")};
+        f.platform.clock.advanceSecs(10);
+        QCOMPARE(f.check.tick(list, f.iniPath()), list);
+        QList<Alert> alerts = f.alerts();
+        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(alerts.at(0).note, QString());
+        QCOMPARE(alerts.at(1).header, QStringLiteral("Standup"));
+        QCOMPARE(alerts.at(1).message, QStringLiteral("Stand up"));
+        QCOMPARE(alerts.at(1).note, QStringLiteral("due since Mon 9 Feb, 9:00 AM"));
+
+        // Announced again, it still says so.
+        f.platform.clock.advanceSecs(10);
+        QCOMPARE(f.check.tick(list, f.iniPath()), list);
+        QCOMPARE(f.alerts().constLast().note, QStringLiteral("due since Mon 9 Feb, 9:00 AM"));
+
+        // Snoozed, it is no longer the reminder that was missed.
+        f.writeIni({QStringLiteral("Standup=Stand up~3/2/2026 9:00:30 AM~Daily~Monday~Friday~"),
+                    QStringLiteral("Lunch=Eat~3/2/2026 9:30:00 AM~")});
+        f.platform.clock.advanceSecs(10);
+        QCOMPARE(f.check.tick({QStringLiteral("Lunch"), QStringLiteral("Standup")}, f.iniPath()),
+                 QStringList{QStringLiteral("Standup")});
+        QCOMPARE(f.alerts().constLast().note, QString());
+
+        // The machine sleeps through Lunch: the tick after it wakes says since when it is due.
+        f.platform.clock.advanceSecs(3600);
+        QCOMPARE(f.check.tick({QStringLiteral("Lunch"), QStringLiteral("Standup")}, f.iniPath()),
+                 (QStringList{QStringLiteral("Lunch"), QStringLiteral("Standup")}));
+        alerts = f.alerts();
+        QCOMPARE(alerts.at(alerts.size() - 2).header, QStringLiteral("Lunch"));
+        QCOMPARE(alerts.at(alerts.size() - 2).note, QStringLiteral("due since Mon 2 Mar, 9:30 AM"));
+        QCOMPARE(alerts.constLast().note, QString());
     }
 
     // Ticks of one check, which keeps what it read, against ticks of a new check each time, over

@@ -67,12 +67,14 @@ private:
 };
 
 void NextOccurrenceTest::weeklyFourStepsRotateTheList() {
+    // The next of the chosen weekdays, not the next date of the first one: Wednesday and Friday
+    // are not skipped. The list turns so that the new due's weekday comes first.
     QString value = QStringLiteral("Standup~3/2/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~");
     const QStringList expected = {
-        QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
-        QStringLiteral("Standup~3/11/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~"),
-        QStringLiteral("Standup~3/13/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~"),
-        QStringLiteral("Standup~3/16/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
+        QStringLiteral("Standup~3/4/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
+        QStringLiteral("Standup~3/6/2026 9:00:00 AM~Daily~Friday~Monday~Wednesday~"),
+        QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Monday~Wednesday~Friday~"),
+        QStringLiteral("Standup~3/11/2026 9:00:00 AM~Daily~Wednesday~Friday~Monday~"),
     };
     for (const QString& next : expected) {
         value = deleteOccurrence(value);
@@ -83,9 +85,16 @@ void NextOccurrenceTest::weeklyFourStepsRotateTheList() {
     QCOMPARE(deleteOccurrence(QStringLiteral("Standup~3/2/2026 9:00:00 AM~Daily~Monday~")),
              QStringLiteral("Standup~3/9/2026 9:00:00 AM~Daily~Monday~"));
 
-    // A snoozed weekly reminder moves on from its snoozed date and keeps the snoozed time of day.
+    // Monday and Friday from Monday 4 January 2027: Friday 8, then Monday 11.
+    QCOMPARE(deleteOccurrence(QStringLiteral("Standup~1/4/2027 9:00:00 AM~Daily~Monday~Friday~")),
+             QStringLiteral("Standup~1/8/2027 9:00:00 AM~Daily~Friday~Monday~"));
+    QCOMPARE(deleteOccurrence(QStringLiteral("Standup~1/8/2027 9:00:00 AM~Daily~Friday~Monday~")),
+             QStringLiteral("Standup~1/11/2027 9:00:00 AM~Daily~Monday~Friday~"));
+
+    // A snoozed weekly reminder moves on from its snoozed date (a Tuesday) to the next chosen
+    // weekday and keeps the snoozed time of day.
     QCOMPARE(deleteOccurrence(QStringLiteral("Standup~3/3/2026 10:05:10 AM~Daily~Monday~Friday~")),
-             QStringLiteral("Standup~3/9/2026 10:05:10 AM~Daily~Friday~Monday~"));
+             QStringLiteral("Standup~3/6/2026 10:05:10 AM~Daily~Friday~Monday~"));
 }
 
 void NextOccurrenceTest::weeklySearch_data() {
@@ -95,28 +104,35 @@ void NextOccurrenceTest::weeklySearch_data() {
     QTest::addColumn<QString>("newDay");
     QTest::addColumn<QString>("newRest");
 
-    // From Monday 2 March 2026.
+    // From Monday 2 March 2026: the earliest later date on one of the list's weekdays, the list
+    // turned to start with it.
     QTest::newRow("Monday only") << "Monday"
                                  << "" << 7 << "Monday"
                                  << "";
     QTest::newRow("next day") << "Tuesday"
-                              << "Monday~" << 1 << "Monday~Tuesday"
+                              << "Monday~" << 1 << "Tuesday~Monday"
                               << "";
-    QTest::newRow("Sunday") << "Sunday"
-                            << "Monday~Friday~" << 6 << "Monday~Friday~Sunday"
-                            << "";
+    QTest::newRow("Friday before Sunday") << "Sunday"
+                                          << "Monday~Friday~" << 4 << "Friday~Sunday~Monday"
+                                          << "";
     QTest::newRow("rest without closing separator") << "Friday"
-                                                    << "Monday" << 4 << "Monday~Friday"
+                                                    << "Monday" << 4 << "Friday~Monday"
                                                     << "";
+    QTest::newRow("whole list in the day field") << "Wednesday~Friday~Monday"
+                                                 << "" << 2 << "Wednesday~Friday~Monday"
+                                                 << "";
+    QTest::newRow("a name that is no weekday rides along") << "Funday"
+                                                           << "Friday~" << 4 << "Friday~Funday"
+                                                           << "";
     QTest::newRow("no weekday name") << "Funday"
-                                     << "Friday~" << 9 << "Funday"
-                                     << "Friday~";
+                                     << "Someday~" << 9 << "Funday"
+                                     << "Someday~";
     QTest::newRow("case counts") << "monday"
                                  << "" << 9 << "monday"
                                  << "";
-    QTest::newRow("nine-day field from a blank day") << ""
-                                                     << "Friday~" << 9 << ""
-                                                     << "Friday~";
+    QTest::newRow("blank day field") << ""
+                                     << "Friday~" << 4 << "Friday"
+                                     << "";
 }
 
 void NextOccurrenceTest::weeklySearch() {
@@ -126,9 +142,10 @@ void NextOccurrenceTest::weeklySearch() {
     QFETCH(QString, newDay);
     QFETCH(QString, newRest);
 
-    const QDateTime due(QDate(2026, 3, 2), QTime(9, 0));
+    const DateTimeText::WallClock due{QDate(2026, 3, 2), QTime(9, 0)};
     const NextOccurrence::Weekly moved = NextOccurrence::weekly(due, day, rest);
-    QCOMPARE(moved.due, QDateTime(QDate(2026, 3, 2 + days), QTime(9, 0)));
+    QCOMPARE(moved.due.date, QDate(2026, 3, 2 + days));
+    QCOMPARE(moved.due.time, QTime(9, 0));
     QCOMPARE(moved.day, newDay);
     QCOMPARE(moved.rest, newRest);
     QCOMPARE(moved.rotated, days != 9);
@@ -190,7 +207,7 @@ void NextOccurrenceTest::monthlyText() {
     const NextOccurrence::Step step = NextOccurrence::next(QStringLiteral("Monthly"), due, {}, {});
     QCOMPARE(step.action, Action::Reschedule);
     QCOMPARE(step.pendingDue, next);
-    QCOMPARE(step.due, DateTimeText::parse(next));
+    QCOMPARE(step.due, DateTimeText::wallValue(DateTimeText::parseWallClock(next)));
 }
 
 void NextOccurrenceTest::yearly_data() {
@@ -309,7 +326,7 @@ void NextOccurrenceTest::snooze() {
     QLocale::setDefault(QLocale(locale));
 
     QCOMPARE(NextOccurrence::snoozeDue(now, period), due);
-    QCOMPARE(DateTimeText::parse(due), NextOccurrence::snoozeUntil(now, period));
+    QCOMPARE(DateTimeText::wallValue(DateTimeText::parseWallClock(due)), NextOccurrence::snoozeUntil(now, period));
 }
 
 QTEST_GUILESS_MAIN(NextOccurrenceTest)

@@ -11,6 +11,7 @@
 // The store's test classes; main.cpp runs them one after another.
 std::unique_ptr<QObject> makeItemValueTests();
 std::unique_ptr<QObject> makeDateTimeTextTests();
+std::unique_ptr<QObject> makeDueFormatTests();
 std::unique_ptr<QObject> makeIniFileTests();
 std::unique_ptr<QObject> makeIniDocumentTests();
 std::unique_ptr<QObject> makeFileSafetyTests();

@@ -231,7 +231,9 @@ private Q_SLOTS:
         QFETCH(bool, toldAsOutside);
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        // Enough items that going back takes only a small share of them (a large share gone at
+        // once would be told as a loss).
+        write(copyIni, "[ShortcutItems]\nA=a~~\nD=d~~\nE=e~~\nF=f~~\nG=g~~\nH=h~~\nI=i~~\nJ=j~~\n");
         FolderSync sync;
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
         sync.setFolder(dir.path());

@@ -253,11 +253,11 @@ private Q_SLOTS:
         m_platform->dialogs.answers.enqueue(Dialogs::Answer::Yes);
         window->SaveButton->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_platform->dialogs.questions().size(), 1, kWait);
-        QVERIFY(m_platform->dialogs.questions().first().startsWith("copy.ini was cut short from outside"));
-        // The edit is saved, the lost items are back; the cut fragment stays as a line of no entry.
-        QTRY_COMPARE_WITH_TIMEOUT(IniFile(copyIni()).lines(),
-                                  (QStringList{"[ShortcutItems]", "Alpha=one!~~", "Be", "Beta=two~~", "Gamma=three~~"}),
-                                  kWait);
+        QCOMPARE(m_platform->dialogs.questions().first(),
+                 QStringLiteral("copy.ini lost 2 of its items from outside.\n\nRestore the items it had?"));
+        // The edit is saved, the lost items are back.
+        QTRY_COMPARE_WITH_TIMEOUT(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                                  (QStringList{"Alpha=one!~~", "Beta=two~~", "Gamma=three~~"}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Gamma"}), kWait);
     }
 
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY2(longest < bound,
                  qPrintable(QStringLiteral("the window did not answer for %1 ms while the copy merged").arg(longest)));
         QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems").size(), items + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(window->Shortcut->count(), items + 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Shortcut->model()->rowCount(), items + 1, 60000);
         QVERIFY(syncLine(*window).startsWith(
             QStringLiteral("Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: %1 items added.").arg(items)));
     }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "editor/ItemEditor.h"
+
+#include <QWidget>
+
+class ItemListModel;
+class ItemStore;
+class ListBox;
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTimer;
+
+// The left column of the main window (`Panel2`): the search field, the Shortcut list above the
+// Reminder list, and the rows' menus. Each list shows its model through the search's filter;
+// which row is selected is the window's to say (the row of the item on screen, or none).
+class ListsPane : public QWidget {
+    Q_OBJECT
+public:
+    using List = ItemEditor::List;
+    // The entries of the rows' menus.
+    enum class RowCommand { Copy, DecryptAndCopy, Snooze15Minutes, Snooze1Hour, Snooze1Day, Delete };
+    Q_ENUM(RowCommand)
+
+    // The store gives the search the items' texts.
+    explicit ListsPane(const ItemStore& store, QWidget* parent = nullptr);
+
+    ItemListModel& rows(List list) const;
+    ListBox* list(List list) const;
+    // The names of both lists, as the item editor takes them.
+    ItemEditor::Lists lists() const;
+    // Exactly the row of this item is selected, or none; it stays in sight through the search.
+    void selectRow(const ItemEditor::Row& row);
+    // The Reminder rows of the items just written take the mark their due deserves.
+    void markWrittenReminders(const QList<ItemEditor::StoreOp>& writes);
+    // Snooze is offered while a stored reminder is on screen.
+    void setSnoozeOffered(bool offered);
+
+    QLineEdit* searchField() const { return m_searchField; }
+    // Ctrl+F: the focus in the search field, what it holds selected so typing replaces it.
+    void focusSearch();
+    // "Copied “name”", for a moment.
+    void showCopied(const QString& name);
+    // The setting "Hide after copying", an entry of the Settings menu.
+    void offerSettingsIn(QMenu* settings);
+    bool hideAfterCopying() const;
+    static inline const QString HideAfterCopyingKey = QStringLiteral("HideAfterCopying");
+
+    // The Shortcut list's font (the Reminder list keeps its own).
+    QFont shortcutFont() const;
+    void setShortcutFont(const QFont& font);
+    // The height of the Shortcuts block above the Reminders block.
+    int shortcutsBlockHeight() const;
+    void setShortcutsBlockHeight(int height);
+
+Q_SIGNALS:
+    // The user chose a row: a click, or the keyboard moving the selection.
+    void rowChosen(ItemEditor::List list);
+    // A list took the focus.
+    void listEntered();
+    // A shortcut row is to go to the clipboard (double click, Enter).
+    void copyWanted(const QString& name);
+    void rowCommand(ListsPane::RowCommand command);
+    // The mouse entered a header label.
+    void headerEntered();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildBlock(const QString& title, QWidget** header, QLabel** label, ListBox** list, ItemListModel** rows);
+    void buildMenus();
+    void buildSearch();
+    void nameControls();
+    // Filters both lists by the search field, keeping the selected rows.
+    void applySearch();
+    // The filters take the items' texts again when copy.ini or the rows changed since.
+    void refreshSearchTexts();
+    // The search field's and the lists' keys; true when the key was taken.
+    bool searchKey(QObject* watched, QKeyEvent* event);
+
+    const ItemStore& m_store;
+    QLineEdit* m_searchField = nullptr;
+    QLabel* m_copiedLabel = nullptr;
+    QTimer* m_copiedTimer = nullptr;
+    QTimer* m_searchTimer = nullptr; // filters again once the lists have changed
+    QString m_textsStamp;            // the state of copy.ini the filters' texts were read from
+    ItemEditor::Row m_wanted;        // the row the window wants selected
+    QAction* m_hideAfterCopyingAction = nullptr;
+
+    QSplitter* m_listSplitter = nullptr;
+    QWidget* m_shortcutsBlock = nullptr;
+    QWidget* m_shortcutsHeader = nullptr;
+    QLabel* m_shortcutsLabel = nullptr;
+    ListBox* m_shortcutList = nullptr;
+    ItemListModel* m_shortcutRows = nullptr;
+    QWidget* m_remindersBlock = nullptr;
+    QWidget* m_remindersHeader = nullptr;
+    QLabel* m_remindersLabel = nullptr;
+    ListBox* m_reminderList = nullptr;
+    ItemListModel* m_reminderRows = nullptr;
+
+    QMenu* m_shortcutMenu = nullptr;
+    QAction* m_copyShortcutAction = nullptr;
+    QAction* m_decryptShortcutAction = nullptr;
+    QMenu* m_reminderMenu = nullptr;
+    QMenu* m_snoozeMenu = nullptr;
+    QAction* m_snooze15MinutesAction = nullptr;
+    QAction* m_snooze1HourAction = nullptr;
+    QAction* m_snooze1DayAction = nullptr;
+    QAction* m_reminderDeleteAction = nullptr;
+};

@@ -1,0 +1,135 @@
+// The lists' model and the search's filter over it, each under QAbstractItemModelTester (which
+// checks every signal and index against Qt's rules as the rows change): rows one at a time, all
+// at once, the due and its mark, and filtering with the rows kept in sight.
+
+#include "editor/ItemFilterProxy.h"
+#include "editor/ItemListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList shown(const QAbstractItemModel& model) {
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row, 0).data().toString();
+    return names;
+}
+
+Catalog::ReminderRow reminder(const QString& name, bool due, const QDate& date) {
+    return {name, due, date, QTime(9, 30)};
+}
+
+} // namespace
+
+class ModelTests : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsChangeOneAtATimeOrAllAtOnce() {
+        ItemListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setNames({"Alpha", "beta", "Tea"});
+        QCOMPARE(shown(model), (QStringList{"Alpha", "beta", "Tea"}));
+        QCOMPARE(model.rowOf("beta"), 1);
+        QCOMPARE(model.rowOf("BETA"), -1); // names are exact
+        QVERIFY(!model.index(0).data(ItemListModel::DueMarkRole).isValid());
+
+        // A Save appends at the end, without sorting, and the row is found at once.
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.appendRow("Aardvark");
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(model.names().constLast(), QStringLiteral("Aardvark"));
+        QCOMPARE(model.rowOf("Aardvark"), 3);
+
+        // A delete removes exactly that row; the others are found where they now are.
+        QVERIFY(model.removeName("beta"));
+        QVERIFY(!model.removeName("beta"));
+        QCOMPARE(shown(model), (QStringList{"Alpha", "Tea", "Aardvark"}));
+        QCOMPARE(model.rowOf("Tea"), 1);
+        QCOMPARE(model.rowOf("Aardvark"), 2);
+
+        // Taking the names costs nothing: they are shared until the rows change.
+        const QStringList names = model.names();
+        QVERIFY(names.constData() == model.names().constData());
+        model.setNames({});
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(names.size(), 3);
+    }
+
+    void remindersCarryTheirDueAndMark() {
+        ItemListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setReminders({reminder("Call", true, QDate(2026, 3, 2)), reminder("Gym", false, QDate(2026, 3, 9))});
+        QCOMPARE(model.index(0).data(ItemListModel::DueMarkRole), QVariant(true));
+        QCOMPARE(model.index(1).data(ItemListModel::DueMarkRole), QVariant(false));
+        QCOMPARE(model.index(1).data(ItemListModel::DueRole).toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(9, 30)));
+
+        // A new reminder carries the due mark until its due is known; then one row changes.
+        model.appendRow("Tea", true);
+        QVERIFY(!model.index(2).data(ItemListModel::DueRole).isValid());
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setDue("Tea", false, QDate(2030, 1, 1), QTime(0, 0)));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QCOMPARE(model.index(2).data(ItemListModel::DueMarkRole), QVariant(false));
+        QCOMPARE(model.index(2).data(ItemListModel::DueRole).toDateTime(), QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+        QVERIFY(!model.setDue("Nobody", true));
+    }
+
+    void theFilterMatchesNamesAndTextsAndKeepsRowsInSight() {
+        ItemListModel model;
+        ItemFilterProxy filter;
+        filter.setSourceModel(&model);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setNames({"Address", "Café order", "Résumé", "Vault"});
+        QVERIFY(filter.entriesStale());
+        filter.setEntries({{"Address", "12 Main Street"}, {"Café order", "Latte"}, {"Résumé", "https://example.org"}});
+        QVERIFY(!filter.entriesStale());
+
+        // Every word in the name or the text, without regard to case and accents.
+        filter.setQuery("cafe");
+        QCOMPARE(shown(filter), QStringList{"Café order"});
+        filter.setQuery("MAIN street");
+        QCOMPARE(shown(filter), QStringList{"Address"});
+        filter.setQuery("e");
+        QCOMPARE(shown(filter), (QStringList{"Address", "Café order", "Résumé"}));
+        QCOMPARE(filter.sourceRow(2), 2);
+        QCOMPARE(filter.shownRow("Vault"), -1);
+
+        // The selected row stays in sight whatever the query; so does one kept later, until the
+        // next query.
+        filter.setQuery("latte", "Vault");
+        QCOMPARE(shown(filter), (QStringList{"Café order", "Vault"}));
+        filter.keep("Address");
+        QCOMPARE(shown(filter), (QStringList{"Address", "Café order", "Vault"}));
+        filter.setQuery("latte ");
+        QCOMPARE(shown(filter), QStringList{"Café order"});
+
+        // A row added since the texts came matches by its name until they come again; its text
+        // does not count yet.
+        model.appendRow("Zip code");
+        QVERIFY(filter.entriesStale());
+        filter.setQuery("zip");
+        QCOMPARE(shown(filter), QStringList{"Zip code"});
+        filter.setQuery("12345");
+        QCOMPARE(shown(filter), QStringList{});
+        filter.setEntries({{"Zip code", "12345"}});
+        filter.setQuery("12345");
+        QCOMPARE(shown(filter), QStringList{"Zip code"});
+
+        // An empty query shows everything again.
+        filter.setQuery("  ");
+        QCOMPARE(shown(filter), model.names());
+    }
+};
+
+int runModelTests(int argc, char** argv) {
+    ModelTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_models.moc"
