@@ -41,9 +41,8 @@ int add(Listener listener) {
 }
 
 int add(std::function<void(const QString& path)> listener) {
-    return add(Listener([listener = std::move(listener)](const QString& path, const DataFile::Identity&) {
-        listener(path);
-    }));
+    return add(
+        Listener([listener = std::move(listener)](const QString& path, const DataFile::Identity&) { listener(path); }));
 }
 
 void remove(int id) {

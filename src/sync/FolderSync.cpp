@@ -61,7 +61,11 @@ FolderSync::FolderSync(QObject* parent)
 
 FolderSync::~FolderSync() {
     SaveNotice::remove(m_saveListener);
-    // What is under way there finishes (a save is never cut off); nothing of it is told any more.
+    // What is queued there is done (the notes of this machine's last saves among it; a save is
+    // never cut off); nothing of it is told any more.
+    if (m_thread.isRunning())
+        QMetaObject::invokeMethod(
+            m_worker, [] {}, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -246,6 +247,30 @@ private Q_SLOTS:
         replaceByRename(copyIni, versions.at(version));
         QCOMPARE(sync.check(), QStringList());
         QCOMPARE(changed.count(), toldAsOutside ? 1 : 0);
+    }
+
+    // What this machine wrote is kept as the file's digest and the values its saves changed: a
+    // save of one item in a large file adds a few bytes, not the whole file's values.
+    void whatIsWrittenHereGrowsWithTheChanges() {
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        QByteArray bytes = "[ShortcutItems]\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "Item " + QByteArray::number(i) + "=a stock answer of some length~~\n";
+        write(copyIni, bytes);
+        FolderSync sync;
+        sync.setFolder(dir.path());
+        sync.check();
+        IniFile(copyIni).writeString(S, QStringLiteral("Item 7"), QStringLiteral("changed here~~"));
+        IniFile(copyIni).writeString(S, QStringLiteral("New"), QStringLiteral("new here~~"));
+        sync.check(); // after the notes of both saves
+        const SyncState state(dir.path());
+        QVERIFY(state.wroteValue(S, QStringLiteral("Item 7"), QStringLiteral("changed here~~")));
+        QVERIFY(state.wroteValue(S, QStringLiteral("new"), QStringLiteral("new here~~")));
+        QVERIFY(!state.wroteValue(S, QStringLiteral("Item 8"), QStringLiteral("a stock answer of some length~~")));
+        QVERIFY(state.wroteFile(read(copyIni)));
+        const qint64 size = QFileInfo(state.directory() + QStringLiteral("/written.json")).size();
+        QVERIFY2(size < 2048, qPrintable(QString::number(size)));
     }
 
     // The state folder cannot be made (a file is in its way): a save here is still no news.
