@@ -2,6 +2,7 @@
 // and never reads its (long) reply never holds up the event loop, and is dropped after its time;
 // another client meanwhile gets its whole reply.
 
+#include "InstanceTestSupport.h"
 #include "instance/SingleInstance.h"
 
 #include <QElapsedTimer>
@@ -18,31 +19,6 @@
 namespace {
 
 const QString Title = QStringLiteral("SnipdockSocketTest");
-
-int connectTo(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// True once the other end has closed fd (what it sent before is read and dropped).
-bool closedByPeer(int fd) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n == 0)
-            return true;
-        if (n < 0)
-            return false;
-    }
-}
 
 } // namespace
 
@@ -73,7 +49,7 @@ private Q_SLOTS:
         });
         probe.start();
 
-        const int stalled = connectTo(SingleInstanceGuard::socketPath(Title));
+        const int stalled = connectToSocket(SingleInstanceGuard::socketPath(Title));
         QVERIFY(stalled >= 0);
         const QByteArray request = SingleInstanceGuard::frame("--list");
         QCOMPARE(::send(stalled, request.constData(), std::size_t(request.size()), 0), ssize_t(request.size()));

@@ -21,12 +21,6 @@ namespace {
 
 const QString S = QStringLiteral("ShortcutItems");
 
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QString conflictName(int n) {
     return QStringLiteral("copy.sync-conflict-20261215-%1-DEVICE%2.ini").arg(101500 + n).arg(n % 10);
 }
@@ -91,7 +85,7 @@ private Q_SLOTS:
         Items state;
         for (int i = 0; i < copies; ++i)
             state.insert(QStringLiteral("Item %1").arg(i), QStringLiteral("old %1~~").arg(i));
-        write(copyIni, fileOf(state));
+        writeFile(copyIni, fileOf(state));
         FolderSync sync;
         sync.setFolder(dir.path());
         QCOMPARE(sync.check(), QStringList());
@@ -101,7 +95,7 @@ private Q_SLOTS:
             Items made = state;
             made.insert(QStringLiteral("From %1").arg(i), QStringLiteral("added by %1~~").arg(i));
             made.insert(QStringLiteral("Item %1").arg(i), QStringLiteral("changed by %1~~").arg(i));
-            write(dir.filePath(conflictName(i)), fileOf(made));
+            writeFile(dir.filePath(conflictName(i)), fileOf(made));
             if (!together)
                 lines += sync.check();
         }
@@ -156,11 +150,11 @@ private Q_SLOTS:
         Items before;
         for (int i = 0; i < 40; ++i)
             before.insert(QStringLiteral("K%1").arg(i), QStringLiteral("v~~"));
-        write(copyIni, fileOf(before));
+        writeFile(copyIni, fileOf(before));
         FolderSync sync;
         sync.setFolder(dir.path());
         QCOMPARE(sync.check(), QStringList());
-        write(dir.filePath(conflictName(1)), copy);
+        writeFile(dir.filePath(conflictName(1)), copy);
         QCOMPARE(sync.check(), QStringList{line.arg(conflictName(1))});
 
         // Every item of before stays, but those the table removes; the changes are taken.
@@ -178,7 +172,7 @@ private Q_SLOTS:
     void randomBytesAreSetAside() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\n");
         FolderSync sync;
         sync.setFolder(dir.path());
         QRandomGenerator random(7);
@@ -186,7 +180,7 @@ private Q_SLOTS:
             QByteArray junk(size, '\0');
             for (char& c : junk)
                 c = static_cast<char>(random.bounded(256));
-            write(dir.filePath(conflictName(size % 7)), junk);
+            writeFile(dir.filePath(conflictName(size % 7)), junk);
             QCOMPARE(sync.check(),
                      QStringList{QStringLiteral("Set aside %1 unmerged: it is not text.").arg(conflictName(size % 7))});
             QCOMPARE(IniFile(copyIni).lines(), (QStringList{"[ShortcutItems]", "A=a~~"}));
@@ -199,7 +193,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
         Items first{{"A", "a~~"}, {"B", "b~~"}};
-        write(copyIni, fileOf(first));
+        writeFile(copyIni, fileOf(first));
         FolderSync sync;
         sync.setFolder(dir.path());
         QCOMPARE(sync.check(), QStringList());
@@ -211,7 +205,7 @@ private Q_SLOTS:
         Items late = first; // a machine that was away: made from the first state
         late.insert("L", "late~~");
         late.insert("A", "a, later~~");
-        write(dir.filePath(conflictName(1)), fileOf(late));
+        writeFile(dir.filePath(conflictName(1)), fileOf(late));
         QCOMPARE(sync.check(),
                  QStringList{QStringLiteral("Merged %1: added \"L\"; updated \"A\".").arg(conflictName(1))});
         QCOMPARE(itemsOf(copyIni),
@@ -236,7 +230,7 @@ private Q_SLOTS:
             const int items = 4 + random.bounded(30);
             for (int i = 0; i < items; ++i)
                 shared.insert(QStringLiteral("Item %1").arg(i), QStringLiteral("shared %1~~").arg(i));
-            write(copyIni, fileOf(shared));
+            writeFile(copyIni, fileOf(shared));
             FolderSync sync;
             sync.setFolder(dir.path());
             QCOMPARE(sync.check(), QStringList());
@@ -295,7 +289,7 @@ private Q_SLOTS:
             while (!pending.isEmpty()) {
                 const int group = 1 + random.bounded(pending.size());
                 for (int g = 0; g < group; ++g)
-                    write(dir.filePath(conflictName(++name)), pending.takeFirst());
+                    writeFile(dir.filePath(conflictName(++name)), pending.takeFirst());
                 sync.check();
             }
 
@@ -318,12 +312,12 @@ private Q_SLOTS:
     void historyKeepsTheLastVersions() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, fileOf({{"A", "0~~"}}));
+        writeFile(copyIni, fileOf({{"A", "0~~"}}));
         FolderSync sync;
         sync.setFolder(dir.path());
         sync.check();
         for (int i = 1; i <= 25; ++i) {
-            write(dir.filePath(conflictName(i)), fileOf({{"A", "0~~"}, {QStringLiteral("N%1").arg(i), "n~~"}}));
+            writeFile(dir.filePath(conflictName(i)), fileOf({{"A", "0~~"}, {QStringLiteral("N%1").arg(i), "n~~"}}));
             sync.check();
         }
         const QList<SyncState::Version> versions = SyncState(dir.path()).versions();

@@ -22,12 +22,6 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -96,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.ini"));
-        write(path, "[ShortcutItems]\nA=a~~\n");
+        writeFile(path, "[ShortcutItems]\nA=a~~\n");
         IniFile ours(path);
         switch (meanwhile) {
         case 0:
@@ -125,7 +119,7 @@ private Q_SLOTS:
     void batchesKeepAnotherWritersChange() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.ini"));
-        write(path, "[ShortcutItems]\nA=a~~\nB=b~~\n");
+        writeFile(path, "[ShortcutItems]\nA=a~~\nB=b~~\n");
         IniFile ours(path);
         IniFile::Batch batch(ours);
         ours.writeString(S, QStringLiteral("X"), QStringLiteral("x~~"));
@@ -178,7 +172,7 @@ private Q_SLOTS:
     void watchMergesConflictCopies() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nZ=z~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nZ=z~~\n");
         FolderSync sync;
         sync.setSettleTime(50);
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
@@ -189,7 +183,7 @@ private Q_SLOTS:
         IniFile(copyIni).writeString(S, QStringLiteral("X"), QStringLiteral("x~~"));
         IniFile(copyIni).writeString(S, QStringLiteral("Z"), QStringLiteral("mine~~"));
         const QString conflict = dir.filePath(QStringLiteral("copy.sync-conflict-20261215-101500-ABCDEF7.ini"));
-        write(conflict, "[ShortcutItems]\nZ=theirs~~\nY=y~~\n");
+        writeFile(conflict, "[ShortcutItems]\nZ=theirs~~\nY=y~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
         QCOMPARE(changed.at(0).at(0).toStringList(),
                  QStringList{"Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: added \"Y\"; both versions "
@@ -210,8 +204,8 @@ private Q_SLOTS:
 
         // The next conflict was made from what was shared last (it has Y's change): W removed
         // there, V unknown there.
-        write(dir.filePath(QStringLiteral("copy (conflicted copy 2026-12-15 101500).ini")),
-              "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\n");
+        writeFile(dir.filePath(QStringLiteral("copy (conflicted copy 2026-12-15 101500).ini")),
+                  "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, 5000);
         QCOMPARE(IniFile(copyIni).lines(),
                  (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y2~~", "Z (2)=theirs~~", "V=v~~"}));
@@ -234,7 +228,7 @@ private Q_SLOTS:
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
         // Enough items that going back takes only a small share of them (a large share gone at
         // once would be told as a loss).
-        write(copyIni, "[ShortcutItems]\nA=a~~\nD=d~~\nE=e~~\nF=f~~\nG=g~~\nH=h~~\nI=i~~\nJ=j~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\nD=d~~\nE=e~~\nF=f~~\nG=g~~\nH=h~~\nI=i~~\nJ=j~~\n");
         FolderSync sync;
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
         sync.setFolder(dir.path());
@@ -257,7 +251,7 @@ private Q_SLOTS:
         QByteArray bytes = "[ShortcutItems]\n";
         for (int i = 0; i < 20000; ++i)
             bytes += "Item " + QByteArray::number(i) + "=a stock answer of some length~~\n";
-        write(copyIni, bytes);
+        writeFile(copyIni, bytes);
         FolderSync sync;
         sync.setFolder(dir.path());
         sync.check();
@@ -277,9 +271,9 @@ private Q_SLOTS:
     void ownWriteIsNoNewsWithoutAStateFolder() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\n");
         const QString blocker = m_state->filePath(QStringLiteral("file"));
-        write(blocker, "");
+        writeFile(blocker, "");
         qputenv("SNIPDOCK_STATE_DIR", (blocker + QStringLiteral("/state")).toUtf8());
         FolderSync sync;
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
@@ -293,12 +287,12 @@ private Q_SLOTS:
     void conflictCopyWithoutTheFile() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\nB=b~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\nB=b~~\n");
         FolderSync sync;
         sync.setFolder(dir.path()); // the base holds A and B
         QVERIFY(QFile::remove(copyIni));
-        write(dir.filePath(QStringLiteral("copy (desk's conflicted copy 2026-12-15).ini")),
-              "[ShortcutItems]\nA=a~~\nB=b~~\nC=c~~\n");
+        writeFile(dir.filePath(QStringLiteral("copy (desk's conflicted copy 2026-12-15).ini")),
+                  "[ShortcutItems]\nA=a~~\nB=b~~\nC=c~~\n");
         QCOMPARE(sync.check(), QStringList{"Merged copy (desk's conflicted copy 2026-12-15).ini: 3 items added."});
         QCOMPARE(IniFile(copyIni).lines(), (QStringList{"[ShortcutItems]", "A=a~~", "B=b~~", "C=c~~"}));
     }
@@ -306,9 +300,9 @@ private Q_SLOTS:
     void dataFolderMoveMergesWithTheFolderThere() {
         QTemporaryDir from;
         QTemporaryDir to;
-        write(from.filePath("copy.ini"), "[Placement]\nTop=1\n[ShortcutItems]\nA=a~~\nB=mine~~\n");
-        write(from.filePath("Settings.ini"), "[Alert]\nX=1\n");
-        write(to.filePath("copy.ini"), "[Placement]\nTop=2\n[ShortcutItems]\nB=theirs~~\nC=c~~\n");
+        writeFile(from.filePath("copy.ini"), "[Placement]\nTop=1\n[ShortcutItems]\nA=a~~\nB=mine~~\n");
+        writeFile(from.filePath("Settings.ini"), "[Alert]\nX=1\n");
+        writeFile(to.filePath("copy.ini"), "[Placement]\nTop=2\n[ShortcutItems]\nB=theirs~~\nC=c~~\n");
         bool oldFilesThereAtSwitch = false;
         const QString line = DataFolderMove::move(from.path(), to.path(), [&] {
             oldFilesThereAtSwitch =
@@ -330,7 +324,7 @@ private Q_SLOTS:
     // A failure before the switch leaves the old folder whole.
     void dataFolderMoveThatFailsKeepsTheOldFolder() {
         QTemporaryDir from;
-        write(from.filePath("copy.ini"), "[ShortcutItems]\nA=a~~\n");
+        writeFile(from.filePath("copy.ini"), "[ShortcutItems]\nA=a~~\n");
         bool switched = false;
         QVERIFY_THROWS_EXCEPTION(
             std::exception,
