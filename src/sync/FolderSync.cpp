@@ -56,7 +56,6 @@ FolderSync::FolderSync(QObject* parent)
     m_thread.setObjectName(QStringLiteral("FolderSync"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
 }
 
 FolderSync::~FolderSync() {
@@ -68,6 +67,7 @@ FolderSync::~FolderSync() {
             m_worker, [] {}, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+    delete m_worker; // its thread has ended (or never ran)
 }
 
 QString FolderSync::copyIni() const {

@@ -108,7 +108,8 @@ QByteArray packed(const QList<quint64>& digests) {
 
 QList<quint64> unpacked(const QByteArray& bytes) {
     QList<quint64> digests(bytes.size() / qsizetype(sizeof(quint64)));
-    std::memcpy(digests.data(), bytes.constData(), size_t(digests.size()) * sizeof(quint64));
+    if (!digests.isEmpty())
+        std::memcpy(digests.data(), bytes.constData(), size_t(digests.size()) * sizeof(quint64));
     return digests;
 }
 
