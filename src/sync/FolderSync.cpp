@@ -41,6 +41,7 @@ struct FolderSync::Seen {
 struct FolderSync::Found {
     SyncPass::Result result;
     QString failure;
+    QString folder; // the folder looked at
 };
 
 FolderSync::FolderSync(QObject* parent)
@@ -139,7 +140,7 @@ std::function<FolderSync::Found()> FolderSync::lookJob() {
             generation = seen->generation;
         }
         try {
-            Found found{SyncPass::run(input, file), {}};
+            Found found{SyncPass::run(input, file), {}, input.folder};
             // What it found is what was seen last, unless a save here came in between.
             const QMutexLocker lock(&seen->mutex);
             if (seen->generation == generation) {
@@ -150,7 +151,9 @@ std::function<FolderSync::Found()> FolderSync::lookJob() {
             }
             return found;
         } catch (const std::exception& error) {
-            return {{}, QStringLiteral("Could not merge the changes in %1: %2").arg(input.folder, errorMessage(error))};
+            return {{},
+                    QStringLiteral("Could not merge the changes in %1: %2").arg(input.folder, errorMessage(error)),
+                    input.folder};
         }
     };
 }
@@ -203,6 +206,9 @@ QStringList FolderSync::check() {
 }
 
 QStringList FolderSync::deliver(const Found& found) {
+    // A look at the folder before this one (the data moved meanwhile) tells nothing any more.
+    if (found.folder != m_folder)
+        return {};
     const QStringList lines = found.failure.isEmpty() ? found.result.lines : QStringList{found.failure};
     if (m_told != nullptr)
         *m_told += lines;
