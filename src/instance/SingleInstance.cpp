@@ -120,10 +120,10 @@ void askHolderToRaise(const QString& title) {
 } // namespace
 
 QString SingleInstanceGuard::directory() {
-    const QString own = qEnvironmentVariable("SNIPDOCK_INSTANCE_DIR");
+    QString own = qEnvironmentVariable("SNIPDOCK_INSTANCE_DIR");
     if (!own.isEmpty())
         return own;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateDirectory(runtime))
         return runtime;
     // A folder inside the user's home, where no other user can put anything first (a shared

@@ -104,7 +104,7 @@ Contents readAt(int folder, const QByteArray& name, qint64 limit) {
         if (got == bytes.size()) {
             if (got > limit)
                 return refuse(Kind::TooLarge, opened);
-            bytes.resize(std::min<qsizetype>(got + 64 * 1024, limit + 1));
+            bytes.resize(std::min<qsizetype>(got + qsizetype(64) * 1024, limit + 1));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR)
@@ -123,7 +123,7 @@ Contents readAt(int folder, const QByteArray& name, qint64 limit) {
 }
 
 QString refusal(Kind kind, const QString& path, bool writing) {
-    const QString what =
+    QString what =
         writing ? QStringLiteral("Unable to write to %1").arg(path) : QStringLiteral("Unable to read %1").arg(path);
     switch (kind) {
     case Kind::Link:
@@ -134,7 +134,7 @@ QString refusal(Kind kind, const QString& path, bool writing) {
     case Kind::Special:
         return what + QStringLiteral(": it is not a regular file (a device, pipe or socket).");
     case Kind::TooLarge:
-        return what + QStringLiteral(": it is larger than %1 MiB.").arg(MaxBytes / (1024 * 1024));
+        return what + QStringLiteral(": it is larger than %1 MiB.").arg(MaxBytes / (qint64(1024) * 1024));
     case Kind::Missing:
     case Kind::Regular:
     case Kind::Unreadable:

@@ -9,7 +9,7 @@
 namespace DataFile {
 
 // No file of Snipdock's comes near this; anything larger is refused unread.
-inline constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+inline constexpr qint64 MaxBytes = qint64(64) * 1024 * 1024;
 
 enum class Kind {
     Missing,

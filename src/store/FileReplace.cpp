@@ -84,7 +84,7 @@ void FileReplace::discard() {
 }
 
 bool FileReplace::write(QByteArrayView piece) {
-    constexpr qsizetype kBuffer = 256 * 1024;
+    constexpr qsizetype kBuffer = qsizetype(256) * 1024;
     if (m_buffer.size() + piece.size() > kBuffer && !flushBuffer())
         return false;
     if (piece.size() >= kBuffer)

@@ -121,7 +121,7 @@ const IniDocument::KeyIndex& IniDocument::index(const QString& section) const {
                 index.duplicates = true; // the first one stays; another key under this hash may repeat too
             return true;
         });
-        found = m_indexes.insert(folded, std::move(index));
+        found = m_indexes.insert(folded, index);
     }
     m_lastSection = section;
     m_lastIndex = &*found;
@@ -420,7 +420,7 @@ void IniDocument::apply(const QList<Edit>& edits) {
     QHash<QString, QMultiHash<size_t, Key*>> touched;
     for (Key& key : keys)
         touched[key.section].insert(foldedHash(key.key), &key);
-    const auto keyAt = [&touched](const QMultiHash<size_t, Key*>& inBlock, QByteArrayView lineKey) -> Key* {
+    const auto keyAt = [](const QMultiHash<size_t, Key*>& inBlock, QByteArrayView lineKey) -> Key* {
         const size_t hash = foldedHash(lineKey);
         for (auto it = inBlock.constFind(hash); it != inBlock.cend() && it.key() == hash; ++it) {
             if (keysEqual((*it)->key, lineKey))
@@ -446,7 +446,7 @@ void IniDocument::apply(const QList<Edit>& edits) {
 
     for (qsizetype e = 0; e < edits.size(); ++e) {
         const Edit& edit = edits.at(e);
-        const QString folded = folding(edit.section);
+        const QString& folded = folding(edit.section);
         const QByteArray& keyUtf8 = keyBytes.at(e);
         Key& key = keys[ids.at(e)];
         const bool inText = key.firstLine >= 0 && !key.removed;

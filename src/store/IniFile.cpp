@@ -196,7 +196,8 @@ void IniFile::writeLines(const QString& path, const QStringList& lines) {
         const DataFile::Contents old = DataFile::read(path);
         if (old.kind != DataFile::Kind::Regular && old.kind != DataFile::Kind::Missing)
             throw SnipdockError(DataFile::refusal(old.kind, path, true));
-        const QByteArrayView head = QByteArrayView(old.bytes).first(std::min<qsizetype>(old.bytes.size(), 64 * 1024));
+        const QByteArrayView head =
+            QByteArrayView(old.bytes).first(std::min<qsizetype>(old.bytes.size(), qsizetype(64) * 1024));
         QByteArray lineEnd = QByteArrayLiteral("\n");
         const qsizetype cr = head.indexOf('\r');
         const qsizetype lf = head.indexOf('\n');

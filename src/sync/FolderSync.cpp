@@ -209,7 +209,7 @@ QStringList FolderSync::deliver(const Found& found) {
     // A look at the folder before this one (the data moved meanwhile) tells nothing any more.
     if (found.folder != m_folder)
         return {};
-    const QStringList lines = found.failure.isEmpty() ? found.result.lines : QStringList{found.failure};
+    QStringList lines = found.failure.isEmpty() ? found.result.lines : QStringList{found.failure};
     if (m_told != nullptr)
         *m_told += lines;
     if (found.failure.isEmpty() && !found.result.changed && lines.isEmpty())
@@ -281,7 +281,7 @@ QString FolderSync::restoreLost() {
     } else {
         IniFile(copyIni()).apply(SyncPass::restoring(loss.before, now.bytes));
     }
-    const QString line = QStringLiteral("Restored the %1 items copy.ini had lost.").arg(loss.missing);
+    QString line = QStringLiteral("Restored the %1 items copy.ini had lost.").arg(loss.missing);
     Q_EMIT changedOutside({line});
     return line;
 }

@@ -96,7 +96,7 @@ struct SectionMerge {
     // The first name "key (n)" that no version holds and no merge gave yet.
     QString freeName(const QString& key) {
         for (int n = 2;; ++n) {
-            const QString name = QStringLiteral("%1 (%2)").arg(key).arg(n);
+            QString name = QStringLiteral("%1 (%2)").arg(key).arg(n);
             const QString folded = IniSnapshot::fold(name);
             if (!given.contains(folded) && !has(base, folded) && !has(current, folded) && !has(other, folded)) {
                 given.insert(folded);

@@ -24,7 +24,7 @@ QString unreadBecause(DataFile::Kind kind) {
     case DataFile::Kind::Folder:
         return QStringLiteral("it is a folder");
     case DataFile::Kind::TooLarge:
-        return QStringLiteral("it is larger than %1 MiB").arg(DataFile::MaxBytes / (1024 * 1024));
+        return QStringLiteral("it is larger than %1 MiB").arg(DataFile::MaxBytes / (qint64(1024) * 1024));
     case DataFile::Kind::Unreadable:
         return QStringLiteral("it cannot be read");
     default:

@@ -60,7 +60,7 @@ QString addVersion(const QString& folder, const QByteArray& bytes, const QString
     QStringList names = numbered(folder);
     if (!names.isEmpty() && readFile(folder + u'/' + names.last()) == bytes)
         return {};
-    const QString path = folder + QStringLiteral("/%1-%2.ini").arg(nextNumber(names), 6, 10, QLatin1Char('0')).arg(tag);
+    QString path = folder + QStringLiteral("/%1-%2.ini").arg(nextNumber(names), 6, 10, QLatin1Char('0')).arg(tag);
     writeFile(path, bytes);
     names = numbered(folder);
     while (names.size() > keep) {
@@ -255,7 +255,7 @@ QList<SyncState::Version> SyncState::versions() const {
     QList<Version> result;
     const QStringList names = numbered(folder);
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
-        const QString name = names.at(i);
+        const QString& name = names.at(i);
         const QDateTime kept = QDateTime::fromString(name.mid(7, 15), QStringLiteral("yyyyMMdd-HHmmss"));
         result.append({folder + u'/' + name, kept});
     }
