@@ -195,18 +195,19 @@ void RemoteDesktopPortal::onSessionClosed() {
         setState(State::Closed);
 }
 
-void RemoteDesktopPortal::typePaste() {
+void RemoteDesktopPortal::typePaste(std::function<void(const QString& problem)> done) {
     if (m_state != State::Ready) {
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT typed(QStringLiteral("no session with the keyboard is open")); },
-            Qt::QueuedConnection);
+            this, [done] { done(QStringLiteral("no session with the keyboard is open")); }, Qt::QueuedConnection);
         return;
     }
     struct Keys {
         int answered = 0;
         QString problem;
+        std::function<void(const QString&)> done;
     };
     const auto keys = std::make_shared<Keys>();
+    keys->done = std::move(done);
     const QList<QPair<int, uint>> sequence{
         {ControlKeysym, Pressed}, {VKeysym, Pressed}, {VKeysym, Released}, {ControlKeysym, Released}};
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -217,12 +218,12 @@ void RemoteDesktopPortal::typePaste() {
         // One connection keeps the calls in order; their answers are only counted.
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(key, 5000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, keys, total = sequence.size()](QDBusPendingCallWatcher* done) {
-                    done->deleteLater();
-                    if (done->isError() && keys->problem.isEmpty())
-                        keys->problem = done->error().message();
+                [keys, total = sequence.size()](QDBusPendingCallWatcher* answer) {
+                    answer->deleteLater();
+                    if (answer->isError() && keys->problem.isEmpty())
+                        keys->problem = answer->error().message();
                     if (++keys->answered == total)
-                        Q_EMIT typed(keys->problem);
+                        keys->done(keys->problem);
                 });
     }
     m_idleClose.start();

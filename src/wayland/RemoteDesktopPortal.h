@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
+
 class PortalRequest;
 
 // The desktop portal's RemoteDesktop interface, the way to type Ctrl+V into another program where
@@ -51,9 +53,9 @@ public:
     void close();
     // After a refusal the person may be asked again.
     void allowAsking();
-    // Presses and releases Ctrl+V through the open session; typed follows once the portal has
-    // answered every key.
-    void typePaste();
+    // Presses and releases Ctrl+V through the open session; done follows once the portal has
+    // answered every key, with nothing when it took them all, else why not.
+    void typePaste(std::function<void(const QString& problem)> done);
     // A session that a token can restore is closed this long after its last keys: while a
     // session is open the desktop may show that the keyboard is being controlled.
     void setIdleCloseMs(int ms) { m_idleClose.setInterval(ms); }
@@ -62,8 +64,6 @@ Q_SIGNALS:
     void stateChanged(State state);
     // The token to keep for the next session (empty: none to keep; the last one has been used).
     void restoreTokenChanged(const QString& token);
-    // Empty when the portal took every key, else why not.
-    void typed(const QString& problem);
 
 private Q_SLOTS:
     void onSessionClosed();
