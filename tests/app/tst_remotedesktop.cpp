@@ -4,6 +4,7 @@
 // with the single-use token afterwards and asked again once the permission is revoked; refusals
 // type nothing and are not asked again; an idle session closes where a token restores it.
 
+#include "../wayland/StandInPortal.h"
 #include "wayland/RemoteDesktopPortal.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,22 +21,20 @@ namespace {
 
 using State = RemoteDesktopPortal::State;
 
-const QString Service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString Service = StandInPortal::Service;
 
-// One call the stand-in recorded, in a compact form: "Start asked" or "SelectDevices types=1
-// persist_mode=2 restore_token=T".
-QString describe(const QJsonObject& entry) {
-    QStringList parts{entry.value(QStringLiteral("call")).toString() + entry.value(QStringLiteral("event")).toString()};
-    for (const char* name : {"types", "persist_mode", "restore_token", "keysym", "state"})
-        if (entry.contains(QLatin1String(name)))
-            parts << QStringLiteral("%1=%2").arg(QLatin1String(name),
-                                                 entry.value(QLatin1String(name)).toVariant().toString());
-    if (entry.contains(QStringLiteral("asked")))
-        parts << (entry.value(QStringLiteral("asked")).toBool() ? QStringLiteral("asked") : QStringLiteral("restored"));
-    if (entry.contains(QStringLiteral("refused")))
-        parts << QStringLiteral("refused");
-    return parts.join(QLatin1Char(' '));
-}
+// What came of each paste through the portal: nothing, or why not.
+struct Pastes {
+    explicit Pastes(RemoteDesktopPortal& portal)
+        : m_portal(portal) {}
+    void paste() {
+        m_portal.typePaste([this](const QString& problem) { results << problem; });
+    }
+    QStringList results;
+
+private:
+    RemoteDesktopPortal& m_portal;
+};
 
 } // namespace
 
@@ -46,7 +43,7 @@ class RemoteDesktopTests : public QObject {
 
     QTemporaryDir m_dir;
     QProcess m_standIn;
-    int m_read = 0; // record lines already taken
+    qsizetype m_read = 0; // record lines already taken
 
     void startStandIn(const QStringList& arguments = {}) {
         QFile::remove(recordPath());
@@ -58,30 +55,17 @@ class RemoteDesktopTests : public QObject {
     }
     QString recordPath() const { return m_dir.filePath(QStringLiteral("record")); }
 
-    QList<QByteArray> recorded() const {
-        QFile file(recordPath());
-        QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
-        lines.removeAll(QByteArray());
-        return lines;
-    }
     // What the stand-in was asked since the last seen().
-    QStringList calls() const {
-        QStringList found;
-        const QList<QByteArray> lines = recorded();
-        for (qsizetype i = m_read; i < lines.size(); ++i)
-            found << describe(QJsonDocument::fromJson(lines.at(i)).object());
-        return found;
-    }
-    void seen() { m_read = int(recorded().size()); }
+    QStringList calls() const { return StandInPortal::calls(recordPath(), m_read); }
+    void seen() { m_read = StandInPortal::calls(recordPath()).size(); }
 
     // The scripted person, and the desktop's own acts.
-    void control(const QString& method, const QList<QVariant>& arguments = {}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                           QStringLiteral("org.snipdock.StandIn"), method);
-        call.setArguments(arguments);
-        QCOMPARE(QDBusConnection::sessionBus().call(call).type(), QDBusMessage::ReplyMessage);
+    static void control(const QString& method, const QList<QVariant>& arguments = {}) {
+        QVERIFY(StandInPortal::control(QDBusConnection::sessionBus(), method, arguments));
     }
-    void answer(const QString& answer, uint delayMs = 0) { control(QStringLiteral("SetAnswer"), {answer, delayMs}); }
+    static void answer(const QString& answer, uint delayMs = 0) {
+        control(QStringLiteral("SetAnswer"), {answer, delayMs});
+    }
 
     static void probed(RemoteDesktopPortal& portal) {
         portal.probe();
@@ -101,7 +85,7 @@ private Q_SLOTS:
         startStandIn();
         RemoteDesktopPortal portal;
         QSignalSpy tokens(&portal, &RemoteDesktopPortal::restoreTokenChanged);
-        QSignalSpy typed(&portal, &RemoteDesktopPortal::typed);
+        Pastes typed(portal);
         probed(portal);
         QCOMPARE(portal.state(), State::Closed);
         QCOMPARE(portal.version(), 2u);
@@ -114,17 +98,17 @@ private Q_SLOTS:
         const QString first = portal.restoreToken();
         QVERIFY(!first.isEmpty());
 
-        portal.typePaste();
-        QTRY_COMPARE(typed.size(), 1);
-        QCOMPARE(typed.at(0).at(0).toString(), QString());
+        typed.paste();
+        QTRY_COMPARE(typed.results.size(), 1);
+        QCOMPARE(typed.results.at(0), QString());
         QCOMPARE(calls(),
                  (QStringList{"NotifyKeyboardKeysym keysym=65507 state=1", "NotifyKeyboardKeysym keysym=118 state=1",
                               "NotifyKeyboardKeysym keysym=118 state=0", "NotifyKeyboardKeysym keysym=65507 state=0"}));
         seen();
         // The open session serves the next paste.
         portal.open();
-        portal.typePaste();
-        QTRY_COMPARE(typed.size(), 2);
+        typed.paste();
+        QTRY_COMPARE(typed.results.size(), 2);
         QCOMPARE(calls().size(), 4);
         seen();
 
@@ -169,15 +153,15 @@ private Q_SLOTS:
         startStandIn();
         this->answer(answer);
         RemoteDesktopPortal portal;
-        QSignalSpy typed(&portal, &RemoteDesktopPortal::typed);
+        Pastes typed(portal);
         probed(portal);
         portal.open();
         QTRY_COMPARE(portal.state(), State::Refused);
         QCOMPARE(portal.refusedByPerson(), byPerson);
         QVERIFY(portal.restoreToken().isEmpty());
-        portal.typePaste();
-        QTRY_COMPARE(typed.size(), 1);
-        QVERIFY(!typed.at(0).at(0).toString().isEmpty());
+        typed.paste();
+        QTRY_COMPARE(typed.results.size(), 1);
+        QVERIFY(!typed.results.at(0).isEmpty());
         portal.open();
         QTest::qWait(100);
         QVERIFY2(calls().filter(QStringLiteral("Notify")).isEmpty(), qPrintable(calls().join(", ")));
@@ -229,13 +213,13 @@ private Q_SLOTS:
         startStandIn({QStringLiteral("--version"), version});
         RemoteDesktopPortal portal;
         portal.setIdleCloseMs(150);
-        QSignalSpy typed(&portal, &RemoteDesktopPortal::typed);
+        Pastes typed(portal);
         probed(portal);
         portal.open();
         QTRY_COMPARE(portal.state(), State::Ready);
         QVERIFY(calls().contains(select));
-        portal.typePaste();
-        QTRY_COMPARE(typed.size(), 1);
+        typed.paste();
+        QTRY_COMPARE(typed.results.size(), 1);
         QTest::qWait(400);
         QCOMPARE(portal.state(), closes ? State::Closed : State::Ready);
         QCOMPARE(calls().contains(QStringLiteral("Close")), closes);
