@@ -82,8 +82,10 @@ QuickAccess::QuickAccess(MainWindow& window)
     m_pasteAction->setChecked(UserSettings::readBool(PasteAfterPickingKey, false));
     m_pasteAction->setToolTip(
         QStringLiteral("After a pick, type Ctrl+V into the window you were in, where the desktop allows it"));
-    connect(m_pasteAction, &QAction::toggled, this,
-            [](bool on) { guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); }); });
+    connect(m_pasteAction, &QAction::toggled, this, [this](bool on) {
+        guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); });
+        m_paste->setEnabled(on);
+    });
     m_keyAction = settings->addAction(QStringLiteral("Quick picker key\u2026"));
     m_keyAction->setObjectName(QStringLiteral("QuickPickerKey"));
     connect(m_keyAction, &QAction::triggered, this, [this] { guarded([&] { chooseKey(); }); });
