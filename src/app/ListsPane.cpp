@@ -46,6 +46,7 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
     zeroMargins(layout);
     buildSearch();
     layout->addWidget(m_searchField);
+    layout->addWidget(m_searchStatus);
     layout->addWidget(m_copiedLabel);
 
     m_listSplitter = splitter(Qt::Vertical, this);
@@ -81,8 +82,9 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
                 m_searchTimer->start();
         });
     }
-    connect(m_shortcutList, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& row) { Q_EMIT copyWanted(row.data().toString()); });
+    connect(m_shortcutList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& row) {
+        Q_EMIT copyWanted({List::Shortcut, row.data().toString()});
+    });
     for (QLabel* label : {m_shortcutsLabel, m_remindersLabel})
         label->installEventFilter(this);
     nameControls();
@@ -147,6 +149,9 @@ void ListsPane::buildSearch() {
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setToolTip(QStringLiteral("Type to filter both lists by name and text"));
     m_searchField->installEventFilter(this);
+    m_searchStatus = new QLabel(QStringLiteral("No match"), this);
+    m_searchStatus->setContentsMargins(4, 1, 4, 1);
+    m_searchStatus->hide();
     m_copiedLabel = new QLabel(this);
     m_copiedLabel->hide();
     m_copiedTimer = new QTimer(this);
@@ -165,6 +170,7 @@ void ListsPane::nameControls() {
     applyNames({
         {this, "Panel2"},
         {m_searchField, "SearchField"},
+        {m_searchStatus, "SearchStatus"},
         {m_copiedLabel, "CopiedStatus"},
         {m_listSplitter, "Splitter2"},
         {m_shortcutsBlock, "Panel12"},
@@ -218,19 +224,40 @@ ItemEditor::Lists ListsPane::lists() const {
     return {m_shortcutRows->names(), m_reminderRows->names()};
 }
 
-void ListsPane::selectRow(const ItemEditor::Row& row) {
+void ListsPane::selectRow(const ItemEditor::Row& row, const ItemEditor::Row& edited) {
+    const bool editEnded = m_edited.list != List::None && !(edited == m_edited);
     m_wanted = row;
+    m_edited = edited;
+    const bool clickPending = m_shortcutList->clickPending() || m_reminderList->clickPending();
+    const bool filtering = m_shortcutList->filter()->filtering() || m_reminderList->filter()->filtering();
+    // A click into a list that ends an edit must not move the rows under the pointer before it
+    // selects its own row: the search leaves out the row no longer edited once the click is over.
+    if (editEnded && filtering) {
+        if (!clickPending) {
+            applySearch();
+            return;
+        }
+        m_searchTimer->start();
+    }
+    // A command wrote the file or added a row: the search matches the texts as they are now, so
+    // the row of the item on screen is in sight exactly when it matches.
+    if (filtering && !clickPending &&
+        (m_store.stamp() != m_textsStamp || m_shortcutList->filter()->entriesStale() ||
+         m_reminderList->filter()->entriesStale())) {
+        applySearch();
+        return;
+    }
     for (ListBox* box : {m_shortcutList, m_reminderList}) {
         const bool here = row.list != List::None && box == list(row.list) && box->items()->contains(row.name);
         const QString wanted = here ? row.name : QString();
-        // The selected row stays in sight, also one the search hid before it was selected; but a
-        // click into the list that cancels an edit must not move the rows under the pointer before
-        // it selects its own row: the row the window wants then is selected once the click is over.
-        if (!wanted.isEmpty() && box->filter()->shownRow(wanted) < 0) {
+        const bool kept = edited.list != List::None && box == list(edited.list) && box->items()->contains(edited.name);
+        // The item being edited stays in sight, also one the search hid before; likewise once the
+        // click that chose it is over.
+        if (kept && box->filter()->shownRow(edited.name) < 0) {
             if (box->clickPending())
-                QTimer::singleShot(0, this, [this] { selectRow(m_wanted); });
+                QTimer::singleShot(0, this, [this] { selectRow(m_wanted, m_edited); });
             else
-                box->filter()->keep(wanted);
+                box->filter()->keep(edited.name);
         }
         box->selectName(wanted);
     }
@@ -264,6 +291,13 @@ void ListsPane::setSnoozeOffered(bool offered) {
 void ListsPane::focusSearch() {
     m_searchField->setFocus(Qt::ShortcutFocusReason);
     m_searchField->selectAll();
+}
+
+bool ListsPane::clearSearch() {
+    if (m_searchField->text().isEmpty())
+        return false;
+    m_searchField->clear();
+    return true;
 }
 
 void ListsPane::showCopied(const QString& name) {
@@ -302,27 +336,66 @@ void ListsPane::applySearch() {
     const QString query = m_searchField->text();
     if (!query.trimmed().isEmpty())
         refreshSearchTexts();
-    // The selected row is the item on screen: it stays in sight, so the selection and the item
-    // view never part.
-    for (ListBox* box : {m_shortcutList, m_reminderList})
-        box->filter()->setQuery(query, box->selectedName());
+    for (ListBox* box : {m_shortcutList, m_reminderList}) {
+        const bool here = m_wanted.list != List::None && box == list(m_wanted.list);
+        // Only the item being edited stays in sight without a match: a row in sight is a match
+        // otherwise, so Enter and Down never take another item than the one they show.
+        const bool edited = m_edited.list != List::None && box == list(m_edited.list);
+        box->filter()->setQuery(query, edited ? m_edited.name : QString());
+        // The row of the item on screen is selected whenever it is in sight.
+        box->selectName(here ? m_wanted.name : QString());
+    }
+    const bool none = m_shortcutList->filter()->firstMatch() < 0 && m_reminderList->filter()->firstMatch() < 0;
+    m_searchStatus->setVisible(m_shortcutList->filter()->filtering() && none);
+}
+
+ItemEditor::Row ListsPane::firstMatch() const {
+    for (ListBox* box : {m_shortcutList, m_reminderList}) {
+        const int row = box->filter()->firstMatch();
+        if (row >= 0)
+            return {box == m_reminderList ? List::Reminder : List::Shortcut,
+                    box->model()->index(row, 0).data().toString()};
+    }
+    return {};
+}
+
+void ListsPane::enterListFromSearch() {
+    const bool filtering = m_shortcutList->filter()->filtering();
+    ListBox* box = nullptr;
+    if (filtering) {
+        const ItemEditor::Row match = firstMatch();
+        if (match.list == List::None)
+            return;
+        box = list(match.list);
+    } else {
+        box = m_shortcutList->model()->rowCount() > 0 ? m_shortcutList : m_reminderList;
+    }
+    const bool none = box->selectedName().isEmpty();
+    // Entering a list is the user's move, as a click on it is (it ends an edit).
+    box->setFocus(Qt::TabFocusReason);
+    const int row = filtering ? box->filter()->firstMatch() : (none ? 0 : -1);
+    if (row < 0 || row >= box->model()->rowCount())
+        return;
+    const QModelIndex wanted = box->model()->index(row, 0);
+    if (box->currentIndex() == wanted && box->selectedName() == wanted.data().toString())
+        return;
+    box->setCurrentIndex(wanted);
+    Q_EMIT rowChosen(box == m_shortcutList ? List::Shortcut : List::Reminder);
 }
 
 bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
     if (watched == m_searchField) {
-        if (event->key() == Qt::Key_Escape && !m_searchField->text().isEmpty()) {
-            m_searchField->clear();
+        if (event->key() == Qt::Key_Escape && clearSearch())
+            return true;
+        if (event->key() == Qt::Key_Down) {
+            enterListFromSearch();
             return true;
         }
-        if (event->key() == Qt::Key_Down) {
-            ListBox* box = m_shortcutList->model()->rowCount() > 0 ? m_shortcutList : m_reminderList;
-            const bool none = box->selectedName().isEmpty();
-            // Entering a list is the user's move, as a click on it is.
-            box->setFocus(Qt::TabFocusReason);
-            if (none && box->model()->rowCount() > 0) {
-                box->setCurrentIndex(box->model()->index(0, 0));
-                Q_EMIT rowChosen(box == m_shortcutList ? List::Shortcut : List::Reminder);
-            }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // What Enter copies is what the lists show first; with nothing typed, nothing.
+            const ItemEditor::Row match = m_shortcutList->filter()->filtering() ? firstMatch() : ItemEditor::Row{};
+            if (match.list != List::None)
+                Q_EMIT copyWanted(match);
             return true;
         }
         return false;
@@ -330,7 +403,7 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
     if (watched == m_shortcutList && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         const QString name = m_shortcutList->currentIndex().data().toString();
         if (!name.isEmpty())
-            Q_EMIT copyWanted(name);
+            Q_EMIT copyWanted({List::Shortcut, name});
         return true;
     }
     if (startsSearch(event)) {

@@ -127,8 +127,9 @@ void MainWindow::connectPanes() {
         if (m_editor.editMode())
             command(CommandBar::Command::Cancel);
     });
-    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyShortcutRow);
+    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyRow);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
@@ -147,6 +148,16 @@ void MainWindow::connectPanes() {
             guarded([&] { bringProgramBack(); });
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::onFocusWindowChanged);
+}
+
+void MainWindow::escape() {
+    // In the search field Escape empties it first; a second one leaves an edit.
+    if (m_lists->searchField()->hasFocus() && m_lists->clearSearch())
+        return;
+    if (m_editor.editMode())
+        command(CommandBar::Command::Cancel);
+    else
+        m_lists->clearSearch();
 }
 
 void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {

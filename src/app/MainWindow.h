@@ -119,8 +119,11 @@ private:
     void snoozeFor(NextOccurrence::Snooze period);
     // The picture dialog of the image pane, while editing.
     void choosePicture();
-    // Copies the shortcut of a row (double click, Enter) as Copy All does.
-    void copyShortcutRow(const QString& name);
+    // Copies a row's item (a double click, Enter) as Copy All does, shown first; during an edit
+    // of another item, as stored, and the edit stays.
+    void copyRow(const ItemEditor::Row& row);
+    // Escape: Cancel while editing; otherwise the search emptied.
+    void escape();
 
     // ---- Lifecycle (MainWindowLifecycle.cpp) ----------------------------------------------------
     // Loads copy.ini, or creates it when there is none.

@@ -7,6 +7,7 @@
 #include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
@@ -233,8 +234,9 @@ void MainWindow::applyLook() {
     m_itemView->applyLook(look, m_editor.editMode(), dueLine);
     m_adminView->setEditable(look.memoEditable);
     m_commandBar->setAdminHints(look.adminHints);
-    // Exactly the row of the item on screen is selected, or none.
-    m_lists->selectRow(look.selectedRow);
+    // Exactly the row of the item on screen is selected, or none; while it is edited, its row stays
+    // in sight through the search.
+    m_lists->selectRow(look.selectedRow, state.mode == Editor::Mode::Editing ? state.onScreen : Editor::Row{});
     // Snooze acts on the reminder on screen; with none there it has nothing to put off.
     const std::optional<Editor::Row> onScreen = m_editor.storedOnScreen();
     m_lists->setSnoozeOffered(onScreen && onScreen->list == List::Reminder);
@@ -286,7 +288,7 @@ void MainWindow::deleteOccurrence() {
         if (row && row->list == List::Reminder) {
             // As the file holds it now; a due text that cannot be read stops here, before any write.
             m_editor.refresh(m_store.item(*row));
-            step = occurrenceStep(m_editor.selection());
+            step = occurrenceStep(m_editor.selection(), Platform::clock().now());
         }
         return m_editor.deleteOccurrence(m_itemView->inputs(), step, m_lists->lists());
     });
@@ -314,15 +316,21 @@ void MainWindow::choosePicture() {
     });
 }
 
-void MainWindow::copyShortcutRow(const QString& name) {
-    if (name.isEmpty() || !m_lists->rows(List::Shortcut).contains(name))
+void MainWindow::copyRow(const ItemEditor::Row& wanted) {
+    if (wanted.name.isEmpty() || wanted.list == List::None || !m_lists->rows(wanted.list).contains(wanted.name))
         return;
-    const Editor::Row wanted{List::Shortcut, name};
     bool copied = false;
     guarded([&] {
+        if (m_editor.editMode() && m_editor.state().onScreen != wanted) {
+            // An edit in progress stays as it is: the item is copied as stored, without showing it.
+            const ItemEditor::StoredItem item = m_store.item(wanted);
+            Snippets::copy({wanted.name, item.text, item.image}, copyFont());
+            copied = true;
+            return;
+        }
         if (m_editor.state().onScreen != wanted) {
-            m_lists->list(List::Shortcut)->selectName(name);
-            chooseRow(List::Shortcut);
+            m_lists->list(wanted.list)->selectName(wanted.name);
+            chooseRow(wanted.list);
         }
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted)
@@ -332,8 +340,8 @@ void MainWindow::copyShortcutRow(const QString& name) {
     });
     if (!copied)
         return;
-    m_lists->showCopied(name);
-    Q_EMIT copiedFromList(name);
+    m_lists->showCopied(wanted.name);
+    Q_EMIT copiedFromList(wanted.name);
     if (m_lists->hideAfterCopying())
         // Into the tray where there is one (see changeEvent), else the task bar.
         showMinimized();

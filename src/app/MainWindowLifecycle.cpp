@@ -106,6 +106,8 @@ void MainWindow::loadStore() {
 
     // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
     m_editor.listsReloaded();
+    m_lists->selectRow({}, m_editor.state().mode == ItemEditor::Mode::Editing ? m_editor.state().onScreen
+                                                                              : ItemEditor::Row{});
     m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;

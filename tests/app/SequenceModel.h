@@ -94,7 +94,7 @@ struct Model {
     bool expectQuestion = false;
 
     // The search field's text: a row that lacks one of its words in its name and text is hidden,
-    // except the selected row when the search filters.
+    // except the row of the item being edited.
     QString query;
     // The stored item on screen was changed from outside since it was shown; a command that writes
     // its edit keeps that version too, under a new name. The edit still carries what it was shown
@@ -268,7 +268,9 @@ struct Model {
         if (!row || row->list != List::Reminder)
             return;
         const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(row->name));
-        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        // Occurrences the clock has passed meanwhile are done with too.
+        const NextOccurrence::Step step =
+            NextOccurrence::nextAfter(fields.kind, fields.due, fields.day, fields.rest, now);
         switch (step.action) {
         case NextOccurrence::Action::Delete:
             removeOnScreen(false, reminderRows, now);
@@ -299,9 +301,10 @@ struct Model {
                                        tagOf({}, {}, fields.kind, fields.day, fields.rest));
     }
 
-    void occurrenceAside(const QString& reminder) {
+    void occurrenceAside(const QString& reminder, const QDateTime& now) {
         const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(reminder));
-        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        const NextOccurrence::Step step =
+            NextOccurrence::nextAfter(fields.kind, fields.due, fields.day, fields.rest, now);
         if (step.action == NextOccurrence::Action::Delete)
             reminders.remove(reminder);
         else if (step.action == NextOccurrence::Action::Reschedule)
@@ -354,7 +357,8 @@ struct Model {
             const bool all = std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
                 return row.toLower().contains(word) || searched.contains(word);
             });
-            if (all || (selected && onScreen == Row{list, row}))
+            // Only the item being edited stays in sight without a match.
+            if (all || (mode == Mode::Editing && stored() && onScreen == Row{list, row}))
                 shown << row;
         }
         return shown;

@@ -593,7 +593,7 @@ class SequenceTests : public WindowTest {
         } else if (act < 3) {
             m.snoozeAside(name, NextOccurrence::snoozeUntil(now, kPeriods[act]));
         } else {
-            m.occurrenceAside(name);
+            m.occurrenceAside(name, now);
         }
 
         DesktopAlertPopup* popup = m_presenter->alertsOf(name).constLast();
@@ -855,7 +855,10 @@ class SequenceTests : public WindowTest {
         for (const Row& row : selected)
             selectedText << rowText(row);
         // The item on screen removed from outside has no row to select until one of its name is back.
-        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name))
+        // Nor while the search hides it.
+        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name) &&
+            m_model.shownRows(m_model.onScreen.list, rows(listOf(m_model.onScreen.list)))
+                .contains(m_model.onScreen.name))
             expect(selected == QList<Row>{m_model.onScreen},
                    "selected: " + selectedText.join(", ") + "; on screen: " + rowText(m_model.onScreen));
         else
@@ -1054,9 +1057,9 @@ private Q_SLOTS:
         QVERIFY(!rows(w().Shortcut).contains("Memo"));
     }
 
-    // Cancel brings back the item the Add started from; a search that hid its row meanwhile must
-    // show it again, as the selected row always stays in sight.
-    void cancellingAnAddShowsTheItemsRowThroughTheSearch() {
+    // Cancel brings back the item the Add started from; a search that hid its row meanwhile keeps
+    // it hidden (a row in sight is a match), and the row is selected again once the search shows it.
+    void cancellingAnAddShowsTheItemsRowOnceTheSearchDoes() {
         openSample();
         select(w().Shortcut, "beta");
         w().ext1->trigger();
@@ -1064,9 +1067,11 @@ private Q_SLOTS:
         QTest::keyClicks(m_search, "w1");
         w().CancelButton->click();
         QCoreApplication::processEvents();
-        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QVERIFY(shownRows(w().Shortcut).contains("beta"));
+        QVERIFY(!shownRows(w().Shortcut).contains("beta"));
+        QCOMPARE(selectedText(w().Shortcut), QString());
+        QTest::keyClick(m_search, Qt::Key_Escape);
+        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
     }
 
     // A click into a list leaves an Add and shows the item the Add began from, selecting its row;
