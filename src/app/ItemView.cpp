@@ -231,6 +231,7 @@ void ItemView::applyLook(const ItemEditor::Look& look, bool editMode, const std:
     m_recurrenceRow->setVisible(look.dueRows);
     m_textPane->setFormattingBarShown(look.formattingBar);
     m_textPane->setEditable(look.editorEditable);
+    m_textPane->editor()->setPlaceholderText(look.placeholder);
     m_textPane->setEditMode(editMode);
     setEditable(m_nameField, look.nameEditable);
     if (look.pane != m_pane || !m_paneLaidOut)

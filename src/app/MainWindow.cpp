@@ -134,11 +134,6 @@ void MainWindow::connectPanes() {
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
     connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
-    onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
-        // Tabbing into the hidden memo clears the placeholder of an Add.
-        if (m_editor.addPending())
-            m_itemView->textPane()->setText({});
-    });
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
     m_dueTimer->start();

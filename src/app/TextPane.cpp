@@ -203,7 +203,7 @@ void TextPane::loadFormattingBar() {
 }
 
 // The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
-// first (that is what clears the placeholder of an Add), then the editor, then the bar.
+// first, then the editor, then the bar.
 void TextPane::setFormattingBarShown(bool shown) {
     if (!shown) {
         m_formatBar->hide();
@@ -288,8 +288,8 @@ void TextPane::passFocusOn(Qt::FocusReason reason) {
 bool TextPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_hiddenMemo && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Only tabbing in clears the placeholder: not tabbing back out of the editor, nor the
-        // focus moving on from a control that an Add hides.
+        // Only tabbing in counts: not tabbing back out of the editor, nor the focus moving on from
+        // a control that an Add hides.
         if (reason == Qt::TabFocusReason)
             Q_EMIT memoTabbedInto();
         passFocusOn(reason);

@@ -81,6 +81,8 @@ ItemEditor::Look ItemEditor::lookOf(const State& state) {
     look.memoEditable = state.memoEditable;
     look.adminHints = state.adminHints;
     look.pane = state.pane;
+    if (state.mode == Mode::AddingText || state.mode == Mode::AddingReminder)
+        look.placeholder = PlaceholderText;
     if (state.selected)
         look.selectedRow = state.onScreen;
     return look;
@@ -186,7 +188,8 @@ ItemEditor::Outcome ItemEditor::add(Mode kind, const QDateTime& now) const {
 
     Show show;
     show.name = QString();
-    show.text = PlaceholderText;
+    // The new item's text starts empty; the editor shows the placeholder until the first keystroke.
+    show.text = QString();
     show.date = now.date();
     show.time = now.time();
     show.dateChecked = false;

@@ -37,6 +37,7 @@ public:
     static inline const QString EditLabel = QStringLiteral("Edit Mode");
     static inline const QString ShortcutNameLabel = QStringLiteral("Shortcut Name:  ");
     static inline const QString ReminderNameLabel = QStringLiteral("Reminder Name:  ");
+    // What the empty editor of an Add shows until the first keystroke.
     static inline const QString PlaceholderText =
         QStringLiteral("[The text you enter here will be available for the copy feature.]");
 
@@ -201,7 +202,8 @@ public:
         bool memoEditable = false;
         bool adminHints = false;
         Pane pane = Pane::TextWithImageBelow;
-        Row selectedRow; // list None: no row selected
+        QString placeholder; // shown by the empty editor, never part of its text
+        Row selectedRow;     // list None: no row selected
     };
 
     // The rows of both lists as they are now.

@@ -636,7 +636,10 @@ private Q_SLOTS:
             w.selection().pendingDue = "kept";
             run(w, command);
             QCOMPARE(w.ShortcutName->text(), QString());
-            QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText);
+            // The placeholder is shown, never the editor's text.
+            QCOMPARE(EditorText::text(w.CopyText), QString());
+            QCOMPARE(w.CopyText->placeholderText(),
+                     qstrcmp(command, "addImage") == 0 ? QString() : ItemEditor::PlaceholderText);
             for (const QString* field :
                  {&w.selection().shortcutName, &w.selection().shortcutText, &w.selection().reminderName,
                   &w.selection().reminderText, &w.selection().reminderDue, &w.selection().recurKind,
@@ -784,20 +787,27 @@ private Q_SLOTS:
         QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
     }
 
-    void placeholderClearsOnlyThroughTheHiddenMemoWhileAdding() {
+    // The placeholder is shown by the empty editor and never becomes part of the text, however the
+    // editor got the focus (a click, Tab through the hidden memo); what was typed survives a Tab.
+    void thePlaceholderIsNeverPartOfTheText() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;
-        run(w, "addText");
-        w.CopyText->setFocus();
-        QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(w.CopyText, "!");
-        QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText + "!");
-
-        // Tabbing from the name field passes through the hidden memo first, and on to the editor.
-        w.ShortcutName->setFocus();
-        QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
-        QTRY_VERIFY(w.CopyText->hasFocus());
-        QCOMPARE(EditorText::text(w.CopyText), QString());
+        for (const char* add : {"addText", "addReminder"}) {
+            run(w, add);
+            QCOMPARE(w.CopyText->placeholderText(), ItemEditor::PlaceholderText);
+            w.CopyText->setFocus();
+            QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(w.CopyText, "!");
+            QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("!"));
+            if (qstrcmp(add, "addText") != 0)
+                continue; // a reminder's name is followed by its due row
+            w.ShortcutName->setFocus();
+            QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
+            QTRY_VERIFY(w.CopyText->hasFocus());
+            QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("!"));
+        }
+        run(w, "cancel");
+        QCOMPARE(w.CopyText->placeholderText(), QString());
 
         run(w, "select:Alpha");
         run(w, "edit");

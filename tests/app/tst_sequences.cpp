@@ -293,7 +293,7 @@ class SequenceTests : public WindowTest {
         m.dueRows = kind == 2;
         m.textPane = kind != 1;
         m.name = name;
-        m.text = ItemEditor::PlaceholderText;
+        m.text.clear(); // the placeholder is no text
         m.date = now.date();
         m.time = now.time();
         m.dateChecked = false;
