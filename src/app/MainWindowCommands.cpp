@@ -151,6 +151,10 @@ void MainWindow::rowCommand(ListsPane::RowCommand command) {
 bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (outcome.disableUndo)
         m_commandBar->setUndoEnabled(false);
+    if (outcome.refusal) {
+        Platform::dialogs().showMessage(*outcome.refusal);
+        return false;
+    }
     if (!outcome.changed)
         return false;
     ItemStore::Request request;
@@ -261,7 +265,7 @@ void MainWindow::save() {
     };
     bool reminder = false;
     const bool written = runKeepingOutsideVersion([&] {
-        ItemEditor::Outcome outcome = m_editor.save(m_itemView->inputs(), storedKey);
+        ItemEditor::Outcome outcome = m_editor.save(m_itemView->inputs(), storedKey, Platform::clock().now());
         reminder = std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const Editor::StoreOp& op) {
             return op.kind == Editor::StoreOp::Kind::WriteItem && op.item.reminder();
         });

@@ -247,7 +247,7 @@ ItemEditor::Outcome ItemEditor::cancel(const Lists& lists) const {
     return o;
 }
 
-ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& storedKey) const {
+ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& storedKey, const QDateTime& now) const {
     Outcome o;
     o.disableUndo = true;
     if (!editMode())
@@ -281,9 +281,24 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     }
 
     const SelectionFields& sel = m_state.sel;
-    // The kind comes from the item on screen and the due row as shown in this edit; boxes that
-    // are hidden count for nothing.
-    const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && inputs.dateChecked);
+    // Add Reminder makes a reminder: given only a time it falls due today at that time (tomorrow
+    // once that time has passed); given neither, Save says so and the edit stays.
+    Inputs given = inputs;
+    if (m_state.mode == Mode::AddingReminder && sel.pendingDue.isEmpty() && !inputs.dateChecked) {
+        if (!inputs.timeChecked) {
+            Outcome refused;
+            refused.disableUndo = true;
+            refused.refusal = NoDueMessage;
+            return refused;
+        }
+        given.dateChecked = true;
+        if (now.isValid()) {
+            const DateTimeText::WallClock today{now.date(), inputs.time};
+            const bool past = DateTimeText::reached(today, DateTimeText::latestReading(now));
+            given.date = past ? now.date().addDays(1) : now.date();
+        }
+    }
+    const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && given.dateChecked);
     ItemWrite item;
     item.section = reminder ? CopyIni::ReminderSection : CopyIni::ShortcutItemsSection;
     item.key = adding ? inputs.name : m_state.onScreen.name;
@@ -292,7 +307,7 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     item.text = m_state.picture.isEmpty() ? inputs.text : m_state.picture;
     item.picturePath = m_state.picture;
     item.expireChecked = reminder;
-    item.expireDate = inputs.date;
+    item.expireDate = given.date;
     item.expTimeChecked = inputs.timeChecked;
     item.expTime = inputs.time;
     if (m_state.dueRows) {
@@ -337,6 +352,11 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     Show show;
     show.name = target.name;
     show.text = item.text;
+    if (given.dateChecked != inputs.dateChecked) {
+        // The day a time alone fell on is shown as given, so an Edit and Save keeps the reminder.
+        show.date = given.date;
+        show.dateChecked = true;
+    }
     if (!reminder) {
         show.boxes = Boxes{};
         show.forgetWeekdays = true;

@@ -38,6 +38,8 @@ public:
     static inline const QString ShortcutNameLabel = QStringLiteral("Shortcut Name:  ");
     static inline const QString ReminderNameLabel = QStringLiteral("Reminder Name:  ");
     // What the empty editor of an Add shows until the first keystroke.
+    static inline const QString NoDueMessage =
+        QStringLiteral("A reminder needs a date or a time. Tick the date, the time or both, then save again.");
     static inline const QString PlaceholderText =
         QStringLiteral("[The text you enter here will be available for the copy feature.]");
 
@@ -180,6 +182,8 @@ public:
         // A stored item of this name would be replaced: the window asks first and does nothing
         // unless the answer is Yes.
         std::optional<QString> askReplace;
+        // The command cannot go ahead: the window says why, and nothing changes.
+        std::optional<QString> refusal;
         QList<Row> removeRows;
         QList<Row> addRows; // a row that exists already is kept, never doubled
         std::optional<Show> show;
@@ -252,7 +256,8 @@ public:
     Outcome add(Mode kind, const QDateTime& now) const;
     Outcome edit() const;
     Outcome cancel(const Lists& lists) const;
-    Outcome save(const Inputs& inputs, const StoredKey& storedKey) const;
+    // `now` decides the day of a new reminder given only a time.
+    Outcome save(const Inputs& inputs, const StoredKey& storedKey, const QDateTime& now = {}) const;
     // Admin: `fileRead` is false when copy.ini could not be read into the memo.
     Outcome admin(bool fileRead) const;
     Outcome snooze(const Inputs& inputs, const QString& dueText, const QDateTime& due) const;

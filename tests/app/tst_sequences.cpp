@@ -427,7 +427,19 @@ class SequenceTests : public WindowTest {
                 m.readOnly();
                 return;
             }
-            const bool reminder = m.dueRows && m.dateChecked;
+            // Add Reminder makes a reminder: a time alone falls due today, or tomorrow once that
+            // time has passed; with neither, Save says so and the Add stays.
+            QDate date = m.date;
+            bool dateChecked = m.dateChecked;
+            if (m.mode == Mode::AddReminder && !m.dateChecked) {
+                if (!m.timeChecked)
+                    return;
+                dateChecked = true;
+                date = DateTimeText::reached({now.date(), m.time}, DateTimeText::latestReading(now))
+                           ? now.date().addDays(1)
+                           : now.date();
+            }
+            const bool reminder = m.dueRows && dateChecked;
             const List target = reminder ? List::Reminder : List::Shortcut;
             QString key = adding ? m.name : m.onScreen.name;
             const QString text = m.picture.isEmpty() ? m.text : m.picture;
@@ -445,13 +457,13 @@ class SequenceTests : public WindowTest {
             if (!reminder) {
                 value = ItemValue::composeShortcut(text);
             } else if (!m.timeChecked) {
-                value = ItemValue::composeReminder(text, DateTimeText::dateOnlyForm(m.date), {});
+                value = ItemValue::composeReminder(text, DateTimeText::dateOnlyForm(date), {});
             } else {
                 ItemValue::ReminderFields carried;
                 if (!adding && m.onScreen.list == List::Reminder)
                     carried =
                         ItemValue::splitReminder(m.changedOutside ? m.shownValue : m.reminders.value(m.onScreen.name));
-                value = ItemValue::composeReminder(text, DateTimeText::pickerForm(m.date, m.time),
+                value = ItemValue::composeReminder(text, DateTimeText::pickerForm(date, m.time),
                                                    tagOf(m.boxes, m.weekdays, carried.kind, carried.day, carried.rest));
             }
             // Changed from outside while edited here: that version is kept under a new name.
@@ -470,6 +482,8 @@ class SequenceTests : public WindowTest {
             m.textPane = !(m.image && !newPicture);
             m.name = key;
             m.text = text;
+            m.date = date;
+            m.dateChecked = dateChecked;
             if (!reminder) {
                 m.boxes = {};
                 m.weekdays = {};

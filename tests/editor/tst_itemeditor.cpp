@@ -268,10 +268,11 @@ private Q_SLOTS:
                                                      << "New"
                                                      << ""
                                                      << "" << true;
-        QTest::newRow("add reminder without a date") << "addReminder" << false << "ShortcutItems"
-                                                     << "New"
-                                                     << ""
-                                                     << "" << true;
+        // A reminder given only a time is a reminder all the same (it used to become a shortcut).
+        QTest::newRow("add reminder with only a time") << "addReminder" << false << "Reminder"
+                                                       << "New"
+                                                       << ""
+                                                       << "" << true;
         QTest::newRow("add reminder after showing a weekly one carries nothing")
             << "show:Gym addReminder" << true << "Reminder"
             << "New"
@@ -311,6 +312,53 @@ private Q_SLOTS:
         QCOMPARE(outcome.removeRows.size(), removedFrom.isEmpty() ? 0 : 1);
         // Also an item saved where it was: its row may have gone meanwhile (removed from outside).
         QCOMPARE(outcome.addRows, QList<Editor::Row>{outcome.next.onScreen});
+    }
+
+    // Add Reminder with only a time: today at that time, tomorrow once it has passed; with neither
+    // a date nor a time Save says so and the Add stays as it was.
+    void aNewReminderGivenOnlyATimeFallsDueNext_data() {
+        QTest::addColumn<bool>("timeChecked");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        const QDateTime now(QDate(2026, 3, 2), QTime(9, 0));
+        QTest::newRow("later today") << true << QTime(17, 30) << now.date();
+        QTest::newRow("this very minute has come: tomorrow") << true << QTime(9, 0) << now.date().addDays(1);
+        QTest::newRow("earlier today: tomorrow") << true << QTime(8, 15) << now.date().addDays(1);
+        QTest::newRow("neither a date nor a time") << false << QTime(17, 30) << QDate();
+    }
+
+    void aNewReminderGivenOnlyATimeFallsDueNext() {
+        QFETCH(bool, timeChecked);
+        QFETCH(QTime, time);
+        QFETCH(QDate, date);
+        Editor editor;
+        runAll(editor, "show:Alpha addReminder");
+        Editor::Inputs in = typed(false);
+        in.date = QDate(2026, 2, 27); // the picker's day, left over from the Add
+        in.timeChecked = timeChecked;
+        in.time = time;
+        const Editor::Outcome outcome = editor.save(in, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        if (!date.isValid()) {
+            QCOMPARE(outcome.refusal, std::optional<QString>(Editor::NoDueMessage));
+            QVERIFY(!outcome.changed);
+            QVERIFY(outcome.writes.isEmpty());
+            QVERIFY(editor.addPending());
+            return;
+        }
+        const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
+        QVERIFY(write != nullptr);
+        QCOMPARE(write->item.section, QStringLiteral("Reminder"));
+        QVERIFY(write->item.expireChecked && write->item.expTimeChecked);
+        QCOMPARE(write->item.expireDate, date);
+        QCOMPARE(write->item.expTime, time);
+        // The pickers show the day the time fell on, ticked, so Edit and Save keep the reminder.
+        QCOMPARE(outcome.show->date, std::optional<QDate>(date));
+        QCOMPARE(outcome.show->dateChecked, std::optional<bool>(true));
+        // An Add of a shortcut stays as it was: its hidden due row makes no reminder.
+        Editor shortcutAdd;
+        runAll(shortcutAdd, "addText");
+        const Editor::Outcome text = shortcutAdd.save(in, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        QCOMPARE(firstOf(text, Kind::WriteItem)->item.section, QStringLiteral("ShortcutItems"));
     }
 
     void saveAsksBeforeReplacingAStoredItem_data() {
