@@ -120,6 +120,7 @@ void CommandBar::nameControls() {
         {m_addShortcutMenu, "Shortcut1"},
         {m_addTextAction, "ext1"},
         {m_addImageAction, "Image5"},
+        {m_addFromClipboardAction, "FromClipboard1"},
         {m_addReminderAction, "Reminder1"},
         {m_deleteMenu, "PopupMenu6"},
         {m_deleteSeriesAction, "Delete1"},
@@ -139,10 +140,13 @@ void CommandBar::buildMenus() {
     m_addTextAction->setIcon(Pictures::toolIcon(QStringLiteral("text-x-generic"), QStringLiteral("text")));
     m_addImageAction = m_addShortcutMenu->addAction(QStringLiteral("&Image"));
     m_addImageAction->setIcon(Pictures::toolIcon(QStringLiteral("image-x-generic"), QStringLiteral("image")));
+    m_addFromClipboardAction = m_addShortcutMenu->addAction(QStringLiteral("From &Clipboard"));
+    m_addFromClipboardAction->setIcon(Pictures::toolIcon(QStringLiteral("edit-paste"), QStringLiteral("copy")));
     m_addReminderAction = m_addMenu->addAction(QStringLiteral("&Reminder"));
     m_addReminderAction->setIcon(Pictures::toolIcon(QStringLiteral("appointment-new"), QStringLiteral("reminder")));
     addCommand(m_addTextAction, Command::AddText);
     addCommand(m_addImageAction, Command::AddImage);
+    addCommand(m_addFromClipboardAction, Command::AddFromClipboard);
     addCommand(m_addReminderAction, Command::AddReminder);
     // The Add button's context menu is the same menu.
     m_addButton->setContextMenuPolicy(Qt::CustomContextMenu);

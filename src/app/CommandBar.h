@@ -26,6 +26,7 @@ public:
         AddText,
         AddImage,
         AddReminder,
+        AddFromClipboard,
         DeleteSeries,
         DeleteOccurrence,
     };
@@ -72,6 +73,7 @@ private:
     QMenu* m_addShortcutMenu = nullptr;
     QAction* m_addTextAction = nullptr;
     QAction* m_addImageAction = nullptr;
+    QAction* m_addFromClipboardAction = nullptr;
     QAction* m_addReminderAction = nullptr;
     QMenu* m_deleteMenu = nullptr;
     QAction* m_deleteSeriesAction = nullptr;

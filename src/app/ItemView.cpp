@@ -262,8 +262,14 @@ void ItemView::layOutPanes(ItemEditor::Pane pane) {
 }
 
 void ItemView::focusName() {
-    if (m_nameField->isVisibleTo(window()))
+    if (m_nameField->isVisibleTo(window())) {
         m_nameField->setFocus(Qt::OtherFocusReason);
+        m_nameField->selectAll();
+    }
+}
+
+void ItemView::setName(const QString& name) {
+    m_nameField->setText(name);
 }
 
 void ItemView::showModeHint() {

@@ -44,8 +44,9 @@ public:
     // The latest recurrence pattern dialog, whose weekday boxes Save reads; none since the last
     // item shown.
     RecurrenceDialog* recurrenceDialog() const { return m_recurrenceDialog.get(); }
-    // The focus in the name field, when it shows.
+    // The focus in the name field, when it shows; what it holds selected, so typing replaces it.
     void focusName();
+    void setName(const QString& name);
     // The mode label's hint says which mode the window is in.
     void showModeHint();
 

@@ -5,11 +5,13 @@
 #include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/PaneParts.h"
+#include "app/PictureCopies.h"
 #include "app/Pictures.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
 #include "spell/SuggestionDialog.h"
+#include "store/UserSettings.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -87,6 +89,13 @@ MainWindow::MainWindow(QWidget* parent)
     // docks once it does.
     m_trayIcon->show();
     m_lists->offerSettingsIn(m_commandBar->settingsMenu());
+    m_keepPictureCopies =
+        m_commandBar->settingsMenu()->addAction(QStringLiteral("Keep copies of pictures in the data folder"));
+    m_keepPictureCopies->setObjectName(QStringLiteral("KeepPictureCopies"));
+    m_keepPictureCopies->setCheckable(true);
+    m_keepPictureCopies->setChecked(UserSettings::readBool(PictureCopies::KeepCopiesKey, false));
+    connect(m_keepPictureCopies, &QAction::toggled, this,
+            [](bool on) { guarded([&] { UserSettings::writeBool(PictureCopies::KeepCopiesKey, on); }); });
 
     applyNames({
         {this, "fmCopy"},

@@ -119,6 +119,8 @@ private:
     void snoozeFor(NextOccurrence::Snooze period);
     // The picture dialog of the image pane, while editing.
     void choosePicture();
+    // Add › Shortcut › From Clipboard: an Add of the clipboard's text or picture, named already.
+    void addFromClipboard();
     // Copies a row's item (a double click, Enter) as Copy All does, shown first; during an edit
     // of another item, as stored, and the edit stays.
     void copyRow(const ItemEditor::Row& row);
@@ -176,6 +178,7 @@ private:
     AdminView* m_adminView = nullptr;
     WindowPlacement* m_placement = nullptr;
     QTimer* m_dueTimer = nullptr;
+    QAction* m_keepPictureCopies = nullptr; // the setting "Keep copies of pictures in the data folder"
     // One tray icon serves both tray commands (double-click and a single click).
     QSystemTrayIcon* m_trayIcon = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "app/PictureCopies.h"
 #include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
@@ -19,6 +20,12 @@
 #include "platform/Platform.h"
 #include "reminders/DueSummary.h"
 #include "store/DateTimeText.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 #include <algorithm>
 #include <functional>
@@ -114,6 +121,9 @@ void MainWindow::command(CommandBar::Command command) {
             m_itemView->focusName();
         break;
     }
+    case Command::AddFromClipboard:
+        addFromClipboard();
+        break;
     case Command::DeleteSeries:
         run(m_editor.deleteSeries(m_lists->lists()));
         break;
@@ -315,9 +325,47 @@ void MainWindow::choosePicture() {
         if (!file)
             return;
         m_itemView->imagePane()->loadPicture(*file);
-        // Kept only once it loaded, so Save never stores a file that is no picture.
-        m_editor.pictureChoice() = *file;
+        // Kept only once it loaded, so Save never stores a file that is no picture; a copy in the
+        // data folder when the setting says so.
+        m_editor.pictureChoice() =
+            m_keepPictureCopies != nullptr && m_keepPictureCopies->isChecked() ? PictureCopies::keepCopy(*file) : *file;
     });
+}
+
+void MainWindow::addFromClipboard() {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const bool picture = clip != nullptr && clip->hasImage();
+    const QString text = clip != nullptr && clip->hasText() ? clip->text() : QString();
+    if (!picture && text.isEmpty()) {
+        Platform::dialogs().showMessage(
+            QStringLiteral("The clipboard holds no text and no picture to make a shortcut of."));
+        return;
+    }
+    QString name;
+    QString picturePath;
+    if (picture) {
+        const QImage image = qvariant_cast<QImage>(clip->imageData());
+        name =
+            QStringLiteral("Picture %1").arg(Platform::clock().now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
+        // Kept in the data folder at once: the clipboard may hold something else by the Save.
+        picturePath = PictureCopies::save(image, name);
+    } else {
+        name = PictureCopies::suggestedName(text);
+    }
+    const Editor::Mode kind = picture ? Editor::Mode::AddingImage : Editor::Mode::AddingText;
+    if (!picture)
+        m_itemView->textPane()->loadFormattingBar();
+    if (!run(m_editor.add(kind, Platform::clock().now())))
+        return;
+    if (picture) {
+        m_itemView->imagePane()->loadPicture(picturePath);
+        m_editor.pictureChoice() = picturePath;
+    } else {
+        m_itemView->textPane()->setText(text);
+    }
+    // The suggested name is selected: typing replaces it, Ctrl+S keeps it.
+    m_itemView->setName(name);
+    m_itemView->focusName();
 }
 
 void MainWindow::copyRow(const ItemEditor::Row& wanted) {

@@ -2,6 +2,7 @@
 
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
+#include "editor/Catalog.h"
 #include "platform/AccessibleBoxes.h"
 #include "spell/SpellCheckClick.h"
 #include "spell/SuggestionDialog.h"
@@ -242,7 +243,12 @@ void TextPane::copyAll() {
     // An image shortcut hides the text pane and keeps its picture's path as the editor text.
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
-    ::copyAll(m_textEdit, isHidden() ? text() : QString());
+    if (!isHidden()) {
+        ::copyAll(m_textEdit);
+        return;
+    }
+    const QString picture = Catalog::picturePath(text());
+    ::copyAll(m_textEdit, picture.isEmpty() ? text() : picture);
 }
 
 QFont TextPane::copyFont() const {

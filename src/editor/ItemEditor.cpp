@@ -1,5 +1,7 @@
 #include "editor/ItemEditor.h"
 
+#include "editor/Catalog.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -150,7 +152,8 @@ ItemEditor::Outcome ItemEditor::show(const StoredItem& item, const QDateTime& no
     show.timeChecked = reminder;
     show.boxes = reminder ? boxesOfKind(item.kind) : Boxes{};
     show.forgetWeekdays = true;
-    show.picture = next.image ? item.text : QString();
+    const QString picture = next.image ? Catalog::picturePath(item.text) : QString();
+    show.picture = next.image && picture.isEmpty() ? item.text : picture;
     o.show = show;
     return o;
 }
@@ -304,8 +307,9 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     item.key = adding ? inputs.name : m_state.onScreen.name;
     if (adding && item.key.isEmpty() && !m_state.picture.isEmpty())
         item.key = QFileInfo(m_state.picture).fileName();
-    item.text = m_state.picture.isEmpty() ? inputs.text : m_state.picture;
-    item.picturePath = m_state.picture;
+    // A picture in the data folder's pictures/ is stored relative to the data folder.
+    item.picturePath = m_state.picture.isEmpty() ? QString() : Catalog::storedPicturePath(m_state.picture);
+    item.text = m_state.picture.isEmpty() ? inputs.text : item.picturePath;
     item.expireChecked = reminder;
     item.expireDate = given.date;
     item.expTimeChecked = inputs.timeChecked;
@@ -347,11 +351,15 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     next.image = !reminder && (newPicture || (!adding && m_state.image));
     next.selected = true;
     next.reminderName = reminder;
-    next.pane = next.image && !newPicture ? Pane::ImageFills : Pane::TextWithImageBelow;
+    // A picture is shown as the picture, also right after the Save that chose it.
+    next.pane = next.image ? Pane::ImageFills : Pane::TextWithImageBelow;
+    next.nameRow = next.image;
 
     Show show;
     show.name = target.name;
     show.text = item.text;
+    if (newPicture)
+        show.picture = m_state.picture;
     if (given.dateChecked != inputs.dateChecked) {
         // The day a time alone fell on is shown as given, so an Edit and Save keeps the reminder.
         show.date = given.date;

@@ -15,18 +15,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -418,6 +422,66 @@ private Q_SLOTS:
         QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }
 
+    // Add › Shortcut › From Clipboard: an Add of the clipboard's text, or of its picture kept in the
+    // data folder's pictures/ and stored relative to the data folder; the name is suggested.
+    void addFromClipboardMakesAShortcutOfTheTextOrThePicture() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        QGuiApplication::clipboard()->setText(QStringLiteral("[Dear Sir=Madam]\nThank you for your letter."));
+        w.control<QAction>("FromClipboard1")->trigger();
+        QVERIFY(w.addPending);
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Dear Sir Madam]"));
+        QVERIFY(w.ShortcutName->hasFocus());
+        QCOMPARE(w.ShortcutName->selectedText(), w.ShortcutName->text());
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Dear Sir Madam]"),
+                 QStringLiteral("[Dear Sir=Madam]^Thank you for your letter.~~"));
+
+        QImage red(5, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(red);
+        w.control<QAction>("FromClipboard1")->trigger();
+        const QString name = w.ShortcutName->text();
+        QVERIFY2(name.startsWith("Picture 2026-03-02"), qPrintable(name));
+        QVERIFY(!w.Image4->pixmap().isNull());
+        w.SaveButton->click();
+        const QString stored = store().readString("ShortcutItems", name);
+        QCOMPARE(stored, "pictures/" + name + ".png~~");
+        QCOMPARE(QImage(m_dir->filePath("pictures/" + name + ".png")).size(), QSize(5, 4));
+        // Shown and copied as the picture; chosen again after a load, the relative path still works.
+        QVERIFY(w.Panel14->isHidden());
+        QGuiApplication::clipboard()->clear();
+        w.CopyButton->click();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+        run(w, "select:Alpha");
+        select(w.Shortcut, name);
+        QVERIFY(w.Panel14->isHidden());
+        QVERIFY(!w.Image4->pixmap().isNull());
+
+        // Nothing to make a shortcut of: said so, no Add begins.
+        QGuiApplication::clipboard()->clear();
+        w.control<QAction>("FromClipboard1")->trigger();
+        QVERIFY(!w.addPending);
+        QCOMPARE(m_platform->dialogs.messages().size(), 1);
+    }
+
+    // With "Keep copies of pictures in the data folder" on, a chosen file is copied into
+    // pictures/ and stored relative to the data folder; off (the default) it is stored by its path.
+    void aChosenPictureCanBeKeptInTheDataFolder() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        auto* keep = w.control<QAction>("KeepPictureCopies");
+        QVERIFY(!keep->isChecked());
+        keep->setChecked(true);
+        const auto off = qScopeGuard([keep] { keep->setChecked(false); });
+        run(w, "addImage");
+        m_platform->dialogs.files.enqueue(m_picture);
+        w.choosePicture();
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "pic.png"), QStringLiteral("pictures/pic.png~~"));
+        QVERIFY(QFile::exists(m_dir->filePath("pictures/pic.png")));
+    }
+
     void imageShortcutTakesTheFileNameAndPath() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;
@@ -431,9 +495,16 @@ private Q_SLOTS:
         QCOMPARE(store().readString("ShortcutItems", "pic.png"), m_picture + "~~");
         QCOMPARE(w.ShortcutName->text(), QStringLiteral("pic.png"));
         QCOMPARE(EditorText::text(w.CopyText), m_picture);
-        QVERIFY(!w.Panel14->isHidden());
+        // Shown as the picture right after the Save (it used to show its path as text), and Copy
+        // All copies the picture, no text.
+        QVERIFY(w.Panel14->isHidden());
         QVERIFY(!w.Panel15->isHidden());
+        QVERIFY(!w.Image4->pixmap().isNull());
         QVERIFY(w.pictureChoice().isEmpty());
+        w.CopyButton->click();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasImage());
+        QVERIFY(!copied->hasText());
 
         // The picture belonged to that item: the next Add stores its own text.
         run(w, "addText");

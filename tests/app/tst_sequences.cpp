@@ -479,7 +479,7 @@ class SequenceTests : public WindowTest {
             m.onScreen = {target, key};
             m.selected = true;
             m.image = !reminder && (newPicture || (!adding && wasImage));
-            m.textPane = !(m.image && !newPicture);
+            m.textPane = !m.image; // a picture shows as the picture, also a new one
             m.name = key;
             m.text = text;
             m.date = date;
