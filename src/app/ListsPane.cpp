@@ -64,6 +64,8 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
     m_listSplitter->setStretchFactor(0, 0);
     m_listSplitter->setStretchFactor(1, 1);
     m_listSplitter->setSizes({280, 240});
+    buildUndoLine();
+    layout->addWidget(m_undoLine);
 
     buildMenus();
     for (ListBox* list : {m_shortcutList, m_reminderList}) {
@@ -166,12 +168,48 @@ void ListsPane::buildSearch() {
     onSignal(this, m_searchField, &QLineEdit::textChanged, [this] { applySearch(); });
 }
 
+void ListsPane::buildUndoLine() {
+    m_undoLine = new QLabel(this);
+    m_undoLine->setContentsMargins(4, 2, 4, 2);
+    m_undoLine->setTextFormat(Qt::RichText);
+    m_undoLine->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_undoLine->setToolTip(QStringLiteral("Undo the delete (Ctrl+Z)"));
+    m_undoLine->hide();
+    connect(m_undoLine, &QLabel::linkActivated, this, &ListsPane::undoWanted);
+    m_undoTimer = new QTimer(this);
+    m_undoTimer->setSingleShot(true);
+    m_undoTimer->setInterval(UndoOfferMs);
+    connect(m_undoTimer, &QTimer::timeout, this, &ListsPane::withdrawUndo);
+}
+
+void ListsPane::offerUndo(const QString& name) {
+    const QString line = QStringLiteral("Deleted \u201C%1\u201D \u2014 ").arg(name);
+    m_undoLine->setText(line.toHtmlEscaped() + QStringLiteral("<a href=\"undo\">Undo</a>"));
+    m_undoLine->setAccessibleName(line + QStringLiteral("Undo"));
+    m_undoLine->show();
+    m_undoTimer->start();
+}
+
+void ListsPane::withdrawUndo() {
+    if (m_undoLine->isHidden() && !m_undoTimer->isActive())
+        return;
+    m_undoTimer->stop();
+    m_undoLine->hide();
+    Q_EMIT undoWithdrawn();
+}
+
+bool ListsPane::undoOffered() const {
+    return !m_undoLine->isHidden();
+}
+
 void ListsPane::nameControls() {
     applyNames({
         {this, "Panel2"},
         {m_searchField, "SearchField"},
         {m_searchStatus, "SearchStatus"},
         {m_copiedLabel, "CopiedStatus"},
+        {m_undoLine, "UndoLine"},
+        {m_undoTimer, "UndoTimer"},
         {m_listSplitter, "Splitter2"},
         {m_shortcutsBlock, "Panel12"},
         {m_shortcutsHeader, "Panel9"},

@@ -49,6 +49,12 @@ public:
     bool clearSearch();
     // "Copied “name”", for a moment.
     void showCopied(const QString& name);
+    // "Deleted “name” — Undo" under the lists for 15 seconds; Undo there asks for it (undoWanted).
+    // When the time is up, or withdrawUndo() is called, the line goes and undoWithdrawn is told.
+    void offerUndo(const QString& name);
+    void withdrawUndo();
+    bool undoOffered() const;
+    static constexpr int UndoOfferMs = 15000;
     // The setting "Hide after copying", an entry of the Settings menu.
     void offerSettingsIn(QMenu* settings);
     bool hideAfterCopying() const;
@@ -72,6 +78,9 @@ Q_SIGNALS:
     void rowCommand(ListsPane::RowCommand command);
     // The mouse entered a header label.
     void headerEntered();
+    // Undo on the line of a delete.
+    void undoWanted();
+    void undoWithdrawn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +89,7 @@ private:
     QWidget* buildBlock(const QString& title, QWidget** header, QLabel** label, ListBox** list, ItemListModel** rows);
     void buildMenus();
     void buildSearch();
+    void buildUndoLine();
     void nameControls();
     // Filters both lists by the search field, keeping the selected rows.
     void applySearch();
@@ -98,6 +108,8 @@ private:
     QLabel* m_searchStatus = nullptr; // "No match"
     QLabel* m_copiedLabel = nullptr;
     QTimer* m_copiedTimer = nullptr;
+    QLabel* m_undoLine = nullptr; // "Deleted “name” — Undo"
+    QTimer* m_undoTimer = nullptr;
     QTimer* m_searchTimer = nullptr; // filters again once the lists have changed
     QString m_textsStamp;            // the state of copy.ini the filters' texts were read from
     ItemEditor::Row m_wanted;        // the row the window wants selected

@@ -141,7 +141,16 @@ void MainWindow::connectPanes() {
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
-    connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
+    connect(m_itemView, &ItemView::undoAvailable, this, [this](bool available) {
+        m_textUndo = available;
+        updateUndoButton();
+    });
+    connect(m_lists, &ListsPane::undoWanted, this, [this] { guarded([&] { undoDelete(); }); });
+    connect(m_lists, &ListsPane::undoWithdrawn, this, [this] {
+        m_deleted.reset();
+        updateUndoButton();
+    });
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] { guarded([&] { undo(); }); });
     connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);

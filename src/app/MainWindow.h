@@ -117,6 +117,12 @@ private:
     void deleteOccurrence();
     // Puts the reminder on screen off by the period, counting from now.
     void snoozeFor(NextOccurrence::Snooze period);
+    // Undo (the button, Ctrl+Z): the text field's last edit when one has the focus, else the last
+    // delete while it is offered.
+    void undo();
+    void undoDelete();
+    // Undo is there for a text edit or a delete.
+    void updateUndoButton();
     // The picture dialog of the image pane, while editing.
     void choosePicture();
     // Add › Shortcut › From Clipboard: an Add of the clipboard's text or picture, named already.
@@ -161,8 +167,10 @@ private:
     QAction* m_dataFolderAction = nullptr;
 
     // ---- State ----------------------------------------------------------------------------------
-    ItemStore m_store;   // copy.ini: every read and write of it goes through here
-    ItemEditor m_editor; // the mode, the item on screen and the selection fields
+    ItemStore m_store;                                // copy.ini: every read and write of it goes through here
+    ItemEditor m_editor;                              // the mode, the item on screen and the selection fields
+    std::optional<ItemEditor::DeletedItem> m_deleted; // the last delete, while its Undo is offered
+    bool m_textUndo = false;                          // a text field has an edit to undo
     std::unique_ptr<DueCheck> m_dueCheck;
     struct Activation {
         bool once = false; // the first showing has loaded

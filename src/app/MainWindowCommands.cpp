@@ -67,7 +67,7 @@ void MainWindow::command(CommandBar::Command command) {
         deleteItem();
         break;
     case Command::Undo:
-        m_itemView->undo();
+        undo();
         break;
     case Command::CopyAll:
         text->copyAll();
@@ -159,8 +159,10 @@ void MainWindow::rowCommand(ListsPane::RowCommand command) {
 }
 
 bool MainWindow::run(const ItemEditor::Outcome& outcome) {
-    if (outcome.disableUndo)
-        m_commandBar->setUndoEnabled(false);
+    if (outcome.disableUndo) {
+        m_textUndo = false;
+        updateUndoButton();
+    }
     if (outcome.refusal) {
         Platform::dialogs().showMessage(*outcome.refusal);
         return false;
@@ -179,6 +181,13 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         request.adminRead = m_adminView->linesAsRead();
         request.adminLines = m_adminView->lines();
     }
+    // A delete keeps the item's line and the count as they were, for its Undo.
+    std::optional<Editor::DeletedItem> deleted;
+    if (outcome.deleted) {
+        const ItemStore::Snapshot before = m_store.read();
+        if (const std::optional<QString> value = before.value(*outcome.deleted))
+            deleted = Editor::DeletedItem{*outcome.deleted, *value, before.deletedCount()};
+    }
     const ItemStore::Applied applied = m_store.apply(outcome.writes, request);
     if (!applied.merged.isEmpty())
         showSyncLine(applied.merged);
@@ -186,6 +195,11 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (!applied.written)
         return false;
     m_editor.commit(outcome);
+    if (deleted) {
+        m_deleted = deleted;
+        m_lists->offerUndo(deleted->row.name);
+        updateUndoButton();
+    }
     // Showing an item lays the panes out afresh, as its kind wants them.
     if (outcome.show && outcome.show->picture)
         m_itemView->layOutPanesAgain();
@@ -204,8 +218,10 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     m_lists->markWrittenReminders(outcome.writes);
     if (outcome.show)
         m_itemView->showFields(*outcome.show);
-    if (outcome.disableUndo)
-        m_commandBar->setUndoEnabled(false);
+    if (outcome.disableUndo) {
+        m_textUndo = false;
+        updateUndoButton();
+    }
     if (outcome.writePlacement)
         writePlacement();
     if (outcome.reload) {
@@ -306,6 +322,28 @@ void MainWindow::deleteOccurrence() {
         }
         return m_editor.deleteOccurrence(m_itemView->inputs(), step, m_lists->lists());
     });
+}
+
+void MainWindow::undo() {
+    if (m_itemView->undoTargetFocused() || !m_deleted)
+        m_itemView->undo();
+    else
+        undoDelete();
+}
+
+void MainWindow::undoDelete() {
+    if (!m_deleted)
+        return;
+    const Editor::DeletedItem deleted = *m_deleted;
+    const auto storedKey = [this](const QString& section, const QString& key) {
+        return m_store.storedKey(section, key);
+    };
+    if (run(m_editor.undoDelete(deleted, storedKey)))
+        m_lists->withdrawUndo();
+}
+
+void MainWindow::updateUndoButton() {
+    m_commandBar->setUndoEnabled(m_textUndo || m_deleted.has_value());
 }
 
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {

@@ -443,6 +443,7 @@ ItemEditor::Outcome ItemEditor::removeOnScreen(const Lists& lists, bool countDel
     if (countDeletion)
         o.writes << plainOp(StoreOp::Kind::CountDeletion);
     o.removeRows << *row;
+    o.deleted = *row;
     toReadOnly(o.next);
     o.next.onScreen = {};
     o.next.image = false;
@@ -501,5 +502,40 @@ ItemEditor::Outcome ItemEditor::deleteOccurrence(const Inputs& inputs, const Occ
     o.reload = true;
     o.then = Then::Refresh;
     o.thenRow = *row;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::undoDelete(const DeletedItem& deleted, const StoredKey& storedKey) const {
+    Outcome o;
+    if (m_state.adminView || deleted.row.list == List::None)
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    Row row = deleted.row;
+    if (storedKey) {
+        if (const std::optional<QString> existing = storedKey(sectionOf(row.list), row.name)) {
+            o.askReplace = row.name;
+            row.name = *existing;
+        }
+    }
+    StoreOp restore;
+    restore.kind = StoreOp::Kind::RestoreItem;
+    restore.section = sectionOf(row.list);
+    restore.key = row.name;
+    restore.value = deleted.value;
+    o.writes << restore;
+    StoreOp count;
+    count.kind = StoreOp::Kind::RestoreCount;
+    count.value = deleted.deletedCount.value_or(QString());
+    count.remove = !deleted.deletedCount;
+    o.writes << count;
+    o.addRows << row;
+    o.writePlacement = true;
+    if (editMode())
+        return o; // the edit stays on screen; the row comes back at the end of its list
+    // Listed where it belongs and shown, as choosing its row does.
+    o.reload = true;
+    o.then = Then::ShowItem;
+    o.thenRow = row;
     return o;
 }

@@ -138,11 +138,23 @@ public:
             RemoveItem,    // section, key
             CountDeletion, // [Shortcut] Deleted goes up by one
             WriteAdmin,    // the admin memo becomes the whole file
+            RestoreItem,   // section, key and value: a line put back exactly as it was stored
+            RestoreCount,  // [Shortcut] Deleted back to `value`; `remove`: the key was not there
         };
         Kind kind = Kind::WriteItem;
         ItemWrite item;
         QString section;
         QString key;
+        QString value;
+        bool remove = false;
+    };
+
+    // An item as it was stored before a delete, for its Undo: the exact line, and the count of
+    // deletions as it was (none: the file had no count).
+    struct DeletedItem {
+        Row row;
+        QString value;
+        std::optional<QString> deletedCount;
     };
 
     // What the window does with copy.ini and the item view after the writes.
@@ -187,6 +199,8 @@ public:
         QList<Row> removeRows;
         QList<Row> addRows; // a row that exists already is kept, never doubled
         std::optional<Show> show;
+        // The command deletes this item: the window keeps it as stored, for Undo.
+        std::optional<Row> deleted;
         bool writePlacement = false; // the placement record, after the writes
         bool reload = false;         // both lists loaded again, after the writes
         Then then = Then::Nothing;
@@ -265,6 +279,10 @@ public:
     bool deletesAtOnce() const;
     Outcome deleteSeries(const Lists& lists) const;
     Outcome deleteOccurrence(const Inputs& inputs, const Occurrence& step, const Lists& lists) const;
+    // Undo of a delete: the item's line and the count of deletions back as they were, asking first
+    // should an item of its name have come meanwhile. With nothing being edited the item is shown;
+    // an edit in progress stays as it is. Nothing while the admin view is open.
+    Outcome undoDelete(const DeletedItem& deleted, const StoredKey& storedKey) const;
 
     void commit(const Outcome& outcome) { m_state = outcome.next; }
     // The selection fields of one list take a stored item's fields.

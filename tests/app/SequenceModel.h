@@ -93,6 +93,14 @@ struct Model {
     // Set by a step that expects Save to ask before replacing an item.
     bool expectQuestion = false;
 
+    // The last delete, while its Undo is offered: the item's line and the count as they were.
+    struct Deleted {
+        Row row;
+        QString value;
+        int count = 0;
+    };
+    std::optional<Deleted> lastDeleted;
+
     // The search field's text: a row that lacks one of its words in its name and text is hidden,
     // except the row of the item being edited.
     QString query;
@@ -231,6 +239,7 @@ struct Model {
 
     void removeOnScreen(bool count, const QStringList& rowsOfList, const QDateTime& now) {
         const Row row = onScreen;
+        lastDeleted = Deleted{row, items(row.list).value(row.name), deleted};
         items(row.list).remove(row.name);
         if (count)
             ++deleted;
@@ -242,6 +251,25 @@ struct Model {
             return;
         }
         show({row.list, firstAfterLoad(row.list, now)}, now);
+    }
+
+    // Undo of the last delete: its line and the count back (under the stored spelling of a name
+    // that came back meanwhile, once the user says Yes); shown unless an edit is in progress.
+    void undoDelete(bool replaceAnswer, const QDateTime& now) {
+        if (!lastDeleted || admin)
+            return;
+        Row row = lastDeleted->row;
+        if (const std::optional<QString> existing = keyOf(row.list, row.name)) {
+            expectQuestion = true;
+            if (!replaceAnswer)
+                return;
+            row.name = *existing;
+        }
+        items(row.list)[row.name] = lastDeleted->value;
+        deleted = lastDeleted->count;
+        lastDeleted.reset();
+        if (!editMode())
+            show(row, now);
     }
 
     // The stored reminder on screen put off to `until`.

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -480,6 +481,109 @@ private Q_SLOTS:
         w.SaveButton->click();
         QCOMPARE(store().readString("ShortcutItems", "pic.png"), QStringLiteral("pictures/pic.png~~"));
         QVERIFY(QFile::exists(m_dir->filePath("pictures/pic.png")));
+    }
+
+    // Undo of a delete: the line under the lists says so for 15 seconds, and Undo there, Ctrl+Z or
+    // the Undo button puts back the exact stored line and the count of deletions as it was.
+    void undoPutsADeletedItemBackAsItWasStored_data() {
+        QTest::addColumn<QString>("counters"); // the [Shortcut] section before, empty: none
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shortcut, Ctrl+Z, no count before") << "" << false << "ctrl+z";
+        QTest::newRow("shortcut, the line's Undo, a count of 7") << "Deleted=7" << false << "line";
+        QTest::newRow("weekly reminder, Delete Series, the Undo button") << "Deleted=2" << true << "button";
+    }
+
+    void undoPutsADeletedItemBackAsItWasStored() {
+        QFETCH(QString, counters);
+        QFETCH(bool, reminder);
+        QFETCH(QString, how);
+        QString file = kSample.arg(m_picture);
+        if (!counters.isEmpty())
+            file.replace("[ShortcutItems]", "[Shortcut]\r\n" + counters + "\r\n[ShortcutItems]");
+        writeBytes(copyIni(), file.toUtf8());
+        auto window = openWindow();
+        MainWindowTestAccess& w = *window;
+        const QString name = reminder ? "Weekly" : "beta";
+        const QString section = reminder ? "Reminder" : "ShortcutItems";
+        const QStringList before = store().sectionLines(section);
+        const QString countBefore = store().readString("Shortcut", "Deleted", "(none)");
+        if (reminder) {
+            select(w.Reminder, name);
+            w.Delete1->trigger();
+        } else {
+            select(w.Shortcut, name);
+            w.DeleteButton->click();
+        }
+        QVERIFY(!store().hasKey(section, name));
+        auto* line = w.control<QLabel>("UndoLine");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->accessibleName(), QStringLiteral("Deleted \u201C%1\u201D \u2014 Undo").arg(name));
+        QCOMPARE(w.control<QTimer>("UndoTimer")->interval(), 15000);
+        QVERIFY(w.UndoButton->isEnabled());
+
+        if (how == "ctrl+z") {
+            w.Shortcut->setFocus();
+            QTest::keyClick(w.Shortcut, Qt::Key_Z, Qt::ControlModifier);
+        } else if (how == "line") {
+            Q_EMIT line->linkActivated(QStringLiteral("undo"));
+        } else {
+            w.UndoButton->click();
+        }
+        // The same lines; the one put back ends its section.
+        QStringList after = store().sectionLines(section);
+        QCOMPARE(after.constLast(), before.filter(QRegularExpression("^" + name + "=")).value(0));
+        after.sort();
+        QStringList sortedBefore = before;
+        sortedBefore.sort();
+        QCOMPARE(after, sortedBefore);
+        QCOMPARE(store().readString("Shortcut", "Deleted", "(none)"), countBefore);
+        QVERIFY(!line->isVisible());
+        QVERIFY(!w.UndoButton->isEnabled());
+        // Back in its list and on screen.
+        QVERIFY(rows(reminder ? w.Reminder : w.Shortcut).contains(name));
+        QCOMPARE(w.ShortcutName->text(), name);
+        QCOMPARE(selectedText(reminder ? w.Reminder : w.Shortcut), name);
+    }
+
+    // The offer ends after its time, and an item of the same name added meanwhile is replaced only
+    // once the user says Yes; during an edit the item comes back without leaving the edit.
+    void undoOfADeleteEndsInTimeAndAsksBeforeReplacing() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        select(w.Shortcut, "beta");
+        w.DeleteButton->click();
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "beta");
+        EditorText::setText(w.CopyText, "new");
+        w.SaveButton->click();
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::No);
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("new~~"));
+        QCOMPARE(m_platform->dialogs.questions().size(), 1);
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("Second~~"));
+
+        select(w.Shortcut, "Alpha");
+        w.DeleteButton->click();
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "Typed");
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+        QVERIFY(w.addPending);
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Typed"));
+        QVERIFY(rows(w.Shortcut).contains("Alpha"));
+        run(w, "cancel");
+
+        select(w.Shortcut, "Alpha");
+        w.DeleteButton->click();
+        auto* timer = w.control<QTimer>("UndoTimer");
+        timer->start(1);
+        QTRY_VERIFY(!w.control<QLabel>("UndoLine")->isVisible());
+        QVERIFY(!w.UndoButton->isEnabled());
+        w.undoDelete();
+        QVERIFY(!store().hasKey("ShortcutItems", "Alpha"));
     }
 
     void imageShortcutTakesTheFileNameAndPath() {

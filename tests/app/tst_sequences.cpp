@@ -527,6 +527,24 @@ class SequenceTests : public WindowTest {
         }
     }
 
+    // Undo on the line under the lists, while it is offered (its 15 seconds are real time).
+    void undoDelete() {
+        auto* line = w().control<QLabel>("UndoLine");
+        if (!line->isVisible()) {
+            m_log << "undo (nothing offered)";
+            m_model.lastDeleted.reset();
+            return;
+        }
+        const bool yes = coin();
+        m_log << QString("undo the delete (a question is answered %1)").arg(yes ? "Yes" : "No");
+        if (m_model.lastDeleted && !m_model.admin &&
+            m_model.keyOf(m_model.lastDeleted->row.list, m_model.lastDeleted->row.name))
+            m_platform->dialogs.answers.enqueue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        m_model.undoDelete(yes, m_platform->clock.now());
+        Q_EMIT line->linkActivated(QStringLiteral("undo"));
+        QCoreApplication::processEvents();
+    }
+
     void adminAndBack() {
         const int back = pick(3);
         m_log << QString("admin, then %1").arg(back == 0 ? "cancel" : back == 1 ? "save" : "edit and save");
@@ -741,7 +759,8 @@ class SequenceTests : public WindowTest {
             Admin,
             Alert,
             Outside,
-            Search
+            Search,
+            Undo
         };
         struct Weighted {
             Command command;
@@ -751,7 +770,7 @@ class SequenceTests : public WindowTest {
         static constexpr Weighted kWeights[] = {
             {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},   {Type, 1, 3},
             {Toggle, 0, 5}, {Save, 1, 4},       {Cancel, 1, 1}, {Delete, 1, 1}, {Admin, 1, 1},
-            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1},
+            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1}, {Undo, 1, 1},
         };
         const bool editing = m_model.editMode();
         int total = 0;
@@ -805,6 +824,9 @@ class SequenceTests : public WindowTest {
             break;
         case Search:
             search();
+            break;
+        case Undo:
+            undoDelete();
             break;
         }
     }

@@ -579,6 +579,44 @@ private Q_SLOTS:
         QVERIFY(!editor.deleteSeries(kLists).changed);
     }
 
+    // A delete tells the window which item it removes; its Undo writes the line and the count back,
+    // asks when the name has come back meanwhile, shows the item unless an edit is in progress,
+    // and does nothing in the admin view.
+    void undoOfADeleteRestoresTheLineAndTheCount() {
+        Editor editor;
+        runAll(editor, "show:Alpha");
+        const Editor::Outcome removed = editor.deleteSeries(kLists);
+        QCOMPARE(removed.deleted, std::optional<Editor::Row>(Editor::Row{List::Shortcut, "Alpha"}));
+        editor.commit(removed);
+        const Editor::DeletedItem deleted{{List::Shortcut, "Alpha"}, "First^line~~", std::nullopt};
+
+        Editor::Outcome undo = editor.undoDelete(deleted, {});
+        QCOMPARE(undo.writes.size(), 2);
+        QCOMPARE(undo.writes.at(0).kind, Kind::RestoreItem);
+        QCOMPARE(undo.writes.at(0).key, QStringLiteral("Alpha"));
+        QCOMPARE(undo.writes.at(0).value, QStringLiteral("First^line~~"));
+        QCOMPARE(undo.writes.at(1).kind, Kind::RestoreCount);
+        QVERIFY(undo.writes.at(1).remove);
+        QVERIFY(!undo.askReplace);
+        QCOMPARE(undo.then, Editor::Then::ShowItem);
+        QVERIFY(undo.reload);
+
+        const Editor::StoredKey taken = [](const QString&, const QString&) { return std::optional<QString>("ALPHA"); };
+        undo = editor.undoDelete(deleted, taken);
+        QCOMPARE(undo.askReplace, std::optional<QString>("Alpha"));
+        QCOMPARE(undo.writes.at(0).key, QStringLiteral("ALPHA"));
+
+        runAll(editor, "addText");
+        undo = editor.undoDelete(deleted, {});
+        QVERIFY(undo.changed);
+        QCOMPARE(undo.then, Editor::Then::Nothing);
+        QVERIFY(!undo.reload);
+        QVERIFY(undo.addRows.contains(Editor::Row{List::Shortcut, "Alpha"}));
+
+        runAll(editor, "admin");
+        QVERIFY(!editor.undoDelete(deleted, {}).changed);
+    }
+
     void deleteAtOnceOnlyForAShortcutOnScreen() {
         Editor editor;
         QVERIFY(!editor.deletesAtOnce());
