@@ -27,6 +27,7 @@ public:
         AddImage,
         AddReminder,
         AddFromClipboard,
+        Rename, // F2 and the rows' menus: Edit with the name field ready to be typed over
         DeleteSeries,
         DeleteOccurrence,
     };

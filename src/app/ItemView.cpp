@@ -67,6 +67,7 @@ ItemView::ItemView(QWidget* parent)
     m_notDueMark->setPixmap(Pictures::notDueMark());
     m_notDueMark->hide();
 
+    connect(m_nameField, &QLineEdit::returnPressed, this, &ItemView::nameEntered);
     // Undo follows the typing in the name field and the editor.
     connect(m_nameField, &QLineEdit::textChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });
     connect(m_textPane, &TextPane::memoChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });

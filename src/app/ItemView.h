@@ -63,6 +63,8 @@ public:
 Q_SIGNALS:
     // Typing into the name field or the editor: whether Undo has something to act on.
     void undoAvailable(bool available);
+    // Enter in the name field.
+    void nameEntered();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

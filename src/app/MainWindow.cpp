@@ -138,6 +138,13 @@ void MainWindow::connectPanes() {
     });
     connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyRow);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
+    connect(new QShortcut(Qt::Key_F2, this), &QShortcut::activated, this,
+            [this] { guarded([&] { command(CommandBar::Command::Rename); }); });
+    // Enter in the name field saves an edit or an Add, as Ctrl+S does.
+    onSignal(this, m_itemView, &ItemView::nameEntered, [this] {
+        if (m_editor.editMode())
+            command(CommandBar::Command::Save);
+    });
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);

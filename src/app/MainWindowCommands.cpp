@@ -124,6 +124,15 @@ void MainWindow::command(CommandBar::Command command) {
     case Command::AddFromClipboard:
         addFromClipboard();
         break;
+    case Command::Rename:
+        // Edit, and the name selected in its field: typing replaces it, Save moves the item.
+        if (m_editor.state().adminView ||
+            (m_editor.state().mode == Editor::Mode::ReadOnly && !m_editor.storedOnScreen()))
+            break;
+        if (m_editor.state().mode == Editor::Mode::ReadOnly)
+            MainWindow::command(Command::Edit);
+        m_itemView->focusName();
+        break;
     case Command::DeleteSeries:
         run(m_editor.deleteSeries(m_lists->lists()));
         break;

@@ -79,7 +79,8 @@ ItemEditor::Look ItemEditor::lookOf(const State& state) {
     look.dueRows = state.dueRows;
     look.formattingBar = state.formattingBar;
     look.editorEditable = state.mode != Mode::ReadOnly;
-    look.nameEditable = isAdding(state.mode);
+    // Adding names the item; editing may rename it.
+    look.nameEditable = isAdding(state.mode) || (state.mode == Mode::Editing && state.onScreen.list != List::None);
     look.memoEditable = state.memoEditable;
     look.adminHints = state.adminHints;
     look.pane = state.pane;
@@ -304,7 +305,12 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && given.dateChecked);
     ItemWrite item;
     item.section = reminder ? CopyIni::ReminderSection : CopyIni::ShortcutItemsSection;
-    item.key = adding ? inputs.name : m_state.onScreen.name;
+    // A name typed over in Edit moves the item to its new name, with its text, due and recurrence.
+    const bool renamed = !adding && inputs.name != m_state.onScreen.name;
+    // Only the spelling changes: the same key, written anew.
+    const bool respelled =
+        renamed && inputs.name.trimmed().compare(m_state.onScreen.name.trimmed(), Qt::CaseInsensitive) == 0;
+    item.key = adding || renamed ? inputs.name : m_state.onScreen.name;
     if (adding && item.key.isEmpty() && !m_state.picture.isEmpty())
         item.key = QFileInfo(m_state.picture).fileName();
     // A picture in the data folder's pictures/ is stored relative to the data folder.
@@ -327,7 +333,7 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
 
     Row target{reminder ? List::Reminder : List::Shortcut, item.key};
     const bool moved = !adding && m_state.onScreen.list != target.list;
-    if ((adding || moved) && storedKey) {
+    if ((adding || moved || (renamed && !respelled)) && storedKey) {
         if (const std::optional<QString> existing = storedKey(item.section, item.key)) {
             o.askReplace = item.key;
             // The stored line is replaced where it is, under its own spelling.
@@ -336,11 +342,15 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
         }
     }
     // The new line first: should the removal then fail, the item is in both lists, not in none.
-    o.writes << writeOp(item);
-    if (moved) {
+    // A new spelling of the same key is the one exception: the old line goes first, else the
+    // write would land on it (keys ignore case) and the removal take it away.
+    if (respelled && !moved)
         o.writes << removeOp(m_state.onScreen);
+    o.writes << writeOp(item);
+    if (moved || (renamed && !respelled))
+        o.writes << removeOp(m_state.onScreen);
+    if (moved || renamed)
         o.removeRows << m_state.onScreen;
-    }
     // Listed in every case: the item may have been removed from outside while it was edited, and
     // the Save writes it back.
     o.addRows << target;
@@ -422,6 +432,8 @@ ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueT
     o.next.selected = true;
 
     o.show = movedOn(item.text, due);
+    // A name typed over in the edit goes with the edit: the reminder keeps its stored name.
+    o.show->name = row->name;
     o.then = Then::Refresh;
     o.thenRow = *row;
     return o;
@@ -498,6 +510,7 @@ ItemEditor::Outcome ItemEditor::deleteOccurrence(const Inputs& inputs, const Occ
     o.next.sel.recurRest = step.rest;
 
     o.show = movedOn(item.text, step.due);
+    o.show->name = row->name;
     o.writePlacement = true;
     o.reload = true;
     o.then = Then::Refresh;

@@ -284,6 +284,7 @@ struct Model {
         keepOutsideVersion(*row, outside);
         readOnly();
         selected = true;
+        name = row->name; // a name typed over in the edit is dropped with it
         date = until.date();
         time = until.time();
         dateChecked = true;
@@ -310,6 +311,7 @@ struct Model {
             keepOutsideVersion(*row, outside);
             readOnly();
             selected = false;
+            name = row->name;
             date = step.due.date();
             time = step.due.time();
             dateChecked = true;

@@ -761,9 +761,10 @@ private Q_SLOTS:
             {"addImage", {true, true, false, "Edit Mode", true, false, false, true, true, false, false}},
             {"addReminder", {true, true, false, "Edit Mode", true, true, true, true, true, false, false}},
             {"edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
-            {"select:Alpha edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
-            {"select:Picture edit", {true, false, false, "Edit Mode", true, false, true, true, false, true, false}},
-            {"reminder:Once edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
+            // The name can be typed over in Edit: Save renames the item.
+            {"select:Alpha edit", {true, false, false, "Edit Mode", true, true, true, true, true, true, false}},
+            {"select:Picture edit", {true, false, false, "Edit Mode", true, false, true, true, true, true, false}},
+            {"reminder:Once edit", {true, false, false, "Edit Mode", true, true, true, true, true, true, false}},
             {"addText edit", {true, true, false, "Edit Mode", true, true, true, true, true, true, false}},
             {"addText cancel",
              {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
@@ -864,9 +865,48 @@ private Q_SLOTS:
         window->CopyText->setFocus();
         QTest::keyClicks(window->CopyText, "xyz");
         QCOMPARE(EditorText::text(window->CopyText), QStringLiteral("First"));
-        run(*window, "edit");
+        window->ShortcutName->setFocus();
         QTest::keyClicks(window->ShortcutName, "xyz");
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Alpha"));
+    }
+
+    // Rename: F2 starts Edit with the name selected; typing replaces it and Enter saves, moving the
+    // item with its text, due and recurrence to the new name, the old line gone, the row selected
+    // under its new name. Onto another item's name it asks first, as an Add does.
+    void renameFromTheKeyboardMovesTheItem() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        select(w.Reminder, "Weekly");
+        QTest::keyClick(w.Reminder, Qt::Key_F2);
+        QVERIFY(w.editMode);
+        QVERIFY(w.ShortcutName->hasFocus());
+        QVERIFY(!w.ShortcutName->isReadOnly());
+        QCOMPARE(w.ShortcutName->selectedText(), QStringLiteral("Weekly"));
+        QTest::keyClicks(w.ShortcutName, "Gym days");
+        QTest::keyClick(w.ShortcutName, Qt::Key_Return);
+        QVERIFY(!w.editMode);
+        QVERIFY(!store().hasKey("Reminder", "Weekly"));
+        QCOMPARE(store().readString("Reminder", "Gym days"),
+                 QStringLiteral("Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~"));
+        QVERIFY(!rows(w.Reminder).contains("Weekly"));
+        QCOMPARE(selectedText(w.Reminder), QStringLiteral("Gym days"));
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Gym days"));
+
+        select(w.Shortcut, "beta");
+        QTest::keyClick(w.Shortcut, Qt::Key_F2);
+        QTest::keyClicks(w.ShortcutName, "ALPHA");
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::No);
+        QTest::keyClick(w.ShortcutName, Qt::Key_Return);
+        QCOMPARE(m_platform->dialogs.questions(), QStringList{"An item named 'ALPHA' exists. Replace it?"});
+        QVERIFY(w.editMode);
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("Second~~"));
+        QCOMPARE(store().readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+        // A new spelling of its own name only: no question, the item kept.
+        w.ShortcutName->setText("Beta");
+        w.SaveButton->click();
+        QCOMPARE(store().sectionKeys("ShortcutItems").filter("beta", Qt::CaseInsensitive), QStringList{"Beta"});
+        QCOMPARE(store().readString("ShortcutItems", "Beta"), QStringLiteral("Second~~"));
+        QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Beta"));
     }
 
     // The font name box is made when the formatting bar first shows, and is then the bar's first

@@ -326,6 +326,31 @@ class SequenceTests : public WindowTest {
         w().EditButton->click();
     }
 
+    // F2: Edit with the name selected (already editing: the name selected), and a new name typed
+    // over it: a new one, another item's, or the same in another case.
+    void rename() {
+        Model& m = m_model;
+        if (m.admin || m.adding() || !m.stored())
+            return;
+        const QStringList others = m.items(m.onScreen.list).keys();
+        const int how = pick(3);
+        const QString name = how == 0   ? kNewNames.at(pick(kNewNames.size()))
+                             : how == 1 ? others.at(pick(others.size()))
+                                        : m.onScreen.name.toUpper();
+        m_log << "rename to '" + name + "'";
+        if (m.mode == Mode::ReadOnly) {
+            m.mode = Mode::Editing;
+            m.nameRow = true;
+            m.dueRows = !(m.onScreen.list == List::Shortcut && m.image);
+        }
+        m.focus = Focus::Name;
+        m.name = name;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_F2);
+        if (QApplication::focusWidget() != w().ShortcutName)
+            return fail("F2 did not put the focus in the name field");
+        QTest::keyClicks(w().ShortcutName, name);
+    }
+
     void typeText() {
         if (m_model.admin || !m_model.textPane)
             return;
@@ -441,10 +466,13 @@ class SequenceTests : public WindowTest {
             }
             const bool reminder = m.dueRows && dateChecked;
             const List target = reminder ? List::Reminder : List::Shortcut;
-            QString key = adding ? m.name : m.onScreen.name;
+            // A name typed over in Edit renames the item; a new spelling only is the same key.
+            const bool renamed = !adding && m.name != m.onScreen.name;
+            const bool respelled = renamed && m.name.compare(m.onScreen.name, Qt::CaseInsensitive) == 0;
+            QString key = adding || renamed ? m.name : m.onScreen.name;
             const QString text = m.picture.isEmpty() ? m.text : m.picture;
             const bool moved = !adding && m.onScreen.list != target;
-            if (adding || moved) {
+            if (adding || moved || (renamed && !respelled)) {
                 if (const auto existing = m.keyOf(target, key)) {
                     m.expectQuestion = true;
                     m_platform->dialogs.answers.enqueue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
@@ -469,8 +497,10 @@ class SequenceTests : public WindowTest {
             // Changed from outside while edited here: that version is kept under a new name.
             const Row edited = m.onScreen;
             const std::optional<QString> outside = m.outsideVersionOfEdit();
+            if (respelled && !moved)
+                m.items(m.onScreen.list).remove(m.onScreen.name);
             m.items(target)[key] = value;
-            if (moved)
+            if (moved || (renamed && !respelled))
                 m.items(m.onScreen.list).remove(m.onScreen.name);
             m.keepOutsideVersion(edited, outside);
             const bool newPicture = !m.picture.isEmpty();
@@ -760,7 +790,8 @@ class SequenceTests : public WindowTest {
             Alert,
             Outside,
             Search,
-            Undo
+            Undo,
+            Rename
         };
         struct Weighted {
             Command command;
@@ -770,7 +801,7 @@ class SequenceTests : public WindowTest {
         static constexpr Weighted kWeights[] = {
             {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},   {Type, 1, 3},
             {Toggle, 0, 5}, {Save, 1, 4},       {Cancel, 1, 1}, {Delete, 1, 1}, {Admin, 1, 1},
-            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1}, {Undo, 1, 1},
+            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1}, {Undo, 1, 1},   {Rename, 1, 1},
         };
         const bool editing = m_model.editMode();
         int total = 0;
@@ -827,6 +858,9 @@ class SequenceTests : public WindowTest {
             break;
         case Undo:
             undoDelete();
+            break;
+        case Rename:
+            rename();
             break;
         }
     }
@@ -899,7 +933,8 @@ class SequenceTests : public WindowTest {
                    "selected: " + selectedText.join(", ") + "; on screen: " + rowText(m_model.onScreen));
         else
             expect(selected.isEmpty(), "selected: " + selectedText.join(", ") + "; expected no row");
-        if (selected.size() == 1)
+        // While an edit renames it, the name field holds the new name until the Save.
+        if (selected.size() == 1 && !(m_model.mode == Mode::Editing && m_model.name != m_model.onScreen.name))
             expect(selected.first().name == w().ShortcutName->text(), "the selected row " + rowText(selected.first()) +
                                                                           " is not on screen ('" +
                                                                           w().ShortcutName->text() + "' is)");

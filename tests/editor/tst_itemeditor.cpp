@@ -91,6 +91,9 @@ void runAll(Editor& editor, const QString& commands) {
         run(editor, command);
 }
 
+// What the fields hold: an Add's name typed, an edit's name as shown (so nothing is renamed).
+Editor::Inputs typedFor(const Editor& editor, bool dateChecked, const Editor::Boxes& boxes = {});
+
 Editor::Inputs typed(bool dateChecked, const Editor::Boxes& boxes = {}) {
     Editor::Inputs in;
     in.name = QStringLiteral("New");
@@ -100,6 +103,13 @@ Editor::Inputs typed(bool dateChecked, const Editor::Boxes& boxes = {}) {
     in.timeChecked = true;
     in.time = QTime(8, 30);
     in.boxes = boxes;
+    return in;
+}
+
+Editor::Inputs typedFor(const Editor& editor, bool dateChecked, const Editor::Boxes& boxes) {
+    Editor::Inputs in = typed(dateChecked, boxes);
+    if (!editor.addPending() && editor.state().onScreen.list != List::None)
+        in.name = editor.state().onScreen.name;
     return in;
 }
 
@@ -131,10 +141,13 @@ private Q_SLOTS:
         QTest::newRow("start") << "" << false << false << false << "Read Only Mode" << false << false << "";
         QTest::newRow("show") << "show:Alpha" << false << false << false << "Read Only Mode" << false << false
                               << "Alpha";
-        QTest::newRow("edit a shortcut") << "show:Alpha edit" << true << false << false << "Edit Mode" << true << false
+        // Edit lets the name be typed over: Save renames the item.
+        QTest::newRow("edit a shortcut") << "show:Alpha edit" << true << false << false << "Edit Mode" << true << true
                                          << "Alpha";
-        QTest::newRow("edit a picture") << "show:Logo edit" << true << false << false << "Edit Mode" << false << false
+        QTest::newRow("edit a picture") << "show:Logo edit" << true << false << false << "Edit Mode" << false << true
                                         << "Logo";
+        QTest::newRow("edit with nothing on screen")
+            << "edit" << true << false << false << "Edit Mode" << true << false << "";
         QTest::newRow("add text clears the selection")
             << "show:Alpha addText" << true << true << false << "Edit Mode" << false << true << "";
         QTest::newRow("add reminder") << "show:Call addReminder" << true << true << false << "Edit Mode" << true << true
@@ -291,7 +304,7 @@ private Q_SLOTS:
 
         Editor editor;
         runAll(editor, commands);
-        const Editor::Outcome outcome = editor.save(typed(dateChecked, {false, false, true}), {});
+        const Editor::Outcome outcome = editor.save(typedFor(editor, dateChecked, {false, false, true}), {});
         QVERIFY(outcome.changed);
         QVERIFY(!outcome.askReplace);
         const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
@@ -382,6 +395,49 @@ private Q_SLOTS:
         QTest::newRow("saving an item again asks nothing") << "show:Alpha edit"
                                                            << "" << false << ""
                                                            << "Alpha";
+        QTest::newRow("renamed onto another shortcut") << "show:Alpha edit"
+                                                       << "solo" << false << "solo"
+                                                       << "Solo";
+        QTest::newRow("only the spelling renamed asks nothing") << "show:Alpha edit"
+                                                                << "ALPHA" << false << ""
+                                                                << "ALPHA";
+    }
+
+    // Rename: Save moves the item to the name typed in Edit, with its text and recurrence, and
+    // removes the old line; a new spelling of the same name removes the old line first (keys
+    // ignore case), so the item is not lost.
+    void renameMovesTheItemToItsNewName_data() {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QList<int>>("kinds"); // the store operations in order
+        using K = Editor::StoreOp::Kind;
+        QTest::newRow("a new name") << "Workout" << QList<int>{int(K::WriteItem), int(K::RemoveItem)};
+        QTest::newRow("a new spelling") << "GYM" << QList<int>{int(K::RemoveItem), int(K::WriteItem)};
+    }
+
+    void renameMovesTheItemToItsNewName() {
+        QFETCH(QString, newName);
+        QFETCH(QList<int>, kinds);
+        Editor editor;
+        runAll(editor, "show:Gym edit");
+        QVERIFY(editor.look().nameEditable);
+        Editor::Inputs in = typedFor(editor, true);
+        in.name = newName;
+        const Editor::Outcome outcome = editor.save(in, {});
+        QList<int> done;
+        for (const Editor::StoreOp& op : outcome.writes)
+            done << int(op.kind);
+        QCOMPARE(done, kinds);
+        const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
+        QCOMPARE(write->item.key, newName);
+        QCOMPARE(write->item.recurKind, QStringLiteral("Daily"));
+        QCOMPARE(write->item.recurDay, QStringLiteral("Monday"));
+        QCOMPARE(write->item.recurRest, QStringLiteral("Friday~"));
+        const Editor::StoreOp* removed = firstOf(outcome, Kind::RemoveItem);
+        QCOMPARE(removed->key, QStringLiteral("Gym"));
+        QCOMPARE(outcome.removeRows, QList<Editor::Row>{(Editor::Row{List::Reminder, "Gym"})});
+        QCOMPARE(outcome.addRows, QList<Editor::Row>{(Editor::Row{List::Reminder, newName})});
+        QCOMPARE(outcome.next.onScreen, (Editor::Row{List::Reminder, newName}));
+        QVERIFY(outcome.next.selected);
     }
 
     void saveAsksBeforeReplacingAStoredItem() {
@@ -401,7 +457,7 @@ private Q_SLOTS:
         };
         Editor editor;
         runAll(editor, commands);
-        Editor::Inputs in = typed(dateChecked);
+        Editor::Inputs in = typedFor(editor, dateChecked);
         if (!name.isEmpty())
             in.name = name;
         const Editor::Outcome outcome = editor.save(in, stored);
