@@ -51,6 +51,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildKeys();
     void nameControls();
     // The Add menu, 35 pixels right of the Add button's left edge, on its bottom edge.
     void showAddMenu();

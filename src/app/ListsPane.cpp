@@ -15,6 +15,7 @@
 #include "store/UserSettings.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,26 @@ void ListsPane::buildMenus() {
     m_snooze1DayAction = m_snoozeMenu->addAction(QStringLiteral("1 Day"));
     m_reminderDeleteAction = m_reminderMenu->addAction(QStringLiteral("&Delete"));
 
+    // Every command on a row, after the entries of old; each shows its key (the window's keys do
+    // the work: these keys stay the menu's own).
+    const auto entry = [](QMenu* menu, const QString& caption, const QKeySequence& key) {
+        QAction* action = menu->addAction(caption);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    m_shortcutMenu->addSeparator();
+    m_editShortcutAction = entry(m_shortcutMenu, QStringLiteral("&Edit"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_renameShortcutAction = entry(m_shortcutMenu, QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2));
+    m_deleteShortcutAction = entry(m_shortcutMenu, QStringLiteral("De&lete"), QKeySequence(QKeySequence::Delete));
+    m_reminderMenu->addSeparator();
+    m_copyReminderAction = entry(m_reminderMenu, QStringLiteral("&Copy To Clipboard"), {});
+    m_decryptReminderAction = entry(m_reminderMenu, QStringLiteral("Decrypt and Co&py"), {});
+    m_editReminderAction = entry(m_reminderMenu, QStringLiteral("&Edit"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_renameReminderAction = entry(m_reminderMenu, QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2));
+    m_reminderDeleteAction->setShortcut(QKeySequence(QKeySequence::Delete));
+    m_reminderDeleteAction->setShortcutContext(Qt::WidgetShortcut);
+
     const std::pair<QAction*, RowCommand> entries[] = {
         {m_copyShortcutAction, RowCommand::Copy},
         {m_decryptShortcutAction, RowCommand::DecryptAndCopy},
@@ -136,6 +157,13 @@ void ListsPane::buildMenus() {
         {m_snooze1HourAction, RowCommand::Snooze1Hour},
         {m_snooze1DayAction, RowCommand::Snooze1Day},
         {m_reminderDeleteAction, RowCommand::Delete},
+        {m_editShortcutAction, RowCommand::Edit},
+        {m_renameShortcutAction, RowCommand::Rename},
+        {m_deleteShortcutAction, RowCommand::Delete},
+        {m_copyReminderAction, RowCommand::Copy},
+        {m_decryptReminderAction, RowCommand::DecryptAndCopy},
+        {m_editReminderAction, RowCommand::Edit},
+        {m_renameReminderAction, RowCommand::Rename},
     };
     for (const auto& [action, command] : entries)
         connect(action, &QAction::triggered, this, [this, command = command] { Q_EMIT rowCommand(command); });
@@ -228,6 +256,13 @@ void ListsPane::nameControls() {
         {m_snooze1HourAction, "N1Hour1"},
         {m_snooze1DayAction, "N1Day1"},
         {m_reminderDeleteAction, "Snoozefor1Hour1"},
+        {m_editShortcutAction, "EditShortcut1"},
+        {m_renameShortcutAction, "RenameShortcut1"},
+        {m_deleteShortcutAction, "DeleteShortcut1"},
+        {m_copyReminderAction, "CopyReminder1"},
+        {m_decryptReminderAction, "DecryptReminder1"},
+        {m_editReminderAction, "EditReminder1"},
+        {m_renameReminderAction, "RenameReminder1"},
     });
     applySpokenNames({
         {m_shortcutList, "Shortcuts"},
@@ -438,6 +473,12 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
         }
         return false;
     }
+    if ((watched == m_shortcutList || watched == m_reminderList) && event->matches(QKeySequence::Delete)) {
+        // Delete on a row: a shortcut at once, a reminder's Series/Occurrence menu.
+        if (!static_cast<ListBox*>(watched)->selectedName().isEmpty())
+            Q_EMIT rowCommand(RowCommand::Delete);
+        return true;
+    }
     if (watched == m_shortcutList && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         const QString name = m_shortcutList->currentIndex().data().toString();
         if (!name.isEmpty())
@@ -452,7 +493,21 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
     return false;
 }
 
+void ListsPane::openMenuAtCurrentRow(ListBox* box) {
+    QMenu* menu = box == m_reminderList ? m_reminderMenu : m_shortcutMenu;
+    const QModelIndex current = box->currentIndex();
+    const QPoint at = current.isValid() ? box->visualRect(current).bottomLeft() : QPoint(0, 0);
+    menu->popup(box->viewport()->mapToGlobal(at));
+    menu->setActiveAction(box == m_reminderList ? m_editReminderAction : m_editShortcutAction);
+}
+
 bool ListsPane::eventFilter(QObject* watched, QEvent* event) {
+    // The Menu key (or Shift+F10) on a list: its menu at the current row.
+    if (event->type() == QEvent::ContextMenu && (watched == m_shortcutList || watched == m_reminderList) &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        openMenuAtCurrentRow(static_cast<ListBox*>(watched));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && searchKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::Enter && (watched == m_shortcutsLabel || watched == m_remindersLabel))

@@ -23,7 +23,7 @@ class ListsPane : public QWidget {
 public:
     using List = ItemEditor::List;
     // The entries of the rows' menus.
-    enum class RowCommand { Copy, DecryptAndCopy, Snooze15Minutes, Snooze1Hour, Snooze1Day, Delete };
+    enum class RowCommand { Copy, DecryptAndCopy, Snooze15Minutes, Snooze1Hour, Snooze1Day, Delete, Edit, Rename };
     Q_ENUM(RowCommand)
 
     // The store gives the search the items' texts.
@@ -128,9 +128,19 @@ private:
     ListBox* m_reminderList = nullptr;
     ItemListModel* m_reminderRows = nullptr;
 
+    // Opens a list's menu at its current row, its Edit entry active (the Menu key; Enter edits).
+    void openMenuAtCurrentRow(ListBox* box);
+
     QMenu* m_shortcutMenu = nullptr;
     QAction* m_copyShortcutAction = nullptr;
     QAction* m_decryptShortcutAction = nullptr;
+    QAction* m_editShortcutAction = nullptr;
+    QAction* m_renameShortcutAction = nullptr;
+    QAction* m_deleteShortcutAction = nullptr;
+    QAction* m_copyReminderAction = nullptr;
+    QAction* m_decryptReminderAction = nullptr;
+    QAction* m_editReminderAction = nullptr;
+    QAction* m_renameReminderAction = nullptr;
     QMenu* m_reminderMenu = nullptr;
     QMenu* m_snoozeMenu = nullptr;
     QAction* m_snooze15MinutesAction = nullptr;

@@ -76,6 +76,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_itemView->setMinimumWidth(240);
     stack->addWidget(m_workArea, 0, 0);
     m_workArea->raise();
+    // Enabled only while shown instead of the item view (see applyLook): nothing in it takes the
+    // focus unseen.
+    m_adminView->setEnabled(false);
     column->addWidget(views, 1);
     m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
@@ -138,8 +141,6 @@ void MainWindow::connectPanes() {
     });
     connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyRow);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
-    connect(new QShortcut(Qt::Key_F2, this), &QShortcut::activated, this,
-            [this] { guarded([&] { command(CommandBar::Command::Rename); }); });
     // Enter in the name field saves an edit or an Add, as Ctrl+S does.
     onSignal(this, m_itemView, &ItemView::nameEntered, [this] {
         if (m_editor.editMode())
@@ -157,7 +158,7 @@ void MainWindow::connectPanes() {
         m_deleted.reset();
         updateUndoButton();
     });
-    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] { guarded([&] { undo(); }); });
+
     connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);

@@ -164,6 +164,12 @@ void MainWindow::rowCommand(ListsPane::RowCommand command) {
         // The Reminder list's "&Delete" is the Delete button.
         deleteItem();
         break;
+    case Row::Edit:
+        MainWindow::command(CommandBar::Command::Edit);
+        break;
+    case Row::Rename:
+        MainWindow::command(CommandBar::Command::Rename);
+        break;
     }
 }
 
@@ -204,10 +210,13 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (!applied.written)
         return false;
     m_editor.commit(outcome);
+    // The latest delete is the one Undo puts back; one of an item no longer stored has nothing to.
     if (deleted) {
         m_deleted = deleted;
         m_lists->offerUndo(deleted->row.name);
         updateUndoButton();
+    } else if (outcome.deleted) {
+        m_lists->withdrawUndo();
     }
     // Showing an item lays the panes out afresh, as its kind wants them.
     if (outcome.show && outcome.show->picture)
@@ -264,6 +273,8 @@ void MainWindow::applyLook() {
     } else {
         m_workArea->hide();
     }
+    // The admin view beneath takes no focus while covered: its memo is never typed into unseen.
+    m_adminView->setEnabled(!look.itemView);
     // A reminder read, not edited, tells its due and recurrence in one line.
     const Editor::State& state = m_editor.state();
     std::optional<QString> dueLine;

@@ -1,6 +1,7 @@
 // Start, activation and loading, closing, the tray and Font.
 
 #include "app/ItemView.h"
+#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
@@ -172,7 +173,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The first activation, also on a desktop that does not hand the focus to a new window.
     if (!m_activation.once) {
         m_activation.once = true;
-        QTimer::singleShot(0, this, [this] { guarded([&] { loadOrCreateStore(); }); });
+        QTimer::singleShot(0, this, [this] {
+            guarded([&] { loadOrCreateStore(); });
+            // Ready for the keyboard: arrows choose a shortcut, typing searches.
+            if (!m_editor.editMode())
+                m_lists->list(List::Shortcut)->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
 }
 

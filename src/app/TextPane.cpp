@@ -98,6 +98,8 @@ void TextPane::buildTextCell() {
     m_hiddenMemo = new QPlainTextEdit(m_textCell);
     m_hiddenMemo->setFont(pixelFont(DesignFamily, 24, false));
     m_hiddenMemo->setTabChangesFocus(false);
+    // Never seen, so never given the focus: Tab goes from the name straight to the editor.
+    m_hiddenMemo->setFocusPolicy(Qt::NoFocus);
     m_hiddenMemo->setToolTip(QStringLiteral("Right Click for Options"));
     m_hiddenMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(m_hiddenMemo, 0, 0);

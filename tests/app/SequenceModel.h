@@ -239,7 +239,11 @@ struct Model {
 
     void removeOnScreen(bool count, const QStringList& rowsOfList, const QDateTime& now) {
         const Row row = onScreen;
-        lastDeleted = Deleted{row, items(row.list).value(row.name), deleted};
+        // Undo puts back the latest delete; one of an item no longer stored has nothing to.
+        if (items(row.list).contains(row.name))
+            lastDeleted = Deleted{row, items(row.list).value(row.name), deleted};
+        else
+            lastDeleted.reset();
         items(row.list).remove(row.name);
         if (count)
             ++deleted;

@@ -124,10 +124,12 @@ class EditingTests : public WindowTest {
         QCOMPARE(w.CopyText->palette().color(QPalette::Base), colourOf(look.editorEditable));
         QCOMPARE(w.ShortcutName->palette().color(QPalette::Base), colourOf(look.nameEditable));
         QCOMPARE(w.Memo1->palette().color(QPalette::Base), colourOf(look.memoEditable));
-        QCOMPARE(w.EditButton->toolTip(), look.adminHints ? QStringLiteral("Edit Admin File")
-                                                          : QStringLiteral("Edit Selected Shortcut or Reminder"));
-        QCOMPARE(w.SaveButton->toolTip(),
-                 look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
+        // The hints, each with the key that does the same.
+        QCOMPARE(w.EditButton->toolTip(), look.adminHints
+                                              ? QStringLiteral("Edit Admin File (Ctrl+E)")
+                                              : QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
+        QCOMPARE(w.SaveButton->toolTip(), look.adminHints ? QStringLiteral("Save Admin File (Ctrl+S)")
+                                                          : QStringLiteral("Save Changes (Ctrl+S)"));
     }
 
     // Runs one command by its name, the way a user reaches it.
@@ -1149,7 +1151,7 @@ private Q_SLOTS:
         QVERIFY(w.Panel3->isHidden());
         QVERIFY(w.editMode);
         QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("as it was"));
-        QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder"));
+        QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
     }
 
     // ---- Recurrence boxes and the pattern dialog -------------------------------------------

@@ -290,10 +290,10 @@ private Q_SLOTS:
         QCOMPARE(commanded.takeFirst().first().value<Command>(), Command::Undo);
 
         bar.setAdminHints(true);
-        QCOMPARE(bar.findChild<QToolButton*>("SaveButton")->toolTip(), QStringLiteral("Save Admin File"));
+        QCOMPARE(bar.findChild<QToolButton*>("SaveButton")->toolTip(), QStringLiteral("Save Admin File (Ctrl+S)"));
         bar.setAdminHints(false);
         QCOMPARE(bar.findChild<QToolButton*>("EditButton")->toolTip(),
-                 QStringLiteral("Edit Selected Shortcut or Reminder"));
+                 QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
 
         // The Settings button shows once its menu has an entry, and goes with the last one.
         bar.show();
