@@ -269,6 +269,16 @@ void ItemView::focusName() {
     }
 }
 
+void ItemView::focusText() {
+    if (m_textPane->isHidden()) {
+        focusName();
+        return;
+    }
+    QTextEdit* editor = m_textPane->editor();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->moveCursor(QTextCursor::End);
+}
+
 void ItemView::setName(const QString& name) {
     m_nameField->setText(name);
 }

@@ -47,6 +47,8 @@ public:
     // The focus in the name field, when it shows; what it holds selected, so typing replaces it.
     void focusName();
     void setName(const QString& name);
+    // The focus in the item's text, at its end; in the name field when the text pane is hidden.
+    void focusText();
     // The mode label's hint says which mode the window is in.
     void showModeHint();
 

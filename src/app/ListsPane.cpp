@@ -502,6 +502,12 @@ void ListsPane::openMenuAtCurrentRow(ListBox* box) {
 }
 
 bool ListsPane::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+E is Edit, also from the search field (whose own end-of-line key it would be).
+    if (event->type() == QEvent::ShortcutOverride && watched == m_searchField &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E)) {
+        event->ignore();
+        return true;
+    }
     // The Menu key (or Shift+F10) on a list: its menu at the current row.
     if (event->type() == QEvent::ContextMenu && (watched == m_shortcutList || watched == m_reminderList) &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {

@@ -61,7 +61,9 @@ void MainWindow::command(CommandBar::Command command) {
         // The formatting bar shows whenever the editor is editable; its boxes say what the text is
         // set in (loading them must not restyle the text through their handlers).
         text->loadFormattingBar();
-        run(m_editor.edit());
+        // The focus goes where the edit is typed: the text (the name of a picture).
+        if (run(m_editor.edit()) && !m_editor.state().adminView)
+            m_itemView->focusText();
         break;
     case Command::Delete:
         deleteItem();

@@ -323,6 +323,9 @@ class SequenceTests : public WindowTest {
             m.mode = Mode::Editing;
         m.nameRow = true;
         m.dueRows = !(m.adding() ? m.mode == Mode::AddImage : m.onScreen.list == List::Shortcut && m.image);
+        // The focus goes to the text, or the name of a picture.
+        if (!m.admin)
+            m.focus = m.textPane ? Focus::Editor : Focus::Name;
         w().EditButton->click();
     }
 
