@@ -4,7 +4,7 @@
 set -euo pipefail
 
 SNIPDOCK_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-dev
+  build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libqt6svg6 qt6-image-formats-plugins
   libcurl4-openssl-dev
@@ -12,6 +12,7 @@ SNIPDOCK_PACKAGES=(
   libnuspell-dev hunspell-en-us hunspell-de-de
   libcanberra-dev sound-theme-freedesktop
   xvfb xauth x11-utils imagemagick
+  fonts-dejavu-core # more than one font family: the tests that choose another font in the font box
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
   syncthing # the synced data folder's end-to-end test: two real Syncthing instances on loopback
@@ -23,8 +24,9 @@ SNIPDOCK_PACKAGES=(
   dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
   tzdata # due dates across daylight saving time: tests run cases in four named time zones
   # Wayland: the compositor's protocols (data-control, virtual keyboard, window list) and the tests
-  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, wtype, Qt's Wayland platform
-  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard wtype
+  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, Qt's Wayland platform
+  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard
+  kwin-wayland plasma-wayland-protocols # the same tests under KWin (--virtual), its test keyboard through fake input
 )
 
 snipdock_missing_packages() {

@@ -185,7 +185,7 @@ int wholePoints(const QFont& font) {
 }
 
 void loadFormattingBar(const QTextEdit* copyText, QFontComboBox* fontBox, QComboBox* sizeBox, QComboBox* colourBox) {
-    const QFont base = copyText->font();
+    const QFont& base = copyText->font();
     const QSignalBlocker fontBlocker(fontBox);
     const QSignalBlocker sizeBlocker(sizeBox);
     const QSignalBlocker colourBlocker(colourBox);
