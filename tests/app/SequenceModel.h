@@ -382,6 +382,20 @@ struct Model {
         return Catalog::namesExistingFile(stored) ? QString() : stored;
     }
 
+    // The rows that match the search, in list order (not the item being edited kept in sight).
+    QStringList matchingRows(List list, const QStringList& rowsOfList) const {
+        const QStringList words = query.toLower().split(' ', Qt::SkipEmptyParts);
+        QStringList matching;
+        for (const QString& row : rowsOfList) {
+            const QString searched = searchedText(list, row).toLower();
+            if (std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
+                    return row.toLower().contains(word) || searched.contains(word);
+                }))
+                matching << row;
+        }
+        return matching;
+    }
+
     // The rows the search leaves in sight, in list order.
     QStringList shownRows(List list, const QStringList& rowsOfList) const {
         const QStringList words = query.toLower().split(' ', Qt::SkipEmptyParts);

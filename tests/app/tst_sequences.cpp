@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -776,6 +777,52 @@ class SequenceTests : public WindowTest {
         checkShownRows();
     }
 
+    // Enter or Down in the search field: Enter copies the first match (shown first, unless an edit is
+    // in progress, which stays), Down goes into its list and chooses it (leaving an edit).
+    void searchKey() {
+        Model& m = m_model;
+        if (m.query.trimmed().isEmpty() || m.admin)
+            return;
+        const bool enter = coin();
+        m_log << (enter ? "search: Enter" : "search: Down");
+        m.focus = Focus::Other;
+        QTest::mouseClick(m_search, Qt::LeftButton);
+        const QDateTime now = m_platform->clock.now();
+        const auto firstMatch = [&]() -> std::optional<Row> {
+            for (const List list : {List::Shortcut, List::Reminder})
+                if (const QStringList match = m.matchingRows(list, rows(listOf(list))); !match.isEmpty())
+                    return Row{list, match.first()};
+            return std::nullopt;
+        };
+        std::optional<Row> match = firstMatch();
+        QString copied;
+        if (match && enter) {
+            const QString value = m.items(match->list).value(match->name);
+            copied = ItemValue::decodeText(match->list == List::Reminder ? ItemValue::splitReminder(value).text
+                                                                         : ItemValue::textField(value));
+            if (!m.editMode())
+                m.show(*match, now);
+            else if (m.onScreen == *match && m.textPane)
+                copied = m.text; // the item being edited: what its editor holds
+            QGuiApplication::clipboard()->setText(QStringLiteral("before the Enter"));
+        } else if (match) {
+            focusList(match->list);
+            // Leaving an edit may have changed what matches first (the edited item's row went).
+            match = firstMatch();
+            if (match && !(m.selected && m.onScreen == *match))
+                m.show(*match, now);
+        }
+        QTest::keyClick(m_search, enter ? Qt::Key_Return : Qt::Key_Down);
+        QCoreApplication::processEvents();
+        const bool picture =
+            match && match->list == List::Shortcut && m.searchedText(List::Shortcut, match->name).isEmpty() &&
+            Catalog::namesExistingFile(ItemValue::decodeText(ItemValue::textField(m.shortcuts.value(match->name))));
+        if (match && enter && !picture)
+            expect(QGuiApplication::clipboard()->text() == copied,
+                   "Enter copied '" + QGuiApplication::clipboard()->text() + "', expected '" + copied + "'");
+        checkShownRows();
+    }
+
     // What a user does next depends on what is on screen: editing, mostly typing, ticking boxes
     // and saving; reading, mostly choosing rows and starting commands.
     void step() {
@@ -794,7 +841,8 @@ class SequenceTests : public WindowTest {
             Outside,
             Search,
             Undo,
-            Rename
+            Rename,
+            SearchKey
         };
         struct Weighted {
             Command command;
@@ -802,9 +850,9 @@ class SequenceTests : public WindowTest {
             int editing;
         };
         static constexpr Weighted kWeights[] = {
-            {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},   {Type, 1, 3},
-            {Toggle, 0, 5}, {Save, 1, 4},       {Cancel, 1, 1}, {Delete, 1, 1}, {Admin, 1, 1},
-            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1}, {Undo, 1, 1},   {Rename, 1, 1},
+            {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},      {Type, 1, 3},  {Toggle, 0, 5},
+            {Save, 1, 4},   {Cancel, 1, 1},     {Delete, 1, 1}, {Admin, 1, 1},     {Alert, 1, 1}, {Outside, 1, 1},
+            {Search, 1, 1}, {Undo, 1, 1},       {Rename, 1, 1}, {SearchKey, 1, 1},
         };
         const bool editing = m_model.editMode();
         int total = 0;
@@ -864,6 +912,9 @@ class SequenceTests : public WindowTest {
             break;
         case Rename:
             rename();
+            break;
+        case SearchKey:
+            searchKey();
             break;
         }
     }
