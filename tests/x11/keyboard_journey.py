@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility import Bus, stop, walk  # noqa: E402
+from accessibility import Bus, program_env, stop, walk  # noqa: E402
 from placement import Display, Failure, check, wait_for  # noqa: E402
 
 TITLE = "Copy To Clipboard Shortcuts"
@@ -161,10 +161,7 @@ def main():
             # The start-at-login offer is not this journey's business.
             with open(os.path.join(config, "Snipdock.ini"), "w", encoding="utf-8") as file:
                 file.write("[Snipdock]\nOfferStartAtLogin=False\n")
-            env = dict(bus.env, SNIPDOCK_APPDIR=data, SNIPDOCK_INSTANCE_DIR=os.path.join(data, "i"),
-                       SNIPDOCK_CONFIG_DIR=config, SNIPDOCK_STATE_DIR=os.path.join(data, "s"),
-                       QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                       LC_ALL="C.UTF-8", SNIPDOCK_LEGACY_CODEPAGE="")
+            env = program_env(bus, data, SNIPDOCK_STATE_DIR=os.path.join(data, "s"))
             program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             journey = Journey(pyatspi, display, data)
             wait_for(lambda: display.run(["xdotool", "search", "--name", TITLE]).split(), 30, "the main window")
