@@ -440,10 +440,9 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
             copied = true;
             return;
         }
-        if (m_editor.state().onScreen != wanted) {
-            m_lists->list(wanted.list)->selectName(wanted.name);
-            chooseRow(wanted.list);
-        }
+        // Shown as choosing its row shows it, also when it is on screen without its row selected.
+        if (m_editor.state().onScreen != wanted || !m_editor.state().selected)
+            showRow(wanted);
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted)
             return;
