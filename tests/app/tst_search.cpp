@@ -258,6 +258,11 @@ private Q_SLOTS:
             << "Enter" << QStringList{"Address", cafe} << QStringList{renew} << "Address"
             << "Address"
             << "Latte, no sugar" << false;
+        QTest::newRow("Enter on the item being edited copies what its editor holds, the edit stays")
+            << true << "street"
+            << "Enter" << QStringList{"Address"} << QStringList{} << "Address"
+            << "Address"
+            << "34 Side Road" << false;
         QTest::newRow("Escape during an edit empties the search; a second one cancels the edit")
             << true << "café"
             << "Escape Escape" << all << reminders << "Address"
