@@ -440,9 +440,9 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
             copied = true;
             return;
         }
-        // Shown as choosing its row shows it, also when it is on screen without its row selected;
-        // the item being edited stays as the edit has it.
-        if (!m_editor.editMode() && (m_editor.state().onScreen != wanted || !m_editor.state().selected))
+        // Shown as choosing its row shows it (also when it is on screen already); the item being
+        // edited stays as the edit has it.
+        if (!m_editor.editMode())
             showRow(wanted);
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted)
