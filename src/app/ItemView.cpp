@@ -67,6 +67,7 @@ ItemView::ItemView(QWidget* parent)
     m_notDueMark->setPixmap(Pictures::notDueMark());
     m_notDueMark->hide();
 
+    connect(m_nameField, &QLineEdit::returnPressed, this, &ItemView::nameEntered);
     // Undo follows the typing in the name field and the editor.
     connect(m_nameField, &QLineEdit::textChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });
     connect(m_textPane, &TextPane::memoChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });
@@ -231,6 +232,7 @@ void ItemView::applyLook(const ItemEditor::Look& look, bool editMode, const std:
     m_recurrenceRow->setVisible(look.dueRows);
     m_textPane->setFormattingBarShown(look.formattingBar);
     m_textPane->setEditable(look.editorEditable);
+    m_textPane->editor()->setPlaceholderText(look.placeholder);
     m_textPane->setEditMode(editMode);
     setEditable(m_nameField, look.nameEditable);
     if (look.pane != m_pane || !m_paneLaidOut)
@@ -261,8 +263,24 @@ void ItemView::layOutPanes(ItemEditor::Pane pane) {
 }
 
 void ItemView::focusName() {
-    if (m_nameField->isVisibleTo(window()))
+    if (m_nameField->isVisibleTo(window())) {
         m_nameField->setFocus(Qt::OtherFocusReason);
+        m_nameField->selectAll();
+    }
+}
+
+void ItemView::focusText() {
+    if (m_textPane->isHidden()) {
+        focusName();
+        return;
+    }
+    QTextEdit* editor = m_textPane->editor();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->moveCursor(QTextCursor::End);
+}
+
+void ItemView::setName(const QString& name) {
+    m_nameField->setText(name);
 }
 
 void ItemView::showModeHint() {

@@ -5,11 +5,13 @@
 #include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/PaneParts.h"
+#include "app/PictureCopies.h"
 #include "app/Pictures.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
 #include "spell/SuggestionDialog.h"
+#include "store/UserSettings.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -74,6 +76,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_itemView->setMinimumWidth(240);
     stack->addWidget(m_workArea, 0, 0);
     m_workArea->raise();
+    // Enabled only while shown instead of the item view (see applyLook): nothing in it takes the
+    // focus unseen.
+    m_adminView->setEnabled(false);
     column->addWidget(views, 1);
     m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
@@ -87,6 +92,13 @@ MainWindow::MainWindow(QWidget* parent)
     // docks once it does.
     m_trayIcon->show();
     m_lists->offerSettingsIn(m_commandBar->settingsMenu());
+    m_keepPictureCopies =
+        m_commandBar->settingsMenu()->addAction(QStringLiteral("Keep copies of pictures in the data folder"));
+    m_keepPictureCopies->setObjectName(QStringLiteral("KeepPictureCopies"));
+    m_keepPictureCopies->setCheckable(true);
+    m_keepPictureCopies->setChecked(UserSettings::readBool(PictureCopies::KeepCopiesKey, false));
+    connect(m_keepPictureCopies, &QAction::toggled, this,
+            [](bool on) { guarded([&] { UserSettings::writeBool(PictureCopies::KeepCopiesKey, on); }); });
 
     applyNames({
         {this, "fmCopy"},
@@ -127,17 +139,27 @@ void MainWindow::connectPanes() {
         if (m_editor.editMode())
             command(CommandBar::Command::Cancel);
     });
-    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyShortcutRow);
+    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyRow);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
+    // Enter in the name field saves an edit or an Add, as Ctrl+S does.
+    onSignal(this, m_itemView, &ItemView::nameEntered, [this] {
+        if (m_editor.editMode())
+            command(CommandBar::Command::Save);
+    });
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
-    connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
-    connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
-    onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
-        // Tabbing into the hidden memo clears the placeholder of an Add.
-        if (m_editor.addPending())
-            m_itemView->textPane()->setText({});
+    connect(m_itemView, &ItemView::undoAvailable, this, [this](bool available) {
+        m_textUndo = available;
+        updateUndoButton();
     });
+    connect(m_lists, &ListsPane::undoWanted, this, [this] { guarded([&] { undoDelete(); }); });
+    connect(m_lists, &ListsPane::undoWithdrawn, this, [this] {
+        m_deleted.reset();
+        updateUndoButton();
+    });
+
+    connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
     m_dueTimer->start();
@@ -147,6 +169,16 @@ void MainWindow::connectPanes() {
             guarded([&] { bringProgramBack(); });
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::onFocusWindowChanged);
+}
+
+void MainWindow::escape() {
+    // In the search field Escape empties it first; a second one leaves an edit.
+    if (m_lists->searchField()->hasFocus() && m_lists->clearSearch())
+        return;
+    if (m_editor.editMode())
+        command(CommandBar::Command::Cancel);
+    else
+        m_lists->clearSearch();
 }
 
 void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {

@@ -117,10 +117,21 @@ private:
     void deleteOccurrence();
     // Puts the reminder on screen off by the period, counting from now.
     void snoozeFor(NextOccurrence::Snooze period);
+    // Undo (the button, Ctrl+Z): the text field's last edit when one has the focus, else the last
+    // delete while it is offered.
+    void undo();
+    void undoDelete();
+    // Undo is there for a text edit or a delete.
+    void updateUndoButton();
     // The picture dialog of the image pane, while editing.
     void choosePicture();
-    // Copies the shortcut of a row (double click, Enter) as Copy All does.
-    void copyShortcutRow(const QString& name);
+    // Add › Shortcut › From Clipboard: an Add of the clipboard's text or picture, named already.
+    void addFromClipboard();
+    // Copies a row's item (a double click, Enter) as Copy All does, shown first; during an edit
+    // of another item, as stored, and the edit stays.
+    void copyRow(const ItemEditor::Row& row);
+    // Escape: Cancel while editing; otherwise the search emptied.
+    void escape();
 
     // ---- Lifecycle (MainWindowLifecycle.cpp) ----------------------------------------------------
     // Loads copy.ini, or creates it when there is none.
@@ -156,8 +167,10 @@ private:
     QAction* m_dataFolderAction = nullptr;
 
     // ---- State ----------------------------------------------------------------------------------
-    ItemStore m_store;   // copy.ini: every read and write of it goes through here
-    ItemEditor m_editor; // the mode, the item on screen and the selection fields
+    ItemStore m_store;                                // copy.ini: every read and write of it goes through here
+    ItemEditor m_editor;                              // the mode, the item on screen and the selection fields
+    std::optional<ItemEditor::DeletedItem> m_deleted; // the last delete, while its Undo is offered
+    bool m_textUndo = false;                          // a text field has an edit to undo
     std::unique_ptr<DueCheck> m_dueCheck;
     struct Activation {
         bool once = false; // the first showing has loaded
@@ -173,6 +186,7 @@ private:
     AdminView* m_adminView = nullptr;
     WindowPlacement* m_placement = nullptr;
     QTimer* m_dueTimer = nullptr;
+    QAction* m_keepPictureCopies = nullptr; // the setting "Keep copies of pictures in the data folder"
     // One tray icon serves both tray commands (double-click and a single click).
     QSystemTrayIcon* m_trayIcon = nullptr;
 };

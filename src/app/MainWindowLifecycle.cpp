@@ -1,6 +1,7 @@
 // Start, activation and loading, closing, the tray and Font.
 
 #include "app/ItemView.h"
+#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
@@ -106,6 +107,8 @@ void MainWindow::loadStore() {
 
     // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
     m_editor.listsReloaded();
+    m_lists->selectRow({}, m_editor.state().mode == ItemEditor::Mode::Editing ? m_editor.state().onScreen
+                                                                              : ItemEditor::Row{});
     m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
@@ -170,7 +173,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The first activation, also on a desktop that does not hand the focus to a new window.
     if (!m_activation.once) {
         m_activation.once = true;
-        QTimer::singleShot(0, this, [this] { guarded([&] { loadOrCreateStore(); }); });
+        QTimer::singleShot(0, this, [this] {
+            guarded([&] { loadOrCreateStore(); });
+            // Ready for the keyboard: arrows choose a shortcut, typing searches.
+            if (!m_editor.editMode())
+                m_lists->list(List::Shortcut)->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/RowDelegates.h"
 
+#include "editor/ItemFilterProxy.h"
 #include "editor/ItemListModel.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,13 @@ QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(29);
     return size;
+}
+
+void FixedRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The item being edited, kept in sight although the search does not match it.
+    if (index.data(ItemFilterProxy::KeptRole).toBool())
+        option->font.setItalic(true);
 }
 
 ReminderRowDelegate::ReminderRowDelegate(QAbstractItemView* list, const QPixmap& dueMark, const QPixmap& notDueMark)
@@ -44,7 +52,9 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->drawPixmap(rect.left() + 2, rect.top() + 2, picture);
         textLeft = rect.left() + picture.width() + 8;
     }
-    painter->setFont(m_list->font());
+    QFont font = m_list->font();
+    font.setItalic(index.data(ItemFilterProxy::KeptRole).toBool());
+    painter->setFont(font);
     painter->setPen(ink);
     painter->drawText(QRect(textLeft, rect.top(), rect.right() - textLeft, rect.height()),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());

@@ -1,11 +1,14 @@
 #include "editor/Catalog.h"
 
+#include "store/AppDir.h"
+
 #include "platform/Errors.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -132,11 +135,40 @@ ReminderFields reminderFields(const IniFile& store, const QString& name) {
     return {name, ItemValue::decodeText(fields.text), fields.due, fields.kind, fields.day, fields.rest};
 }
 
+namespace {
+
+const QString kPictures = QStringLiteral("pictures/");
+
+} // namespace
+
 bool namesExistingFile(const QString& text) {
+    return !picturePath(text).isEmpty();
+}
+
+QString picturePath(const QString& text) {
     if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return false;
+        return {};
     const QFileInfo info(text);
-    return info.isAbsolute() && info.isFile();
+    if (info.isAbsolute())
+        return info.isFile() ? text : QString();
+    // Only the data folder's pictures/, and nothing that climbs out of it.
+    if (!text.startsWith(kPictures) || text.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    const QString full = AppDir::path() + text;
+    return QFileInfo(full).isFile() ? full : QString();
+}
+
+QString storedPicturePath(const QString& path) {
+    const QString folder = picturesFolder();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute.startsWith(folder) &&
+        !absolute.mid(folder.size()).split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return kPictures + absolute.mid(folder.size());
+    return path;
+}
+
+QString picturesFolder() {
+    return QDir::cleanPath(QFileInfo(AppDir::path() + kPictures).absoluteFilePath()) + QLatin1Char('/');
 }
 
 } // namespace Catalog

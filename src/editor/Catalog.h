@@ -58,7 +58,15 @@ struct ReminderFields {
 ShortcutFields shortcutFields(const IniFile& store, const QString& name);
 ReminderFields reminderFields(const IniFile& store, const QString& name);
 
-// Whether a shortcut's text is the full path of an existing file: such a shortcut is a picture.
+// Whether a shortcut's text names an existing file: such a shortcut is a picture. The text is the
+// file's full path, or a path under the data folder's pictures/ relative to the data folder.
 bool namesExistingFile(const QString& text);
+// The full path of the file a shortcut's text names; empty when it names none.
+QString picturePath(const QString& text);
+// A picture's path as a shortcut stores it: relative to the data folder when it lies in the data
+// folder's pictures/ (so it travels with a synced folder), else as given.
+QString storedPicturePath(const QString& path);
+// The data folder's own pictures: copies kept there and pictures taken from the clipboard.
+QString picturesFolder();
 
 } // namespace Catalog

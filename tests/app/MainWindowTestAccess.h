@@ -159,6 +159,7 @@ public:
     using MainWindow::choosePicture;
     using MainWindow::loadOrCreateStore;
     using MainWindow::save;
+    using MainWindow::undoDelete;
     using MainWindow::writePlacement;
     // Chooses the selected row of a list, as a click on it does.
     void chooseSelectedRow(const ListBox* list) {

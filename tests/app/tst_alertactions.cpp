@@ -163,6 +163,48 @@ private Q_SLOTS:
         QVERIFY(m_presenter->alertsOf(reminder).isEmpty());
     }
 
+    // Missed for three weeks and more (Snipdock was not running): Done, on the pop-up or as Delete
+    // Occurrence in the window, moves each kind past every missed occurrence to the first one
+    // ahead, so it does not alert again at once with the next missed date.
+    void doneOnAReminderMissedForWeeksMovesPastNow_data() {
+        QTest::addColumn<bool>("fromPopUp");
+        QTest::addColumn<QString>("reminder");
+        QTest::addColumn<QString>("line");
+        const struct {
+            const char* reminder;
+            const char* line;
+        } cases[] = {
+            // Monday 23 March 9:30: Monday 9, 16, 23 and Wednesday 4, 11, 18 March are past.
+            {"Gym", "Gym=Go~3/25/2026 9:00:00 AM~Daily~Wednesday~Monday~"},
+            {"Rent", "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"},
+            {"Tax", "Tax=File~3/2/2027 9:00:00 AM~Yearly~~"},
+        };
+        for (const bool popUp : {true, false})
+            for (const auto& c : cases)
+                QTest::addRow("%s %s", c.reminder, popUp ? "Done on the pop-up" : "Delete Occurrence in the window")
+                    << popUp << c.reminder << c.line;
+    }
+
+    void doneOnAReminderMissedForWeeksMovesPastNow() {
+        QFETCH(bool, fromPopUp);
+        QFETCH(QString, reminder);
+        QFETCH(QString, line);
+        m_platform->clock.set(at(2026, 3, 23, 9, 30));
+        open();
+        tick();
+        const QStringList before = reminderLines();
+        if (fromPopUp) {
+            choose(reminder, Act::Done);
+        } else {
+            select(m_window->Reminder, reminder);
+            m_window->DeleteOccurrence1->trigger();
+        }
+        QCOMPARE(reminderLines(), replaced(before, reminder, line));
+        qDeleteAll(m_presenter->openAlerts());
+        tick();
+        QVERIFY(m_presenter->alertsOf(reminder).isEmpty());
+    }
+
     void doneOnAOneOffReminderAsksInThePopUpFirst() {
         open();
         tick();
