@@ -11,6 +11,7 @@
 #include "editor/ItemStore.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "reminders/DueSummary.h"
 #include "store/DateTimeText.h"
 #include "store/UserSettings.h"
 
@@ -101,9 +102,8 @@ QWidget* ListsPane::buildBlock(const QString& title, QWidget** header, QLabel** 
     box->setItems(*rows);
     box->setFont(pixelFont(DesignFamily, 24, true));
     FieldColours::apply(box, FieldColours::readOnly());
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    box->setPalette(palette);
+    // A long name ends in "…" with the whole name as its tooltip, rather than a scroll bar.
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setToolTip(QStringLiteral("Right Click for Options"));
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     box->setFrameShape(QFrame::StyledPanel);
@@ -250,7 +250,9 @@ void ListsPane::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
             const ItemEditor::StoredItem stored = store->item({List::Reminder, op.item.key});
             const DateTimeText::WallClock due = DateTimeText::parseWallClock(stored.due, stored.dueFormat);
             m_reminderRows->setDue(op.item.key, DateTimeText::reached(due, DateTimeText::latestReading(now)), due.date,
-                                   due.time);
+                                   due.time, DueSummary::recurrenceMark(stored.kind, stored.day));
+            // Where a load would list it: the list stays in due order.
+            m_reminderRows->placeByDue(op.item.key);
         } catch (const InvalidDateTimeError&) {
             m_reminderRows->setDue(op.item.key, true);
         }

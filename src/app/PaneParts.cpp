@@ -29,9 +29,7 @@ QWidget* headerRow(QWidget* parent) {
 QLabel* redLabel(QWidget* parent, const QString& text, int pixels, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setFont(pixelFont(DesignFamily, pixels, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(palette);
+    FieldColours::applyCaption(label);
     label->setAlignment(alignment);
     return label;
 }
