@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,13 @@ QColor readOnly() {
 QColor readOnly(const QPalette& palette) {
     if (!isDark(palette))
         return kInactiveCaption;
-    return mix(palette.color(QPalette::Active, QPalette::Base), kInactiveCaption, 0.2);
+    // A tint of the blue-grey over the base, darkened where the theme's text would not read on it.
+    QColor shade = mix(palette.color(QPalette::Active, QPalette::Base), kInactiveCaption, 0.2);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    for (int step = 0; step < 10 && contrast(text, shade) < 4.5; ++step)
+        shade = shade.darker(112);
+    // As 8-bit channels, the way a row is drawn and compared.
+    return QColor::fromRgb(shade.rgb());
 }
 
 void apply(QWidget* field, const QColor& colour) {
@@ -75,12 +82,18 @@ void apply(QWidget* field, const QColor& colour) {
 
 QColor caption(const QPalette& palette) {
     const QColor background = palette.color(QPalette::Active, QPalette::Window);
-    QColor red(Qt::red);
-    // Towards white on a dark window, towards black on a light one, a step at a time.
-    const QColor toward = luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
-    for (int step = 0; step < 20 && contrast(red, background) < 3.0; ++step)
-        red = mix(red, toward, 0.1);
-    return red;
+    // Lighter or darker, whichever reads sooner: the nearest red that does.
+    const auto nearest = [&background](const QColor& toward) -> std::pair<int, QColor> {
+        for (int step = 0; step <= 20; ++step) {
+            const QColor red = mix(QColor(Qt::red), toward, step * 0.05);
+            if (contrast(red, background) >= 3.0)
+                return {step, red};
+        }
+        return {21, toward};
+    };
+    const auto lighter = nearest(Qt::white);
+    const auto darker = nearest(Qt::black);
+    return lighter.first < darker.first ? lighter.second : darker.second;
 }
 
 void applyCaption(QWidget* label) {

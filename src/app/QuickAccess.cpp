@@ -84,6 +84,11 @@ QuickAccess::QuickAccess(MainWindow& window)
         QStringLiteral("After a pick, type Ctrl+V into the window you were in, where the desktop allows it"));
     connect(m_pasteAction, &QAction::toggled, this,
             [](bool on) { guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); }); });
+    // The picker from the tray icon's menu, for a desktop where no key can be taken.
+    auto* trayEntry = new QAction(QStringLiteral("&Quick Picker"), this);
+    trayEntry->setObjectName(QStringLiteral("TrayQuickPicker"));
+    connect(trayEntry, &QAction::triggered, this, [this] { guarded([&] { openPicker(); }); });
+    window.addTrayEntry(trayEntry);
     m_keyAction = settings->addAction(QStringLiteral("Quick picker key\u2026"));
     m_keyAction->setObjectName(QStringLiteral("QuickPickerKey"));
     connect(m_keyAction, &QAction::triggered, this, [this] { guarded([&] { chooseKey(); }); });

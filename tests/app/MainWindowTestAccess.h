@@ -164,4 +164,11 @@ public:
     void chooseSelectedRow(const ListBox* list) {
         chooseRow(list == Reminder ? ItemEditor::List::Reminder : ItemEditor::List::Shortcut);
     }
+
+    // ---- The tray ---------------------------------------------------------------------------------
+    // The offscreen platform has no tray: a test says whether the desktop shows one (tests/x11
+    // runs the real tray).
+    bool trayShown = false;
+    bool trayAvailable() const override { return trayShown; }
+    using MainWindow::goIntoTray;
 };
