@@ -173,7 +173,12 @@ void MainWindow::changeEvent(QEvent* event) {
     if (trayAvailable()) {
         // The place before the window manager iconifies it: it comes back there.
         m_placement->rememberTrayPlace();
-        QTimer::singleShot(0, this, &MainWindow::goIntoTray);
+        // Only while it is still minimised: the window manager's word on a minimise may come after
+        // the window was brought back.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && isVisible())
+                goIntoTray();
+        });
     }
 }
 
@@ -215,8 +220,10 @@ void MainWindow::bringProgramBack() {
     // user has moved it since (openbox does): once it has placed it, it goes back to the place
     // it had when it went into the tray.
     const QRect trayPlace = m_placement->takeTrayPlace();
-    show();
+    // No longer minimised before it is shown: mapped while still minimised, the window manager
+    // would iconify it again, and that would take it back into the tray.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
     raise();
     activateWindow();
     if (SuggestionDialog* suggestions = m_itemView->textPane()->suggestionDialog())
