@@ -1,5 +1,6 @@
 #include "app/ListsPane.h"
 
+#include "app/EmptyHint.h"
 #include "app/FieldColours.h"
 #include "app/ListBox.h"
 #include "app/PaneParts.h"
@@ -59,6 +60,9 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
     // The Reminder list's rows carry the due marks.
     m_reminderList->setItemDelegate(
         new ReminderRowDelegate(m_reminderList, Pictures::dueMark(), Pictures::notDueMark()));
+    // What to do while a list is empty, the first start above all.
+    new EmptyHint(m_shortcutList, QStringLiteral("Add \u203A Shortcut to make one."));
+    new EmptyHint(m_reminderList, QStringLiteral("Add \u203A Reminder to make one."));
     m_listSplitter->addWidget(m_shortcutsBlock);
     m_listSplitter->addWidget(m_remindersBlock);
     m_listSplitter->setStretchFactor(0, 0);
@@ -148,6 +152,10 @@ void ListsPane::buildSearch() {
     m_searchField->setToolTip(QStringLiteral("Type to filter both lists by name and text"));
     m_searchField->installEventFilter(this);
     m_copiedLabel = new QLabel(this);
+    // The line keeps its room while it is empty: coming and going, it moves none of the rows.
+    QSizePolicy keepRoom = m_copiedLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_copiedLabel->setSizePolicy(keepRoom);
     m_copiedLabel->hide();
     m_copiedTimer = new QTimer(this);
     m_copiedTimer->setSingleShot(true);

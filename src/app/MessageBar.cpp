@@ -59,10 +59,12 @@ MessageBar::MessageBar(Kind kind, const QString& text, QWidget* parent)
     row->addWidget(m_icon);
     m_text = new QLabel(text, this);
     m_text->setObjectName(QStringLiteral("MessageText"));
+    QSizePolicy wide(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    wide.setHeightForWidth(true);
+    m_text->setSizePolicy(wide);
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_text, 1);
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(QStringLiteral("MessageClose"));
@@ -131,6 +133,14 @@ void MessageBar::applyColours() {
     setPalette(palette);
 }
 
+void MessageBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // As high as its text needs at this width, also where the window's layout asks no height for it.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
 void MessageBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -171,6 +181,7 @@ MessageBar* MessageArea::post(const QString& topic, MessageBar::Kind kind, const
     auto* added = new MessageBar(kind, text, this);
     added->setObjectName(topic);
     layout()->addWidget(added);
+    added->show();
     connect(added, &MessageBar::finished, this, [this] {
         // Once the bar is gone; another of the same topic may come meanwhile.
         QTimer::singleShot(0, this, [this] { setVisible(!bars().isEmpty()); });
@@ -189,7 +200,7 @@ MessageBar* MessageArea::bar(const QString& topic) const {
 QList<MessageBar*> MessageArea::bars() const {
     QList<MessageBar*> shown;
     for (MessageBar* child : findChildren<MessageBar*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isHidden())
+        if (!child->answered())
             shown.append(child);
     return shown;
 }

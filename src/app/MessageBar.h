@@ -30,6 +30,8 @@ public:
     QToolButton* closeButton() const { return m_closeButton; }
     // Removes the bar without an answer, as its close button does.
     void dismiss();
+    // Answered or closed: on its way out.
+    bool answered() const { return m_done; }
 
 Q_SIGNALS:
     // The bar went, answered or closed.
@@ -39,6 +41,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColours();

@@ -1,6 +1,7 @@
 #include "app/PaneParts.h"
 
 #include "app/FieldColours.h"
+#include "app/WrapLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,16 @@ QFont pixelFont(const QString& family, int pixels, bool bold) {
 QWidget* headerRow(QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setFixedHeight(41);
+    return row;
+}
+
+QWidget* wrappingRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new WrapLayout(row, 41 - 6);
+    layout->setContentsMargins(6, 3, 6, 3);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
     return row;
 }
 

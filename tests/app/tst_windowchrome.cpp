@@ -5,6 +5,7 @@
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "alerts/AlertPresenter.h"
+#include "app/EmptyHint.h"
 #include "app/FieldColours.h"
 #include "app/MessageBar.h"
 #include "app/QuickAccess.h"
@@ -151,6 +152,137 @@ private Q_SLOTS:
         QCOMPARE(tooltipAt(w->Reminder, QStringLiteral("Call")), QStringLiteral("Right Click for Options"));
         // And no scroll bar to reach the rest of a name.
         QVERIFY(!w->Shortcut->horizontalScrollBar()->isVisible());
+    }
+
+    // Both lists, while empty, say in one line what to do; a search that hides every row is no
+    // empty list.
+    void emptyListsSayWhatToDo() {
+        auto w = openWindow(); // the first start: no copy.ini
+        const auto hintOf = [](ListBox* list) { return list->viewport()->findChild<EmptyHint*>(); };
+        QVERIFY(hintOf(w->Shortcut)->isVisible());
+        QVERIFY(hintOf(w->Reminder)->isVisible());
+        QCOMPARE(hintOf(w->Shortcut)->text(), QStringLiteral("Add \u203A Shortcut to make one."));
+        QCOMPARE(hintOf(w->Reminder)->text(), QStringLiteral("Add \u203A Reminder to make one."));
+        for (ListBox* list : {w->Shortcut, w->Reminder}) // one line, in the designed column
+            QVERIFY(hintOf(list)->fontMetrics().horizontalAdvance(hintOf(list)->text()) <= hintOf(list)->width());
+        const QImage empty = w->Shortcut->viewport()->grab().toImage();
+        QVERIFY(empty != w->Reminder->viewport()->grab().toImage().copy(empty.rect())); // drawn, and not alike
+
+        w->ext1->trigger();
+        w->ShortcutName->setText(QStringLiteral("Note"));
+        w->SaveButton->click();
+        QVERIFY(!hintOf(w->Shortcut)->isVisible());
+        QVERIFY(hintOf(w->Reminder)->isVisible());
+        w.reset();
+
+        auto full = openSample();
+        QVERIFY(!hintOf(full->Shortcut)->isVisible());
+        namedChild<QLineEdit>(*full, "SearchField")->setText(QStringLiteral("zzzz"));
+        QTRY_COMPARE(full->Shortcut->model()->rowCount(), 0);
+        QVERIFY(!hintOf(full->Shortcut)->isVisible());
+    }
+
+    // "Copied …" and the bars come and go without moving a row under the pointer.
+    void transientLinesMoveNoRow() {
+        auto w = openSample();
+        const auto places = [&w] {
+            QList<QRect> rects;
+            for (ListBox* list : {w->Shortcut, w->Reminder})
+                for (int row = 0; row < list->model()->rowCount(); ++row)
+                    rects << QRect(list->viewport()->mapTo(w.get(), QPoint()), QSize())
+                                 .united(list->visualRect(list->model()->index(row, 0))
+                                             .translated(list->viewport()->mapTo(w.get(), QPoint())));
+            return rects;
+        };
+        const QList<QRect> before = places();
+        QVERIFY(!before.isEmpty());
+        doubleClickRow(w->Shortcut, QStringLiteral("Address"));
+        QLabel* copied = namedChild<QLabel>(*w, "CopiedStatus");
+        QTRY_VERIFY(copied->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(places(), before);
+        w->messageArea()->post(QStringLiteral("Test"), MessageBar::Kind::Information, QStringLiteral("Something"));
+        QApplication::processEvents();
+        QCOMPARE(places(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(copied->isHidden(), 5000);
+        QApplication::processEvents();
+        QCOMPARE(places(), before);
+    }
+
+    // The picker shows two lines of the chosen text: its own lines, wrapped, cut with "…".
+    void thePickerShowsTwoLinesOfTheText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one short line") << "Main Street 1" << QStringList{"Main Street 1"};
+        QTest::newRow("two lines") << "Dear Sir,\nthank you." << QStringList{"Dear Sir,", "thank you."};
+        QTest::newRow("blank lines and blanks") << "\n  Dear   Sir,\n\n\nthank  you.\n"
+                                                << QStringList{"Dear Sir,", "thank you."};
+        QTest::newRow("three lines") << "one\ntwo\nthree" << QStringList{"one", "two three"};
+        const QString paragraph = QStringLiteral("word ").repeated(60).trimmed();
+        QTest::newRow("a long paragraph") << paragraph << QStringList{"*", "*…"};
+    }
+    void thePickerShowsTwoLinesOfTheText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        const QFont font;
+        const int width = 300;
+        const QStringList shown = QuickPicker::previewLines(text, font, width).split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), lines.size());
+        for (int line = 0; line < lines.size(); ++line) {
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(shown.at(line)) <= width, qPrintable(shown.at(line)));
+            if (lines.at(line) == QLatin1String("*"))
+                QVERIFY(shown.at(line).startsWith(QLatin1String("word word")));
+            else if (lines.at(line) == QLatin1String("*…"))
+                QVERIFY2(shown.at(line).endsWith(QStringLiteral("\u2026")), qPrintable(shown.at(line)));
+            else if (line == lines.size() - 1 && shown.at(line) != lines.at(line))
+                // A third line joins the second, cut where the width ends.
+                QVERIFY2(shown.at(line).endsWith(QStringLiteral("\u2026")) || shown.at(line) == lines.at(line),
+                         qPrintable(shown.at(line)));
+            else
+                QCOMPARE(shown.at(line), lines.at(line));
+        }
+    }
+
+    void thePickerShowsTheStartOfALongText() {
+        writeBytes(
+            copyIni(),
+            copyIniWith({"Letter=" + QStringLiteral("Thank you for your message. ").repeated(8) + "~~"}, {}).toUtf8());
+        QuickPicker picker;
+        picker.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        const QString shown = picker.preview()->text();
+        QCOMPARE(shown.count(QLatin1Char('\n')), 1);
+        QVERIFY2(shown.startsWith(QLatin1String("Thank you for your message. Thank you")), qPrintable(shown));
+        QVERIFY(shown.endsWith(QStringLiteral("\u2026")));
+        QVERIFY(picker.preview()->height() >= 2 * picker.preview()->fontMetrics().lineSpacing());
+    }
+
+    // Bars come and go in any order: one of the same topic takes the place of the earlier, one
+    // posted as another goes still shows, and the area hides once the last has gone.
+    void messageBarsComeAndGo() {
+        auto w = openSample();
+        MessageArea* area = w->messageArea();
+        QVERIFY(area->isHidden());
+        MessageBar* first = area->post(QStringLiteral("One"), MessageBar::Kind::Information, QStringLiteral("first"));
+        QVERIFY(first->isVisible());
+        int dismissed = 0;
+        first->onDismissed([&dismissed] { ++dismissed; });
+        MessageBar* again = area->post(QStringLiteral("One"), MessageBar::Kind::Warning, QStringLiteral("again"));
+        QCOMPARE(dismissed, 1);
+        QCOMPARE(area->bars(), QList<MessageBar*>{again});
+        again->dismiss();
+        MessageBar* other = area->post(QStringLiteral("Two"), MessageBar::Kind::Question, QStringLiteral("other"));
+        QTest::qWait(50);
+        QVERIFY(area->isVisible());
+        QVERIFY(other->isVisible());
+        QCOMPARE(area->bars(), QList<MessageBar*>{other});
+        bool chosen = false;
+        QPushButton* answer = other->addAnswer(QStringLiteral("Fine"), "Fine", [&chosen] { chosen = true; });
+        QCOMPARE(answer->focusPolicy(), Qt::TabFocus); // a click leaves the focus where it was
+        QTest::mouseClick(answer, Qt::LeftButton);
+        QVERIFY(chosen);
+        QTRY_VERIFY(area->isHidden());
+        QVERIFY(area->bars().isEmpty());
     }
 
     // ---- The tray ----------------------------------------------------------------------------------
