@@ -1,5 +1,6 @@
 #include "app/ListsPane.h"
 
+#include "app/EmptyHint.h"
 #include "app/FieldColours.h"
 #include "app/ListBox.h"
 #include "app/PaneParts.h"
@@ -11,6 +12,7 @@
 #include "editor/ItemStore.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "reminders/DueSummary.h"
 #include "store/DateTimeText.h"
 #include "store/UserSettings.h"
 
@@ -60,6 +62,9 @@ ListsPane::ListsPane(const ItemStore& store, QWidget* parent)
     // The Reminder list's rows carry the due marks.
     m_reminderList->setItemDelegate(
         new ReminderRowDelegate(m_reminderList, Pictures::dueMark(), Pictures::notDueMark()));
+    // What to do while a list is empty, the first start above all.
+    new EmptyHint(m_shortcutList, QStringLiteral("Add \u203A Shortcut to make one."));
+    new EmptyHint(m_reminderList, QStringLiteral("Add \u203A Reminder to make one."));
     m_listSplitter->addWidget(m_shortcutsBlock);
     m_listSplitter->addWidget(m_remindersBlock);
     m_listSplitter->setStretchFactor(0, 0);
@@ -106,9 +111,8 @@ QWidget* ListsPane::buildBlock(const QString& title, QWidget** header, QLabel** 
     box->setItems(*rows);
     box->setFont(pixelFont(DesignFamily, 24, true));
     FieldColours::apply(box, FieldColours::readOnly());
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    box->setPalette(palette);
+    // A long name ends in "…" with the whole name as its tooltip, rather than a scroll bar.
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setToolTip(QStringLiteral("Right Click for Options"));
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     box->setFrameShape(QFrame::StyledPanel);
@@ -183,6 +187,10 @@ void ListsPane::buildSearch() {
     m_searchStatus->setContentsMargins(4, 1, 4, 1);
     m_searchStatus->hide();
     m_copiedLabel = new QLabel(this);
+    // The line keeps its room while it is empty: coming and going, it moves none of the rows.
+    QSizePolicy keepRoom = m_copiedLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_copiedLabel->setSizePolicy(keepRoom);
     m_copiedLabel->hide();
     m_copiedTimer = new QTimer(this);
     m_copiedTimer->setSingleShot(true);
@@ -350,7 +358,9 @@ void ListsPane::markWrittenReminders(const QList<ItemEditor::StoreOp>& writes) {
             const ItemEditor::StoredItem stored = store->item({List::Reminder, op.item.key});
             const DateTimeText::WallClock due = DateTimeText::parseWallClock(stored.due, stored.dueFormat);
             m_reminderRows->setDue(op.item.key, DateTimeText::reached(due, DateTimeText::latestReading(now)), due.date,
-                                   due.time);
+                                   due.time, DueSummary::recurrenceMark(stored.kind, stored.day));
+            // Where a load would list it: the list stays in due order.
+            m_reminderRows->placeByDue(op.item.key);
         } catch (const InvalidDateTimeError&) {
             m_reminderRows->setDue(op.item.key, true);
         }

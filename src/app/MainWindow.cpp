@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/AdminView.h"
+#include "app/FieldColours.h"
 #include "app/ImagePane.h"
 #include "app/ItemView.h"
 #include "app/ListBox.h"
+#include "app/MessageBar.h"
 #include "app/PaneParts.h"
 #include "app/PictureCopies.h"
 #include "app/Pictures.h"
@@ -36,9 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     auto* central = new QWidget(this);
     central->setAutoFillBackground(true);
-    QPalette palette = central->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button)); // button face
-    central->setPalette(palette);
+    FieldColours::applyFace(central);
     auto* column = new QVBoxLayout(central);
     zeroMargins(column);
     setCentralWidget(central);
@@ -80,17 +80,13 @@ MainWindow::MainWindow(QWidget* parent)
     // focus unseen.
     m_adminView->setEnabled(false);
     column->addWidget(views, 1);
+    // At the foot: a bar that comes moves none of the rows above it.
+    m_messages = new MessageArea(central);
+    column->addWidget(m_messages);
     m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
     m_dueTimer = new QTimer(this);
     m_dueTimer->setInterval(DueTimer::StartInterval);
-    auto* trayMenu = new QMenu(this); // no entries
-    m_trayIcon = new QSystemTrayIcon(Pictures::appIcon(), this);
-    m_trayIcon->setToolTip(QStringLiteral("Snipdock"));
-    m_trayIcon->setContextMenu(trayMenu);
-    // Shown also with no tray yet: at login the panel may come up after Snipdock, and the icon
-    // docks once it does.
-    m_trayIcon->show();
     m_lists->offerSettingsIn(m_commandBar->settingsMenu());
     m_keepPictureCopies =
         m_commandBar->settingsMenu()->addAction(QStringLiteral("Keep copies of pictures in the data folder"));
@@ -99,6 +95,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_keepPictureCopies->setChecked(UserSettings::readBool(PictureCopies::KeepCopiesKey, false));
     connect(m_keepPictureCopies, &QAction::toggled, this,
             [](bool on) { guarded([&] { UserSettings::writeBool(PictureCopies::KeepCopiesKey, on); }); });
+    buildTray();
 
     applyNames({
         {this, "fmCopy"},
@@ -107,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent)
         {views, "Views"},
         {m_workArea, "Panel3"},
         {columns, "Splitter1"},
-        {trayMenu, "PopupMenu3"},
+        {m_tray.menu, "PopupMenu3"},
         {m_dueTimer, "Timer1"},
         // One icon stands for both tray icons of the design.
         {m_trayIcon, "TrayIcon2"},
@@ -163,11 +160,6 @@ void MainWindow::connectPanes() {
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
     m_dueTimer->start();
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // Many Linux trays send only a single click; it restores the window as well.
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-            guarded([&] { bringProgramBack(); });
-    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::onFocusWindowChanged);
 }
 

@@ -123,21 +123,24 @@ private Q_SLOTS:
                        {"1 day", Act::Snooze1Day, "3/3/2026 9:30:00 AM"}};
         for (const Kind& kind : kinds) {
             for (const auto& snooze : snoozes) {
-                // Snooze keeps the list as it is: the row keeps its place until the next load.
+                // Snoozed, the row moves to its new due: after the others due today, before Zoo.
+                QStringList after = before;
+                after.removeOne(QLatin1String(kind.name));
+                after.insert(after.indexOf("Zoo"), QLatin1String(kind.name));
                 QTest::addRow("%s snoozed %s", kind.name, snooze.label)
                     << kind.name << int(snooze.act)
-                    << QStringLiteral("%1=%2~%3~%4").arg(kind.name, kind.value, snooze.due, kind.tag) << before;
+                    << QStringLiteral("%1=%2~%3~%4").arg(kind.name, kind.value, snooze.due, kind.tag) << after;
             }
         }
         // Done: the next occurrence (the weekly list rotated), or, one-off, gone; the lists are
-        // loaded again in due-text order.
+        // loaded again in due order.
         QTest::addRow("Call done") << "Call" << int(Act::Done) << QString() << QStringList{"Gym", "Rent", "Tax", "Zoo"};
         QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/4/2026 9:00:00 AM~Daily~Wednesday~Monday~"
                                   << QStringList{"Call", "Rent", "Tax", "Gym", "Zoo"};
         QTest::addRow("Rent done") << "Rent" << int(Act::Done) << "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"
                                    << QStringList{"Call", "Gym", "Tax", "Zoo", "Rent"};
         QTest::addRow("Tax done") << "Tax" << int(Act::Done) << "Tax=File~3/2/2027 9:00:00 AM~Yearly~~"
-                                  << QStringList{"Call", "Gym", "Rent", "Tax", "Zoo"};
+                                  << QStringList{"Call", "Gym", "Rent", "Zoo", "Tax"};
     }
 
     void eachActionOnEachKind() {

@@ -406,7 +406,12 @@ private Q_SLOTS:
         QVERIFY(!w.addPending);
         if (setup.first().startsWith("add")) {
             ListBox* list = section == "Reminder" ? w.Reminder : w.Shortcut;
-            QCOMPARE(rows(list).constLast(), key);
+            // A new shortcut is appended until the next load; a new reminder takes the place its
+            // due gives it, as a load would list it.
+            if (section == "Reminder")
+                QCOMPARE(rows(list), reminderLoadOrder(copyIni(), m_platform->clock.now()));
+            else
+                QCOMPARE(rows(list).constLast(), key);
             QCOMPARE(selectedText(list), key);
         }
     }

@@ -186,7 +186,7 @@ private Q_SLOTS:
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         pane.rows(Editor::List::Shortcut).setNames(store.read().shortcutNames());
-        pane.rows(Editor::List::Reminder).setReminders({{"Call", true, QDate(2026, 3, 2), QTime(9, 0)}});
+        pane.rows(Editor::List::Reminder).setReminders({{"Call", true, QDate(2026, 3, 2), QTime(9, 0), {}}});
         QCOMPARE(pane.lists().shortcuts, (QStringList{"Alpha", "beta"}));
         QCOMPARE(pane.lists().reminders, QStringList{"Call"});
 

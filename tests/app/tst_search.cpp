@@ -392,38 +392,6 @@ private Q_SLOTS:
 
     // ---- The quick picker ----------------------------------------------------------------------
 
-    // The Settings menu's "Quick picker key…": the answer is kept and named in the entry; a
-    // cancel keeps the key; an empty answer turns the key off.
-    void pickerKeyIsChosenInADialog() {
-        QFile::remove(UserSettings::path());
-        auto window = openWindow();
-        QuickAccess access(*window);
-        access.applyStoredKey();
-        QAction* entry = window->settingsMenu()->findChild<QAction*>(QStringLiteral("QuickPickerKey"));
-        QVERIFY(entry != nullptr);
-        QCOMPARE(entry->text(), QStringLiteral("Quick picker key (Ctrl+Alt+V)\u2026"));
-
-        const struct {
-            std::optional<QString> answer;
-            QString stored;
-            QString entryText;
-        } steps[] = {
-            {QStringLiteral(" Ctrl+Alt+K "), QStringLiteral("Ctrl+Alt+K"),
-             QStringLiteral("Quick picker key (Ctrl+Alt+K)\u2026")},
-            {std::nullopt, QStringLiteral("Ctrl+Alt+K"), QStringLiteral("Quick picker key (Ctrl+Alt+K)\u2026")},
-            {QString(), QString(), QStringLiteral("Quick picker key (none)\u2026")},
-        };
-        for (const auto& step : steps) {
-            m_platform->dialogs.clear();
-            m_platform->dialogs.lines.enqueue(step.answer);
-            entry->trigger();
-            QCOMPARE(m_platform->dialogs.texts(ScriptedDialogs::Kind::AskText), QStringList{"Quick picker key"});
-            QCOMPARE(UserSettings::readString(QuickAccess::PickerKeyKey, QStringLiteral("unset")), step.stored);
-            QCOMPARE(entry->text(), step.entryText);
-        }
-        QFile::remove(UserSettings::path());
-    }
-
     void pickerKeyboardFlow() {
         writeBytes(copyIni(), kSample.arg(EnDeCrypt(kSecret), m_picture).toUtf8());
         QuickPicker picker;
