@@ -486,9 +486,10 @@ private Q_SLOTS:
         w->ext1->trigger(); // the name field and the editor editable, the lists read-only
         for (QWidget* field :
              std::initializer_list<QWidget*>{w->Shortcut, w->Reminder, w->ShortcutName, w->CopyText, w->Memo1}) {
+            // As each reads in use: the admin memo is disabled while the item view covers it.
             const QPalette colours = field->palette();
-            const double contrast =
-                FieldColours::contrast(colours.color(QPalette::Text), colours.color(QPalette::Base));
+            const double contrast = FieldColours::contrast(colours.color(QPalette::Active, QPalette::Text),
+                                                           colours.color(QPalette::Active, QPalette::Base));
             QVERIFY2(contrast >= 4.5, qPrintable(field->objectName() + ": " + QString::number(contrast)));
         }
         QCOMPARE(w->Shortcut->palette().color(QPalette::Base), FieldColours::readOnly());
