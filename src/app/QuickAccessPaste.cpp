@@ -1,11 +1,15 @@
 #include "app/QuickAccessPaste.h"
 
 #include "app/X11Input.h"
+#include "platform/Guard.h"
+#include "store/UserSettings.h"
+#include "wayland/RemoteDesktopPortal.h"
 #include "wayland/WaylandDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -20,8 +24,43 @@ constexpr int AskForFocusAfterMs = 300;
 QuickAccessPaste::QuickAccessPaste(QObject* parent)
     : QObject(parent) {}
 
+void QuickAccessPaste::setWayland(WaylandDesktop* wayland) {
+    m_wayland = wayland;
+    if (wayland == nullptr || wayland->offersTyping() || m_portal != nullptr ||
+        !QDBusConnection::sessionBus().isConnected())
+        return;
+    m_portal = new RemoteDesktopPortal(this);
+    m_portal->setRestoreToken(UserSettings::readString(RestoreTokenKey));
+    m_portalRefused = UserSettings::readBool(RefusedKey, false);
+    connect(m_portal, &RemoteDesktopPortal::restoreTokenChanged, this,
+            [](const QString& token) { guarded([&] { UserSettings::writeString(RestoreTokenKey, token); }); });
+    connect(m_portal, &RemoteDesktopPortal::stateChanged, this, [this](RemoteDesktopPortal::State state) {
+        // Not asked again, in later runs too, until the person ticks "Paste after picking" again.
+        if (state == RemoteDesktopPortal::State::Refused && m_portal->refusedByPerson() && !m_portalRefused) {
+            m_portalRefused = true;
+            guarded([&] { UserSettings::writeBool(RefusedKey, true); });
+        }
+    });
+    m_portal->probe();
+}
+
 bool QuickAccessPaste::canType() const {
-    return (m_wayland != nullptr && m_wayland->offersTyping()) || X11Input::available();
+    return (m_wayland != nullptr && m_wayland->offersTyping()) || X11Input::available() ||
+           (m_portal != nullptr && m_portal->state() != RemoteDesktopPortal::State::Unavailable && !m_portalRefused);
+}
+
+void QuickAccessPaste::setEnabled(bool on) {
+    if (m_portal == nullptr)
+        return;
+    if (!on) {
+        m_portal->close();
+        return;
+    }
+    m_portal->allowAsking();
+    if (m_portalRefused) {
+        m_portalRefused = false;
+        guarded([&] { UserSettings::writeBool(RefusedKey, false); });
+    }
 }
 
 void QuickAccessPaste::rememberTarget() {
@@ -35,11 +74,24 @@ void QuickAccessPaste::rememberTarget() {
     // user works in a native window: only a program's window is one to paste into.
     if (m_wayland != nullptr && !X11Input::isProgramWindow(m_xWindow))
         m_xWindow = 0;
+    // The portal where X cannot tell the window either (a native one, seen through XWayland).
+    m_viaPortal = !m_viaWayland && m_portal != nullptr && m_xWindow == 0;
+    m_fromSnipdock = QGuiApplication::focusWindow() != nullptr;
 }
 
 void QuickAccessPaste::pasteAfterPick(const QString& name) {
+    QElapsedTimer sincePick;
+    sincePick.start();
+    // The portal's session is made (or restored) while the picker goes.
+    if (m_viaPortal && !m_fromSnipdock && !m_portalRefused)
+        m_portal->open();
     // Once the picker's window is gone, so the desktop no longer hands the focus to it.
-    QTimer::singleShot(150, this, [this, name] { deliver(name); });
+    QTimer::singleShot(150, this, [this, name, sincePick] {
+        if (m_viaPortal)
+            tryPortal(name, sincePick);
+        else
+            deliver(name);
+    });
 }
 
 void QuickAccessPaste::deliver(const QString& name) {
@@ -86,6 +138,49 @@ void QuickAccessPaste::tryWayland(const QString& name, QElapsedTimer waited) {
         break;
     }
     tell(name, QStringLiteral("this desktop does not let Snipdock type into other windows"));
+}
+
+void QuickAccessPaste::tryPortal(const QString& name, QElapsedTimer sincePick) {
+    using State = RemoteDesktopPortal::State;
+    if (m_portal->state() == State::Unavailable)
+        return deliver(name); // no portal either: what X can do, else why not
+    if (m_fromSnipdock)
+        return tell(name, QStringLiteral("the picker was opened from a window of Snipdock's own"));
+    if (m_portalRefused || m_portal->state() == State::Refused)
+        return tell(name, portalRefusal());
+
+    if (m_portal->state() == State::Closed) {
+        if (!m_portal->problem().isEmpty())
+            return tell(name, QStringLiteral("the desktop's portal failed (%1)").arg(m_portal->problem()));
+        m_portal->open(); // the desktop ended the session since the pick
+    }
+    // No window of Snipdock's has the keyboard: the desktop has handed it on. Checked just before
+    // the keys go out.
+    const bool focusLeft = QGuiApplication::focusWindow() == nullptr;
+    if (focusLeft && m_portal->state() == State::Ready) {
+        m_portal->typePaste([this, name](const QString& problem) {
+            if (!problem.isEmpty())
+                tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+        });
+        return;
+    }
+    if (sincePick.elapsed() < FocusBackMs) {
+        QTimer::singleShot(50, this, [this, name, sincePick] { tryPortal(name, sincePick); });
+        return;
+    }
+    if (!focusLeft)
+        return tell(name, QStringLiteral("the window you were in did not get the focus back"));
+    // Typing later, once the person has answered the desktop, could reach whichever window has
+    // the focus by then.
+    tell(name, QStringLiteral("the desktop has not yet let Snipdock type into other windows (it may be asking "
+                              "you); once you allow it, later picks are pasted"));
+}
+
+QString QuickAccessPaste::portalRefusal() const {
+    if (m_portalRefused)
+        return QStringLiteral("you did not allow Snipdock to type into other windows (to be asked again, "
+                              "untick and tick Settings \u2192 Paste after picking)");
+    return QStringLiteral("the desktop did not let Snipdock type into other windows");
 }
 
 void QuickAccessPaste::tell(const QString& name, const QString& reason) {

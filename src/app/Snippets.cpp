@@ -87,7 +87,9 @@ SnippetSearch::Entry searchEntry(const ItemStore::WrittenItem& item, const CodeP
 
 void copy(const Item& item, const QFont& baseFont) {
     // The same payload as Copy All of the item on screen, on the same base font.
-    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(item.text) : CopyPayload::ofText(item.text, baseFont));
+    const QString picture = item.image ? Catalog::picturePath(item.text) : QString();
+    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(picture.isEmpty() ? item.text : picture)
+                                    : CopyPayload::ofText(item.text, baseFont));
 }
 
 } // namespace Snippets

@@ -2,6 +2,7 @@
 
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
+#include "editor/Catalog.h"
 #include "platform/AccessibleBoxes.h"
 #include "spell/SpellCheckClick.h"
 #include "spell/SuggestionDialog.h"
@@ -97,6 +98,8 @@ void TextPane::buildTextCell() {
     m_hiddenMemo = new QPlainTextEdit(m_textCell);
     m_hiddenMemo->setFont(pixelFont(DesignFamily, 24, false));
     m_hiddenMemo->setTabChangesFocus(false);
+    // Never seen, so never given the focus: Tab goes from the name straight to the editor.
+    m_hiddenMemo->setFocusPolicy(Qt::NoFocus);
     m_hiddenMemo->setToolTip(QStringLiteral("Right Click for Options"));
     m_hiddenMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(m_hiddenMemo, 0, 0);
@@ -203,7 +206,7 @@ void TextPane::loadFormattingBar() {
 }
 
 // The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
-// first (that is what clears the placeholder of an Add), then the editor, then the bar.
+// first, then the editor, then the bar.
 void TextPane::setFormattingBarShown(bool shown) {
     if (!shown) {
         m_formatBar->hide();
@@ -242,7 +245,12 @@ void TextPane::copyAll() {
     // An image shortcut hides the text pane and keeps its picture's path as the editor text.
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
-    ::copyAll(m_textEdit, isHidden() ? text() : QString());
+    if (!isHidden()) {
+        ::copyAll(m_textEdit);
+        return;
+    }
+    const QString picture = Catalog::picturePath(text());
+    ::copyAll(m_textEdit, picture.isEmpty() ? text() : picture);
 }
 
 QFont TextPane::copyFont() const {
@@ -288,8 +296,8 @@ void TextPane::passFocusOn(Qt::FocusReason reason) {
 bool TextPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_hiddenMemo && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Only tabbing in clears the placeholder: not tabbing back out of the editor, nor the
-        // focus moving on from a control that an Add hides.
+        // Only tabbing in counts: not tabbing back out of the editor, nor the focus moving on from
+        // a control that an Add hides.
         if (reason == Qt::TabFocusReason)
             Q_EMIT memoTabbedInto();
         passFocusOn(reason);

@@ -2,6 +2,8 @@
 
 #include "editor/ItemListModel.h"
 
+#include <algorithm>
+
 namespace {
 
 // How many earlier queries' matches are kept to narrow from: enough for a backspace over a word.
@@ -28,6 +30,10 @@ void ItemFilterProxy::setSourceModel(QAbstractItemModel* source) {
                 [this](const QModelIndex&, int first, int last) { rowsInsertedAt(first, last); });
         connect(source, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex&, int first, int last) { rowsRemovedAt(first, last); });
+        connect(source, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex&, int first, int last, const QModelIndex&, int before) {
+                    rowsMovedAt(first, last, before);
+                });
         for (auto reset : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
             connect(source, reset, this, [this] {
                 m_stale = true;
@@ -144,6 +150,35 @@ int ItemFilterProxy::shownRow(const QString& name) const {
     return row < 0 ? -1 : mapFromSource(m_items->index(row)).row();
 }
 
+int ItemFilterProxy::firstMatch() const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (isMatch(row))
+            return row;
+    return -1;
+}
+
+bool ItemFilterProxy::isMatch(int row) const {
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (m_words.isEmpty())
+        return true;
+    const int source = sourceRow(row);
+    if (m_perRow && source >= 0 && source < int(m_matched.size()))
+        return m_matched[size_t(source)] != 0;
+    return rowMatches(source);
+}
+
+QVariant ItemFilterProxy::data(const QModelIndex& index, int role) const {
+    if (role == KeptRole || role == Qt::ToolTipRole) {
+        const bool kept = filtering() && index.isValid() && !isMatch(index.row());
+        if (role == KeptRole)
+            return kept;
+        if (kept)
+            return QStringLiteral("Being edited: shown although it does not match the search");
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
 QString ItemFilterProxy::nameOf(int sourceRow) const {
     return m_items != nullptr ? m_items->nameAt(sourceRow) : sourceModel()->index(sourceRow, 0).data().toString();
 }
@@ -256,6 +291,24 @@ void ItemFilterProxy::rowsRemovedAt(int first, int last) {
     for (auto* rows : {&m_matched, &m_accepted})
         rows->erase(rows->begin() + first, rows->begin() + last + 1);
     m_entryOfRow.erase(m_entryOfRow.begin() + first, m_entryOfRow.begin() + last + 1);
+}
+
+void ItemFilterProxy::rowsMovedAt(int first, int last, int before) {
+    m_earlier.clear();
+    if (!m_perRow || last >= int(m_matched.size()) || before > int(m_matched.size())) {
+        forgetMatches();
+        return;
+    }
+    // What was worked out moves with the rows (a Reminder row goes where its new due puts it).
+    const auto move = [first, last, before](auto& rows) {
+        if (before > last + 1)
+            std::rotate(rows.begin() + first, rows.begin() + last + 1, rows.begin() + before);
+        else if (before < first)
+            std::rotate(rows.begin() + before, rows.begin() + first, rows.begin() + last + 1);
+    };
+    move(m_entryOfRow);
+    move(m_matched);
+    move(m_accepted);
 }
 
 void ItemFilterProxy::forgetMatches() {

@@ -20,14 +20,19 @@ class ItemListModel;
 //
 // The texts come with setEntries(), by name, or one at a time with setEntry(); a row whose name
 // they do not cover (one added since) matches by its name alone until they come. Rows can be kept
-// in sight whatever the query (the row of the item on screen): until the next query, so a row
-// never vanishes from under the pointer just because another one was chosen.
+// in sight whatever the query (the item being edited): until the next query. A kept row that does
+// not match says so (an italic font and a tooltip), so it is never taken for a match.
 //
 // A query works out which rows match once, for every row (typing on only looks again at the rows
 // the last keys found), and then shows them in one change of the rows in sight.
 class ItemFilterProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
+    enum Role {
+        // True for a row in sight only because it is kept (the item being edited), not a match.
+        KeptRole = Qt::UserRole + 16,
+    };
+
     explicit ItemFilterProxy(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
@@ -65,6 +70,13 @@ public:
     // The source row of a row in sight, and the row in sight of a name (-1 when filtered out).
     int sourceRow(int row) const;
     int shownRow(const QString& name) const;
+    // The first row in sight that matches the query (a kept row that does not match is skipped);
+    // -1 when none does.
+    int firstMatch() const;
+    // Whether a row in sight is there because it matches, not only because it is kept.
+    bool isMatch(int row) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -79,6 +91,7 @@ private:
     void markKept(const QString& name);
     void rowsInsertedAt(int first, int last);
     void rowsRemovedAt(int first, int last);
+    void rowsMovedAt(int first, int last, int before);
     void forgetMatches();
     // The entries of every row afresh (after the rows or the entries changed as a whole).
     void mapEntries();

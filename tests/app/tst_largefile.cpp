@@ -60,11 +60,6 @@ QList<Row> rowsOf(const ListBox* list) {
     return rows;
 }
 
-QList<Row> byName(QList<Row> rows) {
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.name < b.name; });
-    return rows;
-}
-
 QSet<QString> shownSet(const QAbstractItemView* view) {
     const QStringList shown = shownRows(view);
     return QSet<QString>(shown.cbegin(), shown.cend());
@@ -85,43 +80,30 @@ class LargeFileTests : public WindowTest {
     }
 
     // Everything a fresh window shows of the file as it is now matches `w`, whose rows came from
-    // loading it once and saving since: the rows of both lists with their dues and marks (saved
-    // rows where they were, new ones at the end), and what the search finds for each query.
-    void matchesAFreshLoad(MainWindowTestAccess& w, const QList<Row>& shortcutsBefore,
-                           const QList<Row>& remindersBefore, const QStringList& queries) {
+    // loading it once and saving since: the rows of both lists in their order with their dues and
+    // marks, and what the search finds for each query.
+    void matchesAFreshLoad(MainWindowTestAccess& w, const QStringList& queries) {
         auto fresh = std::make_unique<MainWindowTestAccess>();
         fresh->show();
         QTRY_COMPARE(fresh->Shortcut->items()->rowCount(), w.Shortcut->items()->rowCount());
-        for (const auto& [mine, theirs, before] : {std::tuple{w.Shortcut, fresh->Shortcut, &shortcutsBefore},
-                                                   std::tuple{w.Reminder, fresh->Reminder, &remindersBefore}}) {
-            const QList<Row> rows = rowsOf(mine);
-            QCOMPARE(byName(rows), byName(rowsOf(theirs)));
-            // The rows that were there keep their places.
-            QStringList kept, was;
-            for (qsizetype i = 0; i < before->size(); ++i) {
-                kept << rows.at(i).name;
-                was << before->at(i).name;
-            }
-            QCOMPARE(kept, was);
-        }
+        QCOMPARE(rowsOf(w.Shortcut), rowsOf(fresh->Shortcut));
+        QCOMPARE(rowsOf(w.Reminder), rowsOf(fresh->Reminder));
         QLineEdit* search = w.control<QLineEdit>("SearchField");
         QLineEdit* freshSearch = fresh->control<QLineEdit>("SearchField");
         const QString kept = search->text();
-        // Another item on screen, so the saved ones are found by what they hold, not kept in sight.
+        // Another item on screen, so the saved ones are found by what they hold.
         select(w.Shortcut, shortcutName((417 * 7919) % kItems));
         for (const QString& query : queries) {
             // Each one typed anew (the same text again would be no new query).
             search->clear();
             search->setText(query);
             freshSearch->setText(query);
-            // The item on screen stays in sight whatever the query; the fresh window has none.
+            // Nothing is being edited: a row in sight is a match, the selected one too.
             for (const auto& [mine, theirs] :
                  {std::pair{w.Shortcut, fresh->Shortcut}, std::pair{w.Reminder, fresh->Reminder}}) {
-                QSet<QString> found = shownSet(mine);
+                const QSet<QString> found = shownSet(mine);
                 const QString onScreen = selectedText(mine);
                 QVERIFY(onScreen.isEmpty() || found.contains(onScreen));
-                if (!shownSet(theirs).contains(onScreen))
-                    found.remove(onScreen);
                 QCOMPARE(found, shownSet(theirs));
             }
         }
@@ -146,8 +128,6 @@ private slots:
         auto window = openWindow();
         MainWindowTestAccess& w = *window;
         QTRY_COMPARE(w.Shortcut->items()->rowCount(), kItems);
-        const QList<Row> shortcutsBefore = rowsOf(w.Shortcut);
-        const QList<Row> remindersBefore = rowsOf(w.Reminder);
         QLineEdit* search = w.control<QLineEdit>("SearchField");
         QTest::keyClicks(search, "w17");
         const QStringList queries = {"w17", "zebra", "w17 zebra", "lion", "stripes", "order 1234", ""};
@@ -165,14 +145,15 @@ private slots:
         QList<QByteArray> expected = lines;
         expected[lineOf(lines, shortcut)] = shortcut.toUtf8() + "=Now about a zebra^and w17~~\r";
         QCOMPARE(readBytes(copyIni()).split('\n'), expected);
-        matchesAFreshLoad(w, shortcutsBefore, remindersBefore, queries);
+        matchesAFreshLoad(w, queries);
 
-        // A reminder's text and due: it falls due, its row stays where it was and takes the mark.
+        // A reminder's text and due: it falls due, its row takes the mark and moves where a load
+        // lists it (the list is in due order); it still matches the search, so it stays selected.
         const QString reminder = reminderName(417);
         lines = readBytes(copyIni()).split('\n');
         select(w.Reminder, reminder);
         QTest::mouseClick(w.EditButton, Qt::LeftButton);
-        w.CopyText->setPlainText("Feed the lion");
+        w.CopyText->setPlainText("Feed the lion\nw17");
         w.Expire->setDate(QDate(2026, 5, 20));
         QTest::mouseClick(w.SaveButton, Qt::LeftButton);
         QVERIFY(!w.editMode);
@@ -180,9 +161,9 @@ private slots:
         QVERIFY(
             w.Reminder->items()->index(w.Reminder->items()->rowOf(reminder)).data(ItemListModel::DueMarkRole).toBool());
         expected = lines;
-        expected[lineOf(lines, reminder)] = reminder.toUtf8() + "=Feed the lion~5/20/2026 9:00:00 AM~\r";
+        expected[lineOf(lines, reminder)] = reminder.toUtf8() + "=Feed the lion^w17~5/20/2026 9:00:00 AM~\r";
         QCOMPARE(readBytes(copyIni()).split('\n'), expected);
-        matchesAFreshLoad(w, shortcutsBefore, remindersBefore, queries);
+        matchesAFreshLoad(w, queries);
 
         // A new shortcut: one line more at the end of its section, one row more at the end.
         QTest::mouseClick(w.NewButton, Qt::LeftButton);
@@ -193,7 +174,7 @@ private slots:
         QVERIFY(!w.editMode);
         QCOMPARE(w.Shortcut->items()->names().last(), QStringLiteral("Zebra crossing"));
         QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Zebra crossing"));
-        matchesAFreshLoad(w, shortcutsBefore, remindersBefore, queries);
+        matchesAFreshLoad(w, queries);
     }
 };
 

@@ -1,8 +1,8 @@
 // The search filter under what a user does in a row: keys typed and taken back, rows saved,
 // deleted and loaded again, texts written, rows kept in sight. Seeded random sequences against a
 // plain model: after every query the rows in sight are exactly those a fresh look at every name
-// and text finds (the filter narrows from the last keys' matches and follows the rows as they
-// move, which must never change what it finds). SNIPDOCK_FILTER_RUNS makes a longer run.
+// and text finds, a kept row that does not match marked so (the filter narrows from the last keys' matches and follows
+// the rows as they move, which must never change what it finds). SNIPDOCK_FILTER_RUNS makes a longer run.
 
 #include "editor/ItemFilterProxy.h"
 #include "editor/ItemListModel.h"
@@ -113,7 +113,7 @@ private:
         // Written texts do not move rows in or out of sight until the next query.
         bool textsWritten = false;
         for (int step = 0; step < 120; ++step) {
-            const int choice = int(random.bounded(12));
+            const int choice = int(random.bounded(13));
             QString did;
             if (choice <= 3) {
                 // A key: a letter typed on, or the last one taken back.
@@ -172,6 +172,13 @@ private:
                 plain.kept.insert(name);
                 filter.keep(name);
                 did = QStringLiteral("'%1' kept").arg(name);
+            } else if (choice == 12 && !rows.isEmpty()) {
+                // A reminder's new due: its row moves where the due puts it among the dated rows.
+                const QString name = anyRow();
+                model.setDue(name, false, QDate(2027, 1, 1).addDays(int(random.bounded(30))), QTime(9, 0));
+                model.placeByDue(name);
+                rows = model.names();
+                did = QStringLiteral("row '%1' placed by its due").arg(name);
             } else {
                 // The search runs again over the rows as they are now, as the lists pane does
                 // once the rows changed.
@@ -184,12 +191,24 @@ private:
             }
             if (choice <= 4 || choice == 11)
                 textsWritten = false;
-            if (choice <= 4 || choice == 11 || (choice == 10 && !textsWritten))
+            if (choice <= 4 || choice == 11 || ((choice == 10 || choice == 12) && !textsWritten)) {
+                // A row in sight only because it is kept says so.
+                for (int row = 0; row < filter.rowCount(); ++row) {
+                    const QModelIndex at = filter.index(row, 0);
+                    const bool kept = !plain.query.trimmed().isEmpty() && !plain.matches(at.data().toString());
+                    QVERIFY2(at.data(ItemFilterProxy::KeptRole).toBool() == kept,
+                             qPrintable(QStringLiteral("seed %1 step %2 after %3: row '%4' kept %5")
+                                            .arg(seed)
+                                            .arg(step)
+                                            .arg(did, at.data().toString())
+                                            .arg(kept)));
+                }
                 QVERIFY2(shownNames(filter) == plain.shown(rows),
                          qPrintable(QStringLiteral("seed %1 step %2 after %3: shown %4, expected %5")
                                         .arg(seed)
                                         .arg(step)
                                         .arg(did, shownNames(filter).join(u'|'), plain.shown(rows).join(u'|'))));
+            }
         }
     }
 };
