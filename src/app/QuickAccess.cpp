@@ -24,21 +24,15 @@
 
 namespace {
 
-QStringList namesOf(const QList<Snippets::Item>& items) {
-    QStringList names;
-    names.reserve(items.size());
-    for (const Snippets::Item& item : items)
-        names.append(item.name);
-    return names;
-}
-
 CommandLine::Reply refused(int exitCode, const QString& message) {
     return {exitCode, QString(), QStringLiteral("snipdock: ") + message};
 }
 
 CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
-    const QList<Snippets::Item> items = Snippets::shortcuts(ItemStore().read());
-    const SnippetSearch::NameMatch match = SnippetSearch::resolveName(namesOf(items), wanted);
+    // Names only: the text of the one named is read alone.
+    const ItemStore::Snapshot store = ItemStore().read();
+    const QStringList names = Snippets::names(store, ItemEditor::List::Shortcut);
+    const SnippetSearch::NameMatch match = SnippetSearch::resolveName(names, wanted);
     switch (match.kind) {
     case SnippetSearch::NameMatch::Kind::None:
         return refused(CommandLine::NoSuchName, QStringLiteral("no shortcut is named \u201C%1\u201D").arg(wanted));
@@ -48,14 +42,14 @@ CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
     case SnippetSearch::NameMatch::Kind::One:
         break;
     }
-    Snippets::copy(items.at(match.index), baseFont);
+    Snippets::copy(Snippets::shortcut(store, names.at(match.index)), baseFont);
     return {};
 }
 
 CommandLine::Reply list(bool json) {
     const ItemStore::Snapshot store = ItemStore().read();
-    const QStringList shortcuts = namesOf(Snippets::shortcuts(store));
-    const QStringList reminders = namesOf(Snippets::reminders(store));
+    const QStringList shortcuts = Snippets::names(store, ItemEditor::List::Shortcut);
+    const QStringList reminders = Snippets::names(store, ItemEditor::List::Reminder);
     if (json) {
         QJsonObject object;
         object.insert(QStringLiteral("shortcuts"), QJsonArray::fromStringList(shortcuts));

@@ -15,27 +15,39 @@
 
 namespace Snippets {
 
-QList<Item> shortcuts(const ItemStore::Snapshot& store) {
-    QList<Item> items;
-    const QStringList names = store.shortcutNames();
-    items.reserve(names.size());
-    for (const QString& name : names) {
-        const ItemEditor::StoredItem stored = store.item({ItemEditor::List::Shortcut, name});
-        items.append({name, stored.text, stored.image});
-    }
-    return items;
-}
-
-QList<Item> reminders(const ItemStore::Snapshot& store) {
+QStringList names(const ItemStore::Snapshot& store, ItemEditor::List list) {
+    if (list == ItemEditor::List::Shortcut)
+        return store.shortcutNames();
     QStringList names;
     try {
-        for (const Catalog::ReminderRow& row : store.reminderRows(Platform::clock().now()))
+        const QList<Catalog::ReminderRow> rows = store.reminderRows(Platform::clock().now());
+        names.reserve(rows.size());
+        for (const Catalog::ReminderRow& row : rows)
             names.append(row.name);
     } catch (const std::exception&) {
         // The window refuses such a file with a message; a search still lists what is there.
         names = store.keys(ItemEditor::List::Reminder);
         std::sort(names.begin(), names.end(), Catalog::listLess);
     }
+    return names;
+}
+
+Item shortcut(const ItemStore::Snapshot& store, const QString& name) {
+    const ItemEditor::StoredItem stored = store.item({ItemEditor::List::Shortcut, name});
+    return {name, stored.text, stored.image};
+}
+
+QList<Item> shortcuts(const ItemStore::Snapshot& store) {
+    QList<Item> items;
+    const QStringList names = store.shortcutNames();
+    items.reserve(names.size());
+    for (const QString& name : names)
+        items.append(shortcut(store, name));
+    return items;
+}
+
+QList<Item> reminders(const ItemStore::Snapshot& store) {
+    const QStringList names = Snippets::names(store, ItemEditor::List::Reminder);
     QList<Item> items;
     items.reserve(names.size());
     for (const QString& name : names)

@@ -20,6 +20,11 @@ struct Item {
     bool image = false; // a shortcut whose text names an existing picture file
 };
 
+// The names of a list in the list's order, with no text read (the reminders' as reminders()
+// orders them).
+QStringList names(const ItemStore::Snapshot& store, ItemEditor::List list);
+// One shortcut as shortcuts() gives it.
+Item shortcut(const ItemStore::Snapshot& store, const QString& name);
 // The shortcuts in the list's order.
 QList<Item> shortcuts(const ItemStore::Snapshot& store);
 // The reminders in the list's order; with a due text that does not parse, in name order.
