@@ -183,7 +183,9 @@ void ListsPane::buildMenus() {
 void ListsPane::buildSearch() {
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
-    m_searchField->setClearButtonEnabled(true);
+    // Its clear button comes once the lists are painted (or the field is first used): its icon is
+    // the first picture read, which loads Qt's picture readers, a good part of a start.
+    connect(m_searchField, &QLineEdit::textChanged, this, &ListsPane::offerClearButton);
     m_searchField->setToolTip(QStringLiteral("Type to filter both lists by name and text"));
     m_searchField->installEventFilter(this);
     m_searchStatus = new QLabel(QStringLiteral("No match"), this);
@@ -506,6 +508,11 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
     return false;
 }
 
+void ListsPane::offerClearButton() {
+    if (!m_searchField->isClearButtonEnabled())
+        m_searchField->setClearButtonEnabled(true);
+}
+
 void ListsPane::openMenuAtCurrentRow(ListBox* box) {
     QMenu* menu = box == m_reminderList ? m_reminderMenu : m_shortcutMenu;
     const QModelIndex current = box->currentIndex();
@@ -518,7 +525,10 @@ bool ListsPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && m_textsAfterPaint && watched == m_shortcutList->viewport()) {
         // After this paint is over: the user sees the lists before anything else is read.
         m_textsAfterPaint = false;
-        QTimer::singleShot(0, m_texts, [this] { m_texts->prepare(); });
+        QTimer::singleShot(0, m_texts, [this] {
+            m_texts->prepare();
+            offerClearButton();
+        });
         return false;
     }
     // Ctrl+E is Edit, also from the search field (whose own end-of-line key it would be).

@@ -99,6 +99,7 @@ private:
     void nameControls();
     // Filters both lists by the search field, keeping the selected rows.
     void applySearch();
+    void offerClearButton();
     // The search field's and the lists' keys; true when the key was taken.
     bool searchKey(QObject* watched, QKeyEvent* event);
     // Down in the search field: into the list of the first match (or, with no search, the first

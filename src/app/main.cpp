@@ -177,23 +177,30 @@ int main(int argc, char* argv[]) {
     // The Settings menu's "Start Snipdock when I log in", offered once when a reminder is saved.
     new StartAtLogin(mainWindow, QApplication::applicationFilePath());
 
-    // Then the suggestion dialog and the alert presenter, both hidden. The presenter is made
-    // once the window has shown and loaded copy.ini: the user need not wait for a window they
-    // do not see, and until it is there the due check has nobody to tell (its first tick is
-    // ten seconds away).
+    // Then the suggestion dialog and the alert presenter, both hidden. The presenter (with the
+    // notification daemon's and the suspend watch's bus connections) is made once the window has
+    // shown and loaded copy.ini: the user need not wait for a window they do not see, and until it
+    // is there the due check has nobody to tell (its first tick is ten seconds away).
     SuggestionDialog suggestionDialog;
     mainWindow.setSuggestionDialog(&suggestionDialog);
     // The buttons of a reminder's alert act through the window's commands.
     std::unique_ptr<ReminderAlerts> alerts;
-    DesktopNotifier notifier;
+    // The session and system bus connections come with it, not before the window is up.
+    std::unique_ptr<DesktopNotifier> notifier;
+    std::unique_ptr<ResumeWatcher> resumeWatcher;
     const auto makeAlertPresenter = [&] {
         guarded([&] {
+            notifier = std::make_unique<DesktopNotifier>();
+            // After a suspend the due check runs at once, not at its next tick.
+            resumeWatcher = std::make_unique<ResumeWatcher>();
+            QObject::connect(resumeWatcher.get(), &ResumeWatcher::resumed, &mainWindow,
+                             [&mainWindow] { mainWindow.checkDueNow(); });
             alerts = std::make_unique<ReminderAlerts>(mainWindow, AppDir::path());
             AlertPresenter& alertPresenter = alerts->presenter();
             alertPresenter.setMainWindow(&mainWindow);
             alertPresenter.setSuggestionDialog(&suggestionDialog);
             slowDueCheckOnceActive(alertPresenter, *mainWindow.dueCheckTimer());
-            alertPresenter.setNotifier(&notifier);
+            alertPresenter.setNotifier(notifier.get());
             NotificationChoice::addTo(*mainWindow.settingsMenu(), alertPresenter, QGuiApplication::platformName());
         });
     };
@@ -208,10 +215,6 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
             QApplication::quit();
         });
-
-    // After a suspend the due check runs at once, not at its next tick.
-    ResumeWatcher resumeWatcher;
-    QObject::connect(&resumeWatcher, &ResumeWatcher::resumed, &mainWindow, [&mainWindow] { mainWindow.checkDueNow(); });
 
     if (!command.hidden) {
         mainWindow.show();
