@@ -69,6 +69,21 @@ public:
 
 class TestDueCheck : public QObject {
     Q_OBJECT
+
+    // A tick of the kept check announces what a fresh check that reads the file announces.
+    static bool tickedAsFresh(DueCheck& kept, RecordingTarget& keptTarget, const QStringList& list,
+                              const QString& path) {
+        keptTarget.alerts.clear();
+        RecordingTarget freshTarget;
+        DueCheck fresh(freshTarget);
+        const QStringList expected = fresh.tick(list, path);
+        [&] {
+            QCOMPARE(kept.tick(list, path), expected);
+            QCOMPARE(keptTarget.alerts, freshTarget.alerts);
+        }();
+        return !QTest::currentTestFailed();
+    }
+
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
@@ -392,12 +407,8 @@ private slots:
             QVERIFY(file.write(bytes) == bytes.size());
             file.close();
 
-            keptTarget.alerts.clear();
-            RecordingTarget freshTarget;
-            DueCheck fresh(freshTarget);
-            const QStringList expected = fresh.tick(list, path);
-            QCOMPARE(kept.tick(list, path), expected);
-            QCOMPARE(keptTarget.alerts, freshTarget.alerts);
+            if (!tickedAsFresh(kept, keptTarget, list, path))
+                return;
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -442,12 +453,8 @@ private slots:
             else
                 QLocale::setDefault(random.bounded(3) == 0 ? QLocale(QLocale::German, QLocale::Germany)
                                                            : QLocale(QLocale::English, QLocale::UnitedStates));
-            keptTarget.alerts.clear();
-            RecordingTarget freshTarget;
-            DueCheck fresh(freshTarget);
-            const QStringList expected = fresh.tick(list, path);
-            QCOMPARE(kept.tick(list, path), expected);
-            QCOMPARE(keptTarget.alerts, freshTarget.alerts);
+            if (!tickedAsFresh(kept, keptTarget, list, path))
+                return;
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
