@@ -34,6 +34,9 @@
 
 namespace {
 
+// How long after coming back from the tray a minimise is taken for the window manager's.
+constexpr qint64 LateMinimiseMs = 1500;
+
 QWidget* widgetOf(QWindow* window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window)
@@ -172,6 +175,18 @@ void MainWindow::changeEvent(QEvent* event) {
         FieldColours::refresh(this);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
+    // A window manager may iconify the window again as it maps it back (openbox does, at times,
+    // remembering the minimise that took it into the tray): that is no minimise of the user's.
+    if (m_tray.back.isValid() && !m_tray.back.hasExpired(LateMinimiseMs)) {
+        QTimer::singleShot(0, this, [this] {
+            if (!isMinimized())
+                return;
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            raise();
+            activateWindow();
+        });
+        return;
+    }
     // Into the tray when there is one; otherwise the window stays in the task bar.
     if (trayAvailable()) {
         // The place before the window manager iconifies it: it comes back there.
@@ -231,6 +246,7 @@ void MainWindow::bringProgramBack() {
     // No longer minimised before it is shown: mapped while still minimised, the window manager
     // would iconify it again, and that would take it back into the tray.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_tray.back.start();
     show();
     raise();
     activateWindow();
