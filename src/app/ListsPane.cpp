@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -509,8 +510,10 @@ bool ListsPane::searchKey(QObject* watched, QKeyEvent* event) {
 }
 
 void ListsPane::offerClearButton() {
-    if (!m_searchField->isClearButtonEnabled())
-        m_searchField->setClearButtonEnabled(true);
+    // Once: taken away afterwards, it stays away.
+    if (std::exchange(m_clearButtonOffered, true))
+        return;
+    m_searchField->setClearButtonEnabled(true);
 }
 
 void ListsPane::openMenuAtCurrentRow(ListBox* box) {

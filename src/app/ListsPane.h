@@ -119,8 +119,9 @@ private:
     SearchTexts* m_texts = nullptr;  // what the filters look into
     bool m_textsAfterPaint = false;  // the lists loaded: read the texts once they are painted
     QString m_searchedStamp;         // the state of copy.ini the last search was made over
-    ItemEditor::Row m_wanted;        // the row the window wants selected
-    ItemEditor::Row m_edited;        // the row of the item being edited: it stays in sight
+    bool m_clearButtonOffered = false;
+    ItemEditor::Row m_wanted; // the row the window wants selected
+    ItemEditor::Row m_edited; // the row of the item being edited: it stays in sight
     QAction* m_hideAfterCopyingAction = nullptr;
 
     QSplitter* m_listSplitter = nullptr;
