@@ -6,6 +6,7 @@
 #include "app/ListBox.h"
 #include "app/PaneParts.h"
 #include "app/Pictures.h"
+#include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
@@ -133,6 +134,13 @@ void MainWindow::connectPanes() {
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
     connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
+    // A copy of the text on screen takes in the shortcuts of copy.ini; a shortcut's fill-in values
+    // are remembered under its name.
+    m_itemView->textPane()->setSnippetOrigin([this] {
+        const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+        return TextPane::SnippetOrigin{row && row->list == List::Shortcut ? row->name : QString(),
+                                       Snippets::lookupIn(m_store)};
+    });
     onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
         // Tabbing into the hidden memo clears the placeholder of an Add.
         if (m_editor.addPending())

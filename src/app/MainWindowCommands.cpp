@@ -318,7 +318,6 @@ void MainWindow::copyShortcutRow(const QString& name) {
     if (name.isEmpty() || !m_lists->rows(List::Shortcut).contains(name))
         return;
     const Editor::Row wanted{List::Shortcut, name};
-    bool copied = false;
     guarded([&] {
         if (m_editor.state().onScreen != wanted) {
             m_lists->list(List::Shortcut)->selectName(name);
@@ -327,14 +326,13 @@ void MainWindow::copyShortcutRow(const QString& name) {
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted)
             return;
-        m_itemView->textPane()->copyAll();
-        copied = true;
+        // Once it is on the clipboard: at once, or when the fill-in window has been answered.
+        m_itemView->textPane()->copyAll([this, name] {
+            m_lists->showCopied(name);
+            Q_EMIT copiedFromList(name);
+            if (m_lists->hideAfterCopying())
+                // Into the tray where there is one (see changeEvent), else the task bar.
+                showMinimized();
+        });
     });
-    if (!copied)
-        return;
-    m_lists->showCopied(name);
-    Q_EMIT copiedFromList(name);
-    if (m_lists->hideAfterCopying())
-        // Into the tray where there is one (see changeEvent), else the task bar.
-        showMinimized();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+class CommandLineCopy;
 class GlobalShortcut;
 class PortalShortcut;
 class MainWindow;
@@ -40,7 +41,7 @@ public:
 
 private:
     void chooseKey();
-    void afterPick(const QString& name);
+    void afterPick(const QString& name, int caretSteps);
     void showWindow();
 
     MainWindow& m_window;
@@ -50,4 +51,5 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_keyAction = nullptr;
     QuickAccessPaste* m_paste = nullptr; // "Paste after picking"
+    CommandLineCopy* m_commandLineCopy = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace Snippets {
 
@@ -40,6 +41,14 @@ QList<Item> reminders(const ItemStore::Snapshot& store) {
     return items;
 }
 
+QStringList names(const QList<Item>& items) {
+    QStringList list;
+    list.reserve(items.size());
+    for (const Item& item : items)
+        list.append(item.name);
+    return list;
+}
+
 SnippetSearch::Entry searchEntry(const Item& item) {
     if (item.image || SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text)))
         return {item.name, QString()};
@@ -54,9 +63,33 @@ QList<SnippetSearch::Entry> searchEntries(const QList<Item>& items) {
     return entries;
 }
 
-void copy(const Item& item, const QFont& baseFont) {
+FillIns::SnippetLookup lookup(const QList<Item>& shortcuts) {
+    QList<FillIns::Snippet> readable;
+    readable.reserve(shortcuts.size());
+    for (const Item& item : shortcuts) {
+        if (!item.image && !SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text)))
+            readable.append({item.name, item.text});
+    }
+    return FillIns::lookupIn(std::move(readable));
+}
+
+FillIns::SnippetLookup lookupIn(const ItemStore& store) {
+    auto found = std::make_shared<FillIns::SnippetLookup>();
+    return [&store, found](const QString& name) {
+        if (!*found)
+            *found = lookup(shortcuts(store.read()));
+        return (*found)(name);
+    };
+}
+
+bool copy(const Item& item, const QFont& baseFont, const SnippetCopy::Options& options, const SnippetCopy::Done& done) {
     // The same payload as Copy All of the item on screen, on the same base font.
-    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(item.text) : CopyPayload::ofText(item.text, baseFont));
+    if (item.image) {
+        ClipboardWriter::put(CopyPayload::ofPicture(item.text));
+        done(SnippetCopy::Result{});
+        return false;
+    }
+    return SnippetCopy::copy({item.name, item.text, nullptr, baseFont}, options, done);
 }
 
 } // namespace Snippets

@@ -2,7 +2,9 @@
 
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
+#include "fillins/SnippetCopy.h"
 #include "platform/AccessibleBoxes.h"
+#include "platform/Guard.h"
 #include "spell/SpellCheckClick.h"
 #include "spell/SuggestionDialog.h"
 #include "texttools/ClipboardCommands.h"
@@ -18,6 +20,7 @@
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -51,6 +54,12 @@ TextPane::TextPane(QWidget* parent)
     m_formatBar->hide();
     buildTextCell();
     layout->addWidget(m_textCell, 1);
+    m_notice = new QLabel(this);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    layout->addWidget(m_notice);
     buildMenu();
     nameControls();
 }
@@ -157,8 +166,9 @@ void TextPane::nameControls() {
         {m_pasteAction, "Paste1"},
         {m_selectAllAction, "SelectAll1"},
         {m_decryptTextAction, "DecryptandCopy2"},
+        {m_notice, "FillInLine"},
     });
-    applySpokenNames({{m_textEdit, "Item Text"}, {m_hiddenMemo, "Item Text"}});
+    applySpokenNames({{m_textEdit, "Item Text"}, {m_hiddenMemo, "Item Text"}, {m_notice, "Fill-ins"}});
     // The formatting bar's boxes are named for what they set, not by the entry they show.
     const std::pair<QComboBox*, const char*> boxes[] = {
         {m_fontNameBox, "Font Name"},
@@ -191,6 +201,7 @@ QString TextPane::text() const {
 
 void TextPane::setText(const QString& text) {
     EditorText::setText(m_textEdit, text);
+    showNotice(QString());
 }
 
 void TextPane::setEditable(bool editable) {
@@ -235,14 +246,47 @@ void TextPane::scramble() {
 }
 
 void TextPane::decryptAndCopy() {
-    ::decryptAndCopy(m_textEdit);
+    // Filled in once readable, from the text as it is at this moment.
+    ::decryptAndCopy(m_textEdit, [this] { copyText({}); });
 }
 
-void TextPane::copyAll() {
+void TextPane::copyAll(std::function<void()> copied) {
     // An image shortcut hides the text pane and keeps its picture's path as the editor text.
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
-    ::copyAll(m_textEdit, isHidden() ? text() : QString());
+    if (isHidden()) {
+        ::copyAll(m_textEdit, text());
+        if (copied)
+            copied();
+        return;
+    }
+    // The whole text stays selected, as Copy All has always left it.
+    m_textEdit->selectAll();
+    copyText(std::move(copied));
+}
+
+void TextPane::copyText(std::function<void()> copied) {
+    const SnippetOrigin origin = m_origin ? m_origin() : SnippetOrigin{};
+    SnippetCopy::Options options;
+    options.lookup = origin.lookup;
+    options.parent = window();
+    const QPointer<TextPane> self(this);
+    SnippetCopy::copy({origin.name, text(), m_textEdit->document(), copyFont()}, options,
+                      [self, copied = std::move(copied)](const SnippetCopy::Result& result) {
+                          if (self.isNull())
+                              return;
+                          guarded([&] {
+                              result.check();
+                              self->showNotice(result.expansion.unknownNotice());
+                              if (result.copied() && copied)
+                                  copied();
+                          });
+                      });
+}
+
+void TextPane::showNotice(const QString& line) {
+    m_notice->setText(line);
+    m_notice->setVisible(!line.isEmpty());
 }
 
 QFont TextPane::copyFont() const {
