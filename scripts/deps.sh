@@ -4,7 +4,7 @@
 set -euo pipefail
 
 SNIPDOCK_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-dev
+  build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libqt6svg6 qt6-image-formats-plugins
   libcurl4-openssl-dev
@@ -12,6 +12,7 @@ SNIPDOCK_PACKAGES=(
   libnuspell-dev hunspell-en-us hunspell-de-de
   libcanberra-dev sound-theme-freedesktop
   xvfb xauth x11-utils imagemagick
+  fonts-dejavu-core # more than one font family: the tests that choose another font in the font box
   python3 python3-pyftpdlib python3-openssl openssl postgresql
   desktop-file-utils appstream dpkg-dev file
   syncthing # the synced data folder's end-to-end test: two real Syncthing instances on loopback

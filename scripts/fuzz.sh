@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/
-# and runs each for FUZZ_SECONDS seconds (default 60), seeded from tests/data and fuzz/corpus/.
+# (the fuzz preset of CMakePresets.json) and runs each for FUZZ_SECONDS seconds (default 60),
+# seeded from tests/data and fuzz/corpus/.
 # A longer run: FUZZ_SECONDS=3600 ./scripts/fuzz.sh
 # One target only: FUZZ_TARGETS=fuzz_datetime ./scripts/fuzz.sh
 # A crash stops the run; its input is saved as build-fuzz/artifacts/<target>-crash-<hash>.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+cd "$SNIPDOCK_ROOT"
 
-dir=${FUZZ_BUILD_DIR:-$SNIPDOCK_ROOT/build-fuzz}
+dir=$SNIPDOCK_ROOT/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 targets=${FUZZ_TARGETS:-fuzz_inifile fuzz_itemvalue fuzz_datetime}
 data=$SNIPDOCK_ROOT/tests/data
 start=$(date +%s)
 
-CC=clang CXX=clang++ cmake -S "$SNIPDOCK_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSNIPDOCK_FUZZ=ON -DSNIPDOCK_BUILD_TESTS=OFF -DSNIPDOCK_BUILD_BENCH=OFF -DSNIPDOCK_WERROR=OFF
+cmake --preset fuzz
 # shellcheck disable=SC2086
-cmake --build "$dir" --target $targets --parallel "$(nproc)"
+cmake --build --preset fuzz --target $targets --parallel "$(nproc)"
 built=$(date +%s)
 
 # Seeds: every INI file of tests/data, each behind the choice bytes the targets read first.

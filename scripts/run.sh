@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Snipdock needs, builds a Release build in build/ and starts Snipdock.
+# Installs what Snipdock needs, builds the program (only it: ./scripts/test.sh builds the tests and
+# benchmarks) in build/ and starts Snipdock.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 snipdock_install_deps
-snipdock_build "$SNIPDOCK_ROOT/build" Release
+snipdock_configure release
+(cd "$SNIPDOCK_ROOT" && cmake --build --preset program --parallel "$(nproc)")
 
 exe="$SNIPDOCK_ROOT/build/bin/snipdock"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

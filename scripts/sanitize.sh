@@ -1,26 +1,20 @@
 #!/usr/bin/env bash
-# Builds Snipdock with AddressSanitizer and UndefinedBehaviorSanitizer (gcc) in build-asan/ and
-# runs the whole test suite there. Any sanitizer report fails the run.
-#   SANITIZE_BUILD_DIR  build directory (default: build-asan)
+# Builds Snipdock with AddressSanitizer and UndefinedBehaviorSanitizer (gcc) in build-asan/ (the
+# asan preset of CMakePresets.json) and runs the whole test suite there. Any sanitizer report fails
+# the run: the asan test preset sets halt_on_error, so the first report ends the process.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+cd "$SNIPDOCK_ROOT"
 
-dir=${SANITIZE_BUILD_DIR:-$SNIPDOCK_ROOT/build-asan}
 start=$(date +%s)
-
-cmake -S "$SNIPDOCK_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPDOCK_SANITIZE=ON \
-  -DSNIPDOCK_BUILD_BENCH=OFF -DSNIPDOCK_WERROR="$([ "${CI:-}" = "true" ] && echo ON || echo OFF)"
-cmake --build "$dir" --parallel "$(nproc)"
+snipdock_configure asan
+cmake --build --preset asan --parallel "$(nproc)"
 built=$(date +%s)
 
-# halt_on_error: the first report ends the process, so the test fails.
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$SNIPDOCK_ROOT/scripts/sanitize-leaks.supp:print_suppressions=0"
-export QT_QPA_PLATFORM=offscreen
-
+snipdock_start_services
 status=0
-ctest --test-dir "$dir" --output-on-failure --timeout 1800 --repeat until-pass:2 || status=$?
+ctest --preset asan || status=$?
 end=$(date +%s)
+snipdock_report_skips build-asan
 echo "sanitizer run: build $((built - start)) s, tests $((end - built)) s"
 exit "$status"

@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# Installs what Snipdock needs, builds it and runs every test headless.
+# Installs what Snipdock needs, checks the formatting, builds it, runs clang-tidy and every test
+# headless.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+cd "$SNIPDOCK_ROOT"
 
 snipdock_install_deps
-snipdock_build "$SNIPDOCK_ROOT/build" Release
+start=$(date +%s)
+scripts/format.sh --check
+formatted=$(date +%s)
+snipdock_configure release
+cmake --build --preset release --parallel "$(nproc)"
+built=$(date +%s)
+scripts/tidy.sh build
+tidied=$(date +%s)
+echo "format check $((formatted - start)) s, build $((built - formatted)) s, clang-tidy $((tidied - built)) s"
 
-export QT_QPA_PLATFORM=offscreen
-# Loopback PostgreSQL for the database update-source tests, removed again on exit.
-services=$("$SNIPDOCK_ROOT/scripts/test-services.sh" start)
-eval "$services"
-trap '"$SNIPDOCK_ROOT/scripts/test-services.sh" stop' EXIT
+# Loopback PostgreSQL for the database update-source tests (the sanitizer run uses it too).
+snipdock_start_services
 
-cd "$SNIPDOCK_ROOT/build"
-# A test that fails is run once more (the Syncthing end-to-end test depends on the engine's timing); the log keeps both runs.
-ctest --output-on-failure --timeout 600 --repeat until-pass:2
+# Every test runs once; the one that may run a second attempt says so in its own properties
+# (sync_syncthing_e2e, see tests/sync/CMakeLists.txt).
+status=0
+ctest --preset release || status=$?
+snipdock_report_skips build
+[ "$status" -eq 0 ] || exit "$status"
 
 # Then the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
 # fuzz run (FUZZ_SECONDS per target, 60 by default). SNIPDOCK_QUICK_TESTS=1 skips both, for a quick
 # local check; CI always runs them.
 if [ "${SNIPDOCK_QUICK_TESTS:-0}" != "1" ]; then
-  "$SNIPDOCK_ROOT/scripts/sanitize.sh"
-  "$SNIPDOCK_ROOT/scripts/fuzz.sh"
+  scripts/sanitize.sh
+  scripts/fuzz.sh
 fi

@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
         err << "usage: render_icon <svg> <out dir> <size>...\n";
         return 2;
     }
-    const QString svg = args.at(1);
+    const QString& svg = args.at(1);
     const QDir outDir(args.at(2));
     if (!outDir.exists() && !QDir().mkpath(outDir.path())) {
         err << "cannot create " << outDir.path() << "\n";

@@ -205,7 +205,7 @@ AlertActionResult AlertPresenter::actOnReminder(const QString& reminder, AlertAc
         confirm();
         return {};
     }
-    const AlertActionResult result = m_actionTarget->act(reminder, action);
+    AlertActionResult result = m_actionTarget->act(reminder, action);
     if (result.done) {
         for (DesktopAlertPopup* alert : alertsOf(reminder))
             alert->startClosing();

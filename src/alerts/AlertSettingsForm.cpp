@@ -2,6 +2,7 @@
 
 #include "alerts/AlertImages.h"
 #include "platform/AccessibleBoxes.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ AlertSettingsForm::AlertSettingsForm(QWidget& window)
 }
 
 void AlertSettingsForm::build(QWidget& window) {
+    AccessibleRoles::announceAs(&window, QAccessible::Window);
     const AlertSettings defaults;
     m_headerEdit = makeEdit(window, QStringLiteral("edHeader"), QStringLiteral("Header"), defaults.header);
     m_messageEdit = makeEdit(window, QStringLiteral("edMessage"), QStringLiteral("Message"), defaults.message);

@@ -1,6 +1,7 @@
 #include "alerts/DesktopAlertPopup.h"
 
 #include "alerts/AlertStack.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ DesktopAlertPopup::DesktopAlertPopup(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("Desktop alert"));
+    AccessibleRoles::announceAs(this, QAccessible::Notification);
 
     QPalette titlePalette = palette();
     titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
@@ -97,6 +99,7 @@ DesktopAlertPopup::DesktopAlertPopup(QWidget* parent)
 
     m_pictureLabel = new QLabel(this);
     m_pictureLabel->setObjectName(QStringLiteral("picture"));
+    m_pictureLabel->setAccessibleName(tr("Image"));
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 

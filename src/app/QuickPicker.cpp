@@ -2,6 +2,7 @@
 
 #include "editor/ItemFilterProxy.h"
 #include "editor/ItemListModel.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ QuickPicker::QuickPicker(QWidget* parent)
     setObjectName(QStringLiteral("QuickPicker"));
     setWindowTitle(QStringLiteral("Snipdock Quick Picker"));
     setAccessibleName(QStringLiteral("Quick Picker"));
+    AccessibleRoles::announceAs(this, QAccessible::Dialog);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);

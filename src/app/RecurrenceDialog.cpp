@@ -1,6 +1,7 @@
 #include "app/RecurrenceDialog.h"
 
 #include "app/PaneParts.h"
+#include "platform/AccessibleRoles.h"
 #include "store/DateTimeText.h"
 
 #include <QCheckBox>
@@ -61,11 +62,14 @@ RecurrenceDialog::RecurrenceDialog(QWidget* mainWindow, const QAbstractButton* m
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(16, 75, 529, 5);
+    AccessibleRoles::announceAs(rule, QAccessible::Separator);
     m_rule = rule;
 
     auto* panel = new QFrame(m_groupBox);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(16, 86, 529, 96);
+    // A screen reader hears the weekdays as one group, as it hears the group box.
+    AccessibleRoles::announceAs(panel, QAccessible::Grouping);
     m_weekdayPanel = panel;
 
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {

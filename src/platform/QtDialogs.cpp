@@ -1,10 +1,14 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/AccessibleBoxes.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <array>
@@ -45,10 +49,35 @@ Dialogs::Answer answerOf(int button) {
     return Dialogs::Answer::None;
 }
 
+// The icon tells what kind of box it is; a screen reader says so by the icon's name.
+void nameIcon(QMessageBox& box) {
+    QString kind;
+    switch (box.icon()) {
+    case QMessageBox::Critical:
+        kind = QStringLiteral("Error");
+        break;
+    case QMessageBox::Question:
+        kind = QStringLiteral("Question");
+        break;
+    case QMessageBox::Information:
+        kind = QStringLiteral("Information");
+        break;
+    case QMessageBox::Warning:
+        kind = QStringLiteral("Warning");
+        break;
+    case QMessageBox::NoIcon:
+        return;
+    }
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            label->setAccessibleName(kind);
+}
+
 // A box shows what it quotes (a reminder's text, a file name, a server's message) as it is:
 // as rich text, markup in it would turn into live links of any scheme.
 Dialogs::Answer execPlain(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
+    nameIcon(box);
     return answerOf(box.exec());
 }
 
@@ -59,6 +88,20 @@ Dialogs::Answer question(QMessageBox::Icon icon, const QString& text, Dialogs::A
     if (QAbstractButton* never = box.button(QMessageBox::NoToAll))
         never->setText(QStringLiteral("Don't ask again"));
     return execPlain(box);
+}
+// Qt's own file dialog (where the desktop offers none) names its two drop-down boxes by the folder
+// and the filter they show; a screen reader says what they are for and reads those as the values.
+std::optional<QString> chosenFile(QFileDialog& dialog) {
+    const std::pair<const char*, QString> boxes[] = {
+        {"lookInCombo", QStringLiteral("Look in")},
+        {"fileTypeCombo", QStringLiteral("Files of type")},
+    };
+    for (const auto& [objectName, name] : boxes)
+        if (auto* box = dialog.findChild<QComboBox*>(QLatin1String(objectName)))
+            AccessibleBoxes::name(box, name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 } // namespace
 
@@ -82,10 +125,9 @@ Dialogs::Answer QtDialogs::askInformation(const QString& text, Answers buttons, 
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    QFileDialog dialog(parentWindow(), title, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::openPicture(const QString& title) {
@@ -97,10 +139,10 @@ std::optional<QString> QtDialogs::openPicture(const QString& title) {
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
-    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), title, start);
-    if (folder.isEmpty())
-        return std::nullopt;
-    return folder;
+    QFileDialog dialog(parentWindow(), title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::askText(const QString& title, const QString& label, const QString& initial) {

@@ -61,7 +61,7 @@ QString path() {
     // access() rather than permission bits: it also sees read-only mounts.
     const bool writable = ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0;
     const bool hasCopyIni = QFile::exists(withTrailingSlash(exeDir) + CopyIni::FileName);
-    const QString chosen = choose(exeDir, writable, hasCopyIni, userDataDirectory());
+    QString chosen = choose(exeDir, writable, hasCopyIni, userDataDirectory());
     if (!writable && !hasCopyIni)
         PrivateFiles::makePath(chosen);
     return chosen;

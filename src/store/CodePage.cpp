@@ -59,7 +59,7 @@ CodePage::CodePage(int number)
     if (number != Latin1) {
         const QByteArray name = "CP" + QByteArray::number(number);
         iconv_t converter = iconv_open("UTF-32LE", name.constData());
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
+        if (converter == reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr): the API's error value
             warnOnce(QStringLiteral("code page %1 is not available; reading it as Latin-1").arg(number));
         } else {
             for (int i = 0; i < 128; ++i) {

@@ -185,13 +185,17 @@ int wholePoints(const QFont& font) {
 }
 
 void loadFormattingBar(const QTextEdit* copyText, QFontComboBox* fontBox, QComboBox* sizeBox, QComboBox* colourBox) {
-    const QFont base = copyText->font();
+    const QFont& base = copyText->font();
     const QSignalBlocker fontBlocker(fontBox);
     const QSignalBlocker sizeBlocker(sizeBox);
     const QSignalBlocker colourBlocker(colourBox);
     fontBox->setCurrentFont(base);
     fontBox->setEditText(base.family());
-    sizeBox->setEditText(QString::number(wholePoints(base)));
+    // The entry of that size is made current too, so the arrow keys go on from it.
+    const QString size = QString::number(wholePoints(base));
+    if (const int sizeRow = sizeBox->findText(size); sizeRow >= 0)
+        sizeBox->setCurrentIndex(sizeRow);
+    sizeBox->setEditText(size);
     // The entry of the editor's text colour, else the first one.
     const int colourRow = colourBox->findData(copyText->palette().color(QPalette::Text));
     colourBox->setCurrentIndex(colourRow >= 0 ? colourRow : 0);

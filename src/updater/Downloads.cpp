@@ -385,7 +385,7 @@ FtpResult FtpDownload(const FtpRequest& request) {
     QByteArray listing;
     Transfer listTransfer;
     listTransfer.buffer = &listing;
-    listTransfer.maxBytes = 4 * 1024 * 1024;
+    listTransfer.maxBytes = qint64{4} * 1024 * 1024;
     curl.set(CURLOPT_NOBODY, 0L);
     curl.set(CURLOPT_DIRLISTONLY, 1L);
     curl.limit(listTransfer, request.limits);

@@ -98,7 +98,7 @@ QByteArray VerifyBuildSignature(const QByteArray& data, const QByteArray& signat
     if (!verify(signature, message, key->key))
         throw SignatureError(mismatch);
     // The trusted comment is signed together with the signature itself.
-    const QByteArray trustedComment = lines[2].mid(TrustedPrefix.size());
+    QByteArray trustedComment = lines[2].mid(TrustedPrefix.size());
     if (!verify(*globalSignature, signature + trustedComment, key->key))
         throw SignatureError(mismatch);
     return trustedComment;

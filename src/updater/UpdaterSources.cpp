@@ -334,7 +334,7 @@ QByteArray AutoUpdater::readFileBuild(const QString& path, QByteArray* signature
     QByteArray bytes = readWholeFile(path, MaxBuildBytes);
     QFile signatureFile(path + SignatureSuffix);
     if (signatureFile.open(QIODevice::ReadOnly))
-        *signature = signatureFile.read(64 * 1024);
+        *signature = signatureFile.read(qint64{64} * 1024);
     return bytes;
 }
 

@@ -68,7 +68,7 @@ QStringList TextLines(const QString& text) {
 
 bool ReadVersionFileLine(const QString& path, QString* line) {
     // A version file is one short line; anything large is not one.
-    constexpr qint64 MaxVersionFileSize = 64 * 1024;
+    constexpr qint64 MaxVersionFileSize = qint64{64} * 1024;
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxVersionFileSize)
         return false;

@@ -168,7 +168,7 @@ std::optional<std::array<std::uint16_t, 4>> readRecord(ElfReader& reader) {
     if (!location)
         return std::nullopt;
     std::array<std::uint16_t, 4> numbers{};
-    for (int i = 0; i < 4; ++i) {
+    for (qint64 i = 0; i < 4; ++i) {
         const auto value = reader.uint(location->offset + 8 + 2 * i, 2);
         if (!value)
             return std::nullopt;
@@ -206,8 +206,8 @@ bool writeNumbers(const QString& path, const std::array<std::uint16_t, 4>& numbe
     if (!file.open(QIODevice::ReadWrite) || !file.seek(location->offset + 8))
         return false;
     char bytes[8];
-    for (int i = 0; i < 4; ++i) {
-        const std::uint16_t value = numbers[std::size_t(i)];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint16_t value = numbers[i];
         const char high = char(value >> 8);
         const char low = char(value & 0xff);
         bytes[2 * i] = location->bigEndian ? high : low;

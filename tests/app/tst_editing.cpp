@@ -2,6 +2,7 @@
 // data directory, scripted file and message dialogs, a fixed clock and the real recurrence dialog.
 
 #include "MainWindowTestAccess.h"
+#include "TestSkip.h"
 #include "WindowTestSupport.h"
 #include "app/DateTimePicker.h"
 #include "app/FieldColours.h"
@@ -726,7 +727,7 @@ private Q_SLOTS:
             if (box->itemText(i) != box->currentText())
                 family = box->itemText(i);
         if (family.isEmpty())
-            QSKIP("only one font family installed");
+            SNIPDOCK_SKIP(QStringLiteral("only one font family installed"));
         w.CopyText->selectAll();
         box->setCurrentFont(QFont(family));
         QCOMPARE(w.CopyText->currentCharFormat().fontFamilies().toStringList(),

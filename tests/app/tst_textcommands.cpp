@@ -2,6 +2,7 @@
 // against a temporary data directory, the real (offscreen) clipboard and the scripted dialogs.
 
 #include "MainWindowTestAccess.h"
+#include "TestSkip.h"
 #include "WindowTestSupport.h"
 #include "app/ListBox.h"
 #include "platform/Scripted.h"
@@ -403,7 +404,7 @@ private Q_SLOTS:
             if (w.fontNameBoxShown()->itemText(i) != w.fontNameBoxShown()->currentText())
                 family = w.fontNameBoxShown()->itemText(i);
         if (family.isEmpty())
-            QSKIP("only one font family installed");
+            SNIPDOCK_SKIP(QStringLiteral("only one font family installed"));
         w.fontNameBoxShown()->setCurrentFont(QFont(family));
         const QString chosen = w.fontNameBoxShown()->currentFont().family();
         QCOMPARE(formatAt(w.CopyText, 0).fontFamilies().toStringList(), QStringList{chosen});

@@ -3,6 +3,7 @@
 // full tmpfs (when this process may mount one) and under a file size limit in a child process.
 
 #include "HardeningSupport.h"
+#include "TestSkip.h"
 
 #include "../app/MainWindowTestAccess.h"
 #include "alerts/AlertPresenter.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         std::unique_ptr<FullDisk> disk = diskFor(kind);
         if (!disk) {
             if (kind == Kind::Tmpfs)
-                QSKIP("no tmpfs here; the file size limit row covers the case");
+                SNIPDOCK_SKIP(QStringLiteral("no tmpfs here; the file size limit row covers the case"));
             return;
         }
         const QString path = disk->filePath(QStringLiteral("copy.ini"));
@@ -149,7 +150,7 @@ private Q_SLOTS:
         std::unique_ptr<FullDisk> disk = diskFor(kind);
         if (!disk) {
             if (kind == Kind::Tmpfs)
-                QSKIP("no tmpfs here; the file size limit row covers the case");
+                SNIPDOCK_SKIP(QStringLiteral("no tmpfs here; the file size limit row covers the case"));
             return;
         }
         const QString path = disk->filePath(QStringLiteral("copy.ini"));
@@ -202,7 +203,7 @@ private Q_SLOTS:
         std::unique_ptr<FullDisk> disk = diskFor(kind);
         if (!disk) {
             if (kind == Kind::Tmpfs)
-                QSKIP("no tmpfs here; the file size limit row covers the case");
+                SNIPDOCK_SKIP(QStringLiteral("no tmpfs here; the file size limit row covers the case"));
             return;
         }
         const QString path = disk->filePath(QStringLiteral("copy.ini"));
@@ -261,7 +262,7 @@ private Q_SLOTS:
         std::unique_ptr<FullDisk> disk = diskFor(kind);
         if (!disk) {
             if (kind == Kind::Tmpfs)
-                QSKIP("no tmpfs here; the file size limit row covers the case");
+                SNIPDOCK_SKIP(QStringLiteral("no tmpfs here; the file size limit row covers the case"));
             return;
         }
         const QString path = disk->filePath(QStringLiteral("Settings.ini"));

@@ -1,4 +1,5 @@
 #include "PackagingSupport.h"
+#include "TestSkip.h"
 
 #include <QtTest>
 
@@ -261,10 +262,11 @@ void PackagingDebTest::dependenciesResolveOnAFreshMachine() {
 
 void PackagingDebTest::installedProgramKeepsItsDataInHome() {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        QSKIP("xvfb-run is not installed (Debian package xvfb): the installed program's start is not checked");
+        SNIPDOCK_SKIP(QStringLiteral(
+            "xvfb-run is not installed (Debian package xvfb): the installed program's start is not checked"));
     const bool root = ::geteuid() == 0;
     if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        QSKIP("running as root without setpriv: cannot start the program as an ordinary user");
+        SNIPDOCK_SKIP(QStringLiteral("running as root without setpriv: cannot start the program as an ordinary user"));
 
     // Lay the package out as an install does: a root-owned tree that the user cannot write to.
     QTemporaryDir base;

@@ -3,7 +3,9 @@
 // A test case in a named time zone: TZ is set (and tzset() run) for the scope's lifetime. A zone
 // the system does not have falls back to UTC without a word, and every daylight-saving case would
 // then pass unseen; so the scope checks the zone's offsets in winter and summer, and the test
-// fails under CI (CI=true) and is skipped elsewhere when they are not the zone's.
+// skips (SNIPDOCK_SKIP: fails under CI=true) when they are not the zone's.
+
+#include "TestSkip.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -67,9 +69,6 @@ private:
 #define SNIPDOCK_REQUIRE_ZONE(scope)                                                                                   \
     do {                                                                                                               \
         const QString problem_ = (scope).problem();                                                                    \
-        if (!problem_.isEmpty()) {                                                                                     \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
-                QFAIL(qPrintable(problem_));                                                                           \
-            QSKIP(qPrintable(problem_));                                                                               \
-        }                                                                                                              \
+        if (!problem_.isEmpty())                                                                                       \
+            SNIPDOCK_SKIP(problem_);                                                                                   \
     } while (false)

@@ -24,7 +24,7 @@ from placement import Display  # noqa: E402
 
 TITLE = "Copy To Clipboard Shortcuts"
 
-DEADLINE = time.monotonic() + float(os.environ.get("SNIPDOCK_E2E_SECONDS", "240"))
+DEADLINE = time.monotonic() + float(os.environ.get("SNIPDOCK_E2E_SECONDS", "240"))  # of each attempt
 API_KEY = "snipdock-e2e-key"
 
 
@@ -32,6 +32,13 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class TimedOut(AssertionError):
+    """A wait that ran out: the engines took longer than the test allows."""
+
+
+TIMED_OUT = 3  # the exit code of a run that timed out
 
 
 def wait_for(what, check, timeout):
@@ -42,7 +49,7 @@ def wait_for(what, check, timeout):
         if last:
             return last
         time.sleep(0.25)
-    raise AssertionError(f"timed out waiting for {what}; last: {last!r}")
+    raise TimedOut(f"timed out waiting for {what}; last: {last!r}")
 
 
 class Syncthing:
@@ -259,15 +266,21 @@ class Session:
 
     def __init__(self):
         self.display = Display()
-        self.bus = Bus(self.display.env)
-        self.env = self.bus.env
-        os.environ.update(DISPLAY=self.display.name, DBUS_SESSION_BUS_ADDRESS=self.bus.address)
-        import pyatspi  # connects to the bus named in the environment
+        self.bus = None
+        try:
+            self.bus = Bus(self.display.env)
+            self.env = self.bus.env
+            os.environ.update(DISPLAY=self.display.name, DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+            import pyatspi  # connects to the bus named in the environment, once per process
 
-        self.pyatspi = pyatspi
+            self.pyatspi = pyatspi
+        except BaseException:
+            self.close()  # nothing left running for the next attempt
+            raise
 
     def close(self):
-        self.bus.close()
+        if self.bus is not None:
+            self.bus.close()
         self.display.close()
 
 
@@ -276,6 +289,25 @@ def main():
     if shutil.which("syncthing") is None:
         print("syncthing is not installed (scripts/deps.sh installs it)")
         return 1
+    # Syncthing scans, connects and pulls in its own time; SNIPDOCK_E2E_ATTEMPTS (set in the
+    # test's CTest properties) allows a run that timed out to be made once more from the start, in
+    # a process of its own (the accessibility library binds to one bus per process). Any other
+    # failure fails at once.
+    attempts = int(os.environ.get("SNIPDOCK_E2E_ATTEMPTS", "1"))
+    if attempts <= 1:
+        return run(executable)
+    for attempt in range(1, attempts + 1):
+        code = subprocess.call([sys.executable, os.path.abspath(__file__), executable],
+                               env=dict(os.environ, SNIPDOCK_E2E_ATTEMPTS="1"))
+        if code != TIMED_OUT or attempt == attempts:
+            return 0 if code == 0 else 1
+        print(f"RETRY: sync_syncthing_e2e attempt {attempt} of {attempts} timed out; running it once more",
+              flush=True)
+    return 1
+
+
+def run(executable):
+    """One run of the whole scenario on fresh instances: 0 passed, 1 failed, TIMED_OUT."""
     root = tempfile.mkdtemp(prefix="snipdock-e2e-")
     instances, peers, session = [], [], None
     try:
@@ -344,7 +376,7 @@ def main():
             with open(os.path.join(s.home, "syncthing.log"), errors="replace") as f:
                 pulls = [line.rstrip() for line in f if "Puller" in line or "sync progress" in line]
             print(f"--- syncthing-{s.name}.log, pulls that failed:\n" + "\n".join(pulls[-20:]))
-        return 1
+        return TIMED_OUT if isinstance(error, TimedOut) else 1
     finally:
         for p in peers:
             p.stop()

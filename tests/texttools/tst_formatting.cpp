@@ -268,6 +268,15 @@ void FormattingTest::loadFormattingBarFillsBoxesSilently() {
     QCOMPARE(colourBox.currentData().value<QColor>(), editor.palette().color(QPalette::Text));
     QCOMPARE(colourBox.currentText(), QStringLiteral("Black"));
     QCOMPARE(fontBox.currentFont().family(), QFontInfo(editor.document()->defaultFont()).family());
+
+    // A size further down the list is the current entry, so Down goes on to the next size.
+    QFont large = baseFont();
+    large.setPixelSize(24);
+    editor.setFont(large);
+    loadFormattingBar(&editor, &fontBox, &sizeBox, &colourBox);
+    QCOMPARE(changes, 0);
+    QCOMPARE(sizeBox.currentText(), QStringLiteral("18"));
+    QCOMPARE(sizeBox.currentIndex(), sizeBox.findText(QStringLiteral("18")));
 }
 
 int runFormattingTests(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // libcurl refusing one of the options that make a transfer safe (an older libcurl, one built
 // without a feature): the transfer is not made at all, and the user is told why. Runs with the
 // stand-in libcurl of curl_refusing.cpp on LD_LIBRARY_PATH, against real servers on 127.0.0.1.
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
 #include "updater/AutoUpdater.h"
@@ -46,7 +47,7 @@ void UpdaterCurlTest::initTestCase() {
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("home/.netrc")), "machine 127.0.0.1 login snip password pw\n"));
     QString error;
     if (!m_certificate.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
     m_running = m_dir.filePath(QStringLiteral("bin/snipdock"));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
     QVERIFY(makeStampedExecutable(m_running, QStringLiteral("1.0.0.1")));

@@ -2,6 +2,7 @@
 // snipdock-update.ini beside it, finds a newer build on an FTPS server, in a folder, in an SQLite
 // file or in a PostgreSQL table (its password in ~/.pgpass), installs it and restarts into it;
 // a build signed with another key is refused and the program carries on as it was.
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 
 #include <QSqlDatabase>
@@ -54,7 +55,7 @@ void UpdaterDeployTest::initTestCase() {
     QVERIFY(QFileInfo(QStringLiteral(SNIPDOCK_INSTANCE_APP)).isExecutable());
     QString error;
     if (!m_key.generate(&error) || !m_otherKey.generate(&error) || !m_certificate.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
 }
 
 void UpdaterDeployTest::everySourceFromTheDeploymentFile_data() {
@@ -206,7 +207,7 @@ void UpdaterDeployTest::everySourceFromTheDeploymentFile() {
     QString reason;
     const bool published = publish(source, box, build, otherKey ? m_otherKey : m_key, &reason);
     if (!published && source == QLatin1String("postgresql") && reason.startsWith(QLatin1String("no PostgreSQL")))
-        QSKIP(qPrintable(reason));
+        SNIPDOCK_SKIP(reason);
     QVERIFY2(published, qPrintable(reason));
 
     const auto first = box.start(box.exe(), 0);

@@ -2,6 +2,7 @@
 // signed build served over https on 127.0.0.1 and restarts into it, or refuses it and carries
 // on; a download that trickles ends by the time limit with the program in place, also when the
 // process is killed meanwhile; and the single-instance guard across many starts and after a crash.
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 #include "updater/VersionStamp.h"
 
@@ -51,7 +52,7 @@ void UpdaterRestartTest::initTestCase() {
     QVERIFY(QFileInfo(QStringLiteral(SNIPDOCK_INSTANCE_APP)).isExecutable());
     QString error;
     if (!m_key.generate(&error) || !m_certificate.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
 }
 
 void UpdaterRestartTest::publish(const Sandbox& box, const QString& buildVersion, const QString& signedVersion,

@@ -1,5 +1,6 @@
 // The update run inside one process: the schedule, the progress window, install, restore and
 // refusal, with the file source, a fixed clock and scripted boxes.
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
 #include "store/DateTimeText.h"
@@ -64,7 +65,7 @@ void UpdaterRunTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QString error;
     if (!m_key.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
 }
 
 void UpdaterRunTest::init() {
@@ -396,7 +397,7 @@ void UpdaterRunTest::slowDownloadEndsByTimeoutOrCancel() {
     TestCertificate certificate;
     QString error;
     if (!certificate.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
     // The new build on an https server that sends it at 2 bytes a second.
     QTemporaryDir www;
     QVERIFY(writeFile(www.filePath(QStringLiteral("downloads/SnipdockUpdate.txt")), NewVersion.toLatin1() + "\n"));

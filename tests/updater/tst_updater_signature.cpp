@@ -1,3 +1,4 @@
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
 #include "updater/AutoUpdater.h"
@@ -32,7 +33,7 @@ private:
 void UpdaterSignatureTest::initTestCase() {
     QString error;
     if (!m_key.generate(&error) || !m_otherKey.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
     m_build = m_dir.filePath(QStringLiteral("build"));
     // Every byte value, line ends included, so a text-mode copy would show.
     for (int i = 0; i < 5000; ++i)

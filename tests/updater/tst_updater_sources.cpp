@@ -1,3 +1,4 @@
+#include "TestSkip.h"
 #include "UpdaterTestSupport.h"
 #include "platform/Scripted.h"
 #include "updater/AutoUpdater.h"
@@ -73,9 +74,9 @@ void UpdaterSourcesTest::initTestCase() {
 
     QString error;
     if (!m_key.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
     if (!m_certificate.generate(&error))
-        QSKIP(qPrintable(error));
+        SNIPDOCK_SKIP(error);
     m_running = m_dir.filePath(QStringLiteral("bin/snipdock"));
     QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
     QVERIFY(makeStampedExecutable(m_running, QStringLiteral("1.0.1.0")));
@@ -541,7 +542,7 @@ void UpdaterSourcesTest::databaseCheckAndFetch() {
     QString connection;
     QString reason;
     if (!prepareDatabase(driver, &connection, &reason))
-        QSKIP(qPrintable(reason));
+        SNIPDOCK_SKIP(reason);
     ScopedPlatform platform;
     platform.dialogs.answers.enqueue(Dialogs::Answer::Yes);
     TestForm form;
@@ -611,7 +612,7 @@ void UpdaterSourcesTest::databaseNoRowAndBadSettings() {
     QString connection;
     QString reason;
     if (!prepareDatabase(driver, &connection, &reason))
-        QSKIP(qPrintable(reason));
+        SNIPDOCK_SKIP(reason);
     ScopedPlatform platform;
     TestForm form;
     AutoUpdater updater(form);

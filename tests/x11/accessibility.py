@@ -43,6 +43,16 @@ class Bus:
                 process.kill()
 
 
+def stop(program, bus, display):
+    """Ends what a test started: the program, then the buses, then the X server."""
+    if program is not None:
+        program.kill()
+        program.wait()
+    if bus is not None:
+        bus.close()
+    display.close()
+
+
 def walk(node, depth=0):
     yield node
     if depth > 40:
@@ -206,12 +216,7 @@ def main():
         print("FAIL:", failure)
         return 1
     finally:
-        if program is not None:
-            program.kill()
-            program.wait()
-        if bus is not None:
-            bus.close()
-        display.close()
+        stop(program, bus, display)
     print("PASS")
     return 0
 
