@@ -24,8 +24,9 @@ SNIPDOCK_PACKAGES=(
   dbus dunst # reminders as desktop notifications and resume: a private bus and a real notification daemon in tests
   tzdata # due dates across daylight saving time: tests run cases in four named time zones
   # Wayland: the compositor's protocols (data-control, virtual keyboard, window list) and the tests
-  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, wtype, Qt's Wayland platform
-  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard wtype
+  # under a real compositor: sway headless with XWayland, mako, wl-clipboard, Qt's Wayland platform
+  libwayland-dev libxkbcommon-dev wayland-protocols qt6-wayland sway xwayland mako-notifier wl-clipboard
+  kwin-wayland plasma-wayland-protocols # the same tests under KWin (--virtual), its test keyboard through fake input
 )
 
 snipdock_missing_packages() {

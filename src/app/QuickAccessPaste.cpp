@@ -38,6 +38,10 @@ void QuickAccessPaste::rememberTarget() {
     if (m_viaWayland)
         m_wayland->prepareTyping();
     m_xWindow = m_viaWayland ? 0 : X11Input::focusedWindow();
+    // Through XWayland the X focus may rest on a window of the compositor's own (KWin's) while the
+    // user works in a native window: only a program's window is one to paste into.
+    if (m_wayland != nullptr && !X11Input::isProgramWindow(m_xWindow))
+        m_xWindow = 0;
 }
 
 void QuickAccessPaste::pasteAfterPick(const QString& name, int caretSteps) {

@@ -52,6 +52,37 @@ KeySym keysymOf(Qt::Key key) {
     }
 }
 
+// Catches the X errors of the requests made while it lives (a window that has gone answers with
+// one), instead of the default handler's report and exit.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* x)
+        : m_x(x) {
+        XSync(m_x, False);
+        failed() = false;
+        m_previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+            failed() = true;
+            return 0;
+        });
+    }
+    ~ErrorTrap() {
+        XSync(m_x, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    // Whether a request failed so far (after the requests are through: XSync first).
+    bool caught() const { return failed(); }
+
+private:
+    static bool& failed() {
+        static bool flag = false;
+        return flag;
+    }
+    Display* m_x;
+    XErrorHandler m_previous = nullptr;
+};
+
 } // namespace
 
 bool available() {
@@ -74,6 +105,48 @@ unsigned long focusedWindow() {
     return focus > PointerRoot ? focus : 0;
 }
 
+bool isProgramWindow(unsigned long window) {
+    Display* x = display();
+    if (x == nullptr || window == 0)
+        return false;
+    const Atom wmState = XInternAtom(x, "WM_STATE", True);
+    if (wmState == None)
+        return false;
+    // A window that has gone answers with an X error: no program's window then.
+    const ErrorTrap trap(x);
+    const auto carries = [&](Window w) {
+        int count = 0;
+        Atom* properties = XListProperties(x, w, &count);
+        bool found = false;
+        for (int i = 0; i < count; ++i)
+            found = found || properties[i] == wmState;
+        if (properties != nullptr)
+            XFree(properties);
+        return found;
+    };
+    bool found = false;
+    // Up to the root (the focus may be inside the program's window), and the windows just below
+    // (a window manager may focus the frame it put around the program's window).
+    Window current = window;
+    for (int depth = 0; depth < 32 && current != 0 && !found && !trap.caught(); ++depth) {
+        found = carries(current);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, current, &root, &parent, &children, &count) == 0)
+            break;
+        if (depth == 0)
+            for (unsigned i = 0; i < count && !found; ++i)
+                found = carries(children[i]);
+        if (children != nullptr)
+            XFree(children);
+        current = parent == root ? 0 : parent;
+    }
+    XSync(x, False);
+    return found && !trap.caught();
+}
+
 namespace {
 
 // Gives the focus back to the window and checks it has it, just before keys go out.
@@ -81,26 +154,24 @@ Paste focusOn(Display* x, unsigned long window) {
     if (window == 0)
         return Paste::NoWindow;
     // A window that has gone answers with an X error; those are caught here, not reported.
-    XSync(x, False);
-    static bool failed = false;
-    failed = false;
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
-        failed = true;
-        return 0;
-    });
-    XWindowAttributes attributes{};
-    const bool shown =
-        XGetWindowAttributes(x, window, &attributes) != 0 && !failed && attributes.map_state == IsViewable;
-    if (shown) {
-        XSetInputFocus(x, window, RevertToParent, CurrentTime);
-        XSync(x, False);
-    }
     Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x, &focus, &revert);
-    XSync(x, False);
-    XSetErrorHandler(previous);
-    if (!shown || failed)
+    bool shown = false;
+    bool gone = false;
+    {
+        const ErrorTrap trap(x);
+        XWindowAttributes attributes{};
+        shown =
+            XGetWindowAttributes(x, window, &attributes) != 0 && !trap.caught() && attributes.map_state == IsViewable;
+        if (shown) {
+            XSetInputFocus(x, window, RevertToParent, CurrentTime);
+            XSync(x, False);
+        }
+        int revert = 0;
+        XGetInputFocus(x, &focus, &revert);
+        XSync(x, False);
+        gone = trap.caught();
+    }
+    if (!shown || gone)
         return Paste::Gone;
     // The check just before the keys: whatever took the focus meanwhile gets nothing.
     return focus == window ? Paste::Done : Paste::FocusRefused;
@@ -112,6 +183,8 @@ Paste pasteInto(unsigned long window) {
     Display* x = display();
     if (x == nullptr || !available())
         return Paste::Unavailable;
+    if (window == 0)
+        return Paste::NoWindow;
     const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
     const KeyCode v = XKeysymToKeycode(x, XK_v);
     if (control == 0 || v == 0)

@@ -11,6 +11,10 @@ namespace X11Input {
 bool available();
 // The window with the keyboard focus, or 0.
 unsigned long focusedWindow();
+// Whether the window belongs to a program's window that the window manager manages (it or a
+// window above or just below it carries WM_STATE), rather than a window of the manager's own: on a
+// Wayland desktop the X focus rests on such a window while the user works in a native one.
+bool isProgramWindow(unsigned long window);
 // What came of a paste.
 enum class Paste {
     Done,         // Ctrl+V went to the window

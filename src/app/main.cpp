@@ -159,12 +159,12 @@ int main(int argc, char* argv[]) {
     // The quick picker, its key and the command line's requests through the instance socket.
     QuickAccess quickAccess(mainWindow);
     // On a Wayland desktop (natively or through XWayland) a connection of its own to the
-    // compositor: typing a pick where the user was, and on a native session the clipboard through
-    // data-control, which needs no focus.
+    // compositor: typing a pick where the user was, and the clipboard through data-control, which
+    // needs no focus (through XWayland too: a wlroots compositor hands an X program's clipboard on
+    // to Wayland programs only while an X window has the focus, and the picker has gone by then).
     const std::unique_ptr<WaylandDesktop> wayland = WaylandDesktop::connect();
     std::unique_ptr<WaylandClipboard> waylandClipboard;
-    if (wayland != nullptr && wayland->offersClipboard() &&
-        QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (wayland != nullptr && wayland->offersClipboard()) {
         waylandClipboard = std::make_unique<WaylandClipboard>(*wayland);
         ClipboardWriter::setBackend(waylandClipboard.get());
     }
@@ -220,7 +220,10 @@ int main(int argc, char* argv[]) {
         mainWindow.setAttribute(Qt::WA_DontShowOnScreen, false);
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             mainWindow.showMinimized();
-            keepMinimizedAtStart(mainWindow);
+            // Only X: a Wayland compositor never reports a window minimized, so each answer would
+            // be another request, thousands a second, until the compositor cut the connection.
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                keepMinimizedAtStart(mainWindow);
         }
     }
     // Queued behind the first activation.

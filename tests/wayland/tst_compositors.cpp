@@ -1,10 +1,14 @@
-// Snipdock under a real Wayland compositor: sway, headless (pixman renderer, no input devices),
-// with XWayland, a private session bus, mako as the notification daemon, wl-clipboard to read the
-// clipboard as another program and wtype as the user's keyboard. Both ways Snipdock runs there:
-// through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
+// Snipdock under a real Wayland compositor, headless with XWayland: sway (pixman renderer, no
+// input devices) or KWin (--virtual), as SNIPDOCK_TEST_COMPOSITOR says (sway unless "kwin"); with
+// a private session bus, mako as the notification daemon, wl-clipboard to read the clipboard as
+// another program and a virtual keyboard as the user's (type_keys.cpp). Both ways Snipdock runs
+// there: through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
-// and runs itself again as that user; everything it starts, it stops.
+// and runs itself again as that user. Several runs may go on at once as that user: each has its
+// own home, XDG folders, runtime folder (so its own Wayland socket), X display, session bus and
+// instance folder, and ends every process it started, found by a mark in their environment
+// (RunProcesses.h), also those that left its process tree.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "RunProcesses.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -56,6 +62,8 @@ Run run(const QProcessEnvironment& env, const QString& program, const QStringLis
         process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
+        qWarning("%s %s did not finish in %d ms", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
+                 timeoutMs);
         process.kill();
         process.waitForFinished();
         return result;
@@ -63,6 +71,8 @@ Run run(const QProcessEnvironment& env, const QString& program, const QStringLis
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+    if (result.exitCode != 0 && !result.err.isEmpty())
+        qInfo("%s: %s", qPrintable(QFileInfo(program).fileName()), result.err.left(4000).constData());
     return result;
 }
 
@@ -73,25 +83,19 @@ QString titleOf(const QJsonObject& node) {
     return name;
 }
 
-// The title of the focused window in sway's tree, empty when none.
-QString focusedIn(const QJsonObject& node) {
-    if (node.value(QStringLiteral("focused")).toBool())
-        return titleOf(node);
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
-            if (const QString name = focusedIn(child.toObject()); !name.isEmpty())
-                return name;
-    return {};
-}
+struct Window {
+    QString title;
+    bool focused = false;
+    bool shown = false;
+};
 
-bool holdsWindow(const QJsonObject& node, const QString& title) {
-    if (titleOf(node) == title && node.value(QStringLiteral("visible")).toBool())
-        return true;
+// Every node of sway's tree (outputs and workspaces too).
+void collect(const QJsonObject& node, QList<Window>& windows) {
+    windows.append({titleOf(node), node.value(QStringLiteral("focused")).toBool(),
+                    node.value(QStringLiteral("visible")).toBool()});
     for (const char* children : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
-            if (holdsWindow(child.toObject(), title))
-                return true;
-    return false;
+            collect(child.toObject(), windows);
 }
 
 // The programs under test: where the build put them, or their copies for a test user who cannot
@@ -114,14 +118,19 @@ void stop(QProcess& process) {
 
 } // namespace
 
-class SwayTests : public QObject {
+class CompositorTests : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QByteArray m_mark;         // carried by every process of this run
+    QSet<pid_t> m_session;     // the session's own: bus, compositor, Xwayland, notification daemon
     QString m_runtime;         // XDG_RUNTIME_DIR of the session
     QProcessEnvironment m_env; // what every program of the session gets
     QProcess m_bus;
-    QProcess m_sway;
+    enum class Kind { Sway, KWin };
+    Kind m_kind = Kind::Sway;
+    QProcess m_compositor;
+    int m_queries = 0; // KWin's window list, asked by a script each time
     QProcess m_mako;
     QProcess m_instance;
     QList<QProcess*> m_receivers;
@@ -129,13 +138,76 @@ class SwayTests : public QObject {
 
     QString data(const QString& name) const { return m_dir.filePath(QStringLiteral("data/") + name); }
 
-    Run snipdock(const QStringList& arguments) { return run(m_env, program(SNIPDOCK_EXECUTABLE), arguments, 30000); }
-
-    QJsonObject tree() {
-        return QJsonDocument::fromJson(run(m_env, QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"}).out).object();
+    // The command line, asking the instance under test. With none running it would start one of
+    // its own, in another environment: that is a failure here, not an answer.
+    Run snipdock(const QStringList& arguments) {
+        if (m_instance.state() != QProcess::Running)
+            return {-1, {}, "the Snipdock under test has ended: " + (m_log += m_instance.readAll())};
+        return run(m_env, program(SNIPDOCK_EXECUTABLE), arguments, 30000);
     }
-    QString focused() { return focusedIn(tree()); }
-    bool shown(const QString& title) { return holdsWindow(tree(), title); }
+
+    QList<Window> windows() {
+        QList<Window> found;
+        if (m_kind == Kind::Sway) {
+            collect(
+                QJsonDocument::fromJson(run(m_env, QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"}).out).object(),
+                found);
+            return found;
+        }
+        // KWin tells its windows to a script it runs, which prints them into KWin's log.
+        const QString token = QString::number(++m_queries);
+        const QString script = m_dir.filePath(QStringLiteral("windows-%1.js").arg(token));
+        writeFile(script, QStringLiteral("var out = []; var list = workspace.clientList();\n"
+                                         "for (var i = 0; i < list.length; ++i)\n"
+                                         "  out.push({title: list[i].caption, focused: list[i].active, "
+                                         "shown: !list[i].minimized});\n"
+                                         "print('SNIPDOCK-WINDOWS %1 ' + JSON.stringify(out));\n")
+                              .arg(token)
+                              .toUtf8());
+        const QString plugin = QStringLiteral("snipdock-windows-") + token;
+        const QList<QByteArray> loaded = run(m_env, QStringLiteral("busctl"),
+                                             {"--user", "call", "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
+                                              "loadScript", "ss", script, plugin})
+                                             .out.trimmed()
+                                             .split(' ');
+        if (loaded.size() == 2 && loaded.at(0) == "i") {
+            run(m_env, QStringLiteral("busctl"),
+                {"--user", "call", "org.kde.KWin", QStringLiteral("/") + QString::fromLatin1(loaded.at(1)),
+                 "org.kde.kwin.Script", "run"});
+            const QByteArray mark = "SNIPDOCK-WINDOWS " + token.toLatin1() + ' ';
+            QDeadlineTimer deadline(5000);
+            QByteArray line;
+            while (line.isEmpty() && !deadline.hasExpired()) {
+                const QByteArray log = readFile(m_dir.filePath(QStringLiteral("compositor.log")));
+                if (const qsizetype at = log.indexOf(mark); at >= 0)
+                    line = log.mid(at + mark.size(), log.indexOf('\n', at) - at - mark.size());
+                else
+                    QTest::qWait(50);
+            }
+            for (const QJsonValue entry : QJsonDocument::fromJson(line).array()) {
+                const QJsonObject window = entry.toObject();
+                found.append(
+                    {window.value(QStringLiteral("title")).toString().remove(QStringLiteral(" \u2014 Snipdock")),
+                     window.value(QStringLiteral("focused")).toBool(), window.value(QStringLiteral("shown")).toBool()});
+            }
+        }
+        run(m_env, QStringLiteral("busctl"),
+            {"--user", "call", "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", plugin});
+        return found;
+    }
+    // The title of the window with the focus, empty when none.
+    QString focused() {
+        for (const Window& window : windows())
+            if (window.focused)
+                return window.title;
+        return {};
+    }
+    bool shown(const QString& title) {
+        for (const Window& window : windows())
+            if (window.title == title && window.shown)
+                return true;
+        return false;
+    }
 
     QByteArray paste(const QString& type = QStringLiteral("text/plain")) {
         return run(m_env, QStringLiteral("wl-paste"), {"-n", "-t", type}).out;
@@ -144,7 +216,7 @@ class SwayTests : public QObject {
         QCOMPARE(run(m_env, QStringLiteral("wl-copy"), {}, 10000, text).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(paste(), text, 5000);
     }
-    void type(const QStringList& arguments) { QCOMPARE(run(m_env, QStringLiteral("wtype"), arguments).exitCode, 0); }
+    void type(const QStringList& arguments) { QCOMPARE(run(m_env, program(TYPE_KEYS), arguments).exitCode, 0); }
 
     // The notifications mako shows: (summary, id).
     QList<QPair<QString, int>> notifications() {
@@ -176,14 +248,22 @@ class SwayTests : public QObject {
         m_instance.setProcessChannelMode(QProcess::MergedChannels);
         m_instance.start(program(SNIPDOCK_EXECUTABLE), arguments);
         QVERIFY(m_instance.waitForStarted(10000));
+        // This instance, and no other, must hold the guard before the command line asks anything:
+        // asked with none listening, the command line starts an instance of its own (detached, in
+        // the test's environment rather than the one under test), which would then serve every
+        // later request of the run.
+        QTRY_VERIFY_WITH_TIMEOUT(m_instance.state() != QProcess::Running || instanceHolder() == m_instance.processId(),
+                                 30000);
+        QVERIFY2(m_instance.state() == QProcess::Running, m_instance.readAll().constData());
         QTRY_COMPARE_WITH_TIMEOUT(snipdock({QStringLiteral("--list")}).exitCode, 0, 30000);
         m_log.clear();
     }
 
-    QString startReceiver(const QString& title) {
+    // Another program's text field, a native one or one through XWayland.
+    QString startReceiver(const QString& title, bool native = true) {
         auto* receiver = new QProcess(this);
         QProcessEnvironment env = m_env;
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), native ? QStringLiteral("wayland") : QStringLiteral("xcb"));
         receiver->setProcessEnvironment(env);
         const QString file = m_dir.filePath(title + QStringLiteral(".txt"));
         QFile::remove(file);
@@ -192,30 +272,70 @@ class SwayTests : public QObject {
         return file;
     }
 
+    // The process that holds the instance guard and listens on its socket, 0 when none does yet.
+    qint64 instanceHolder() const {
+        const QDir instance(m_dir.filePath(QStringLiteral("instance")));
+        const QStringList sockets = instance.entryList({QStringLiteral("*.socket")}, QDir::System);
+        const QStringList locks = instance.entryList({QStringLiteral("*.lock")}, QDir::Files);
+        if (sockets.isEmpty() || locks.size() != 1)
+            return 0;
+        // A lock file's first line is its holder's process id.
+        return readFile(instance.filePath(locks.first())).split('\n').value(0).toLongLong();
+    }
+
+    // Ends what a test left running beyond the session: a stray instance, wl-copy serving the
+    // clipboard, a service the bus started. Xwayland may have been started again on demand.
+    void endStrays() {
+        QSet<pid_t> spared = m_session;
+        for (const pid_t pid : RunProcesses::carrying(m_mark))
+            if (RunProcesses::nameOf(pid) == "Xwayland")
+                spared.insert(pid);
+        QByteArrayList names;
+        for (const pid_t pid : RunProcesses::carrying(m_mark))
+            if (!spared.contains(pid))
+                names.append(RunProcesses::nameOf(pid));
+        if (RunProcesses::end(m_mark, spared) > 0)
+            qInfo("ended what the test left running: %s", names.join(", ").constData());
+    }
+
     void writeSettings(const QByteArray& lines) {
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("config/Snipdock.ini")), "[Snipdock]\n" + lines));
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        for (const char* tool :
-             {"sway", "Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "wtype", "swaymsg", "dbus-daemon"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+        m_kind = qEnvironmentVariable("SNIPDOCK_TEST_COMPOSITOR") == QLatin1String("kwin") ? Kind::KWin : Kind::Sway;
+        QStringList tools{"Xwayland", "mako", "makoctl", "wl-paste", "wl-copy", "dbus-daemon"};
+        tools += m_kind == Kind::Sway ? QStringList{"sway", "swaymsg"} : QStringList{"kwin_wayland", "busctl"};
+        for (const QString& tool : std::as_const(tools))
+            if (QStandardPaths::findExecutable(tool).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/deps.sh installs it)").arg(tool)));
         QVERIFY(m_dir.isValid());
         m_runtime = m_dir.filePath(QStringLiteral("runtime"));
-        for (const char* folder : {"runtime", "data", "config", "instance", "state", "home"})
+        for (const char* folder : {"runtime", "data", "config", "instance", "state", "home", "tmp", "xdg/config",
+                                   "xdg/data/applications", "xdg/state", "xdg/cache"})
             QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
         for (const char* folder : {"runtime", "instance"})
             QVERIFY(QFile::setPermissions(m_dir.filePath(QLatin1String(folder)),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
+        // Run as root, the mark is the root process's (which ends what is left once this run is
+        // over); else this process's own.
+        m_mark = qgetenv(RunProcesses::Variable);
+        if (m_mark.isEmpty())
+            m_mark = RunProcesses::markOf(::getpid());
         QProcessEnvironment env;
-        for (const char* kept : {"PATH", "LANG"})
+        // The sanitizers' settings too: a report in Snipdock then ends it, and the test fails.
+        for (const char* kept : {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (qEnvironmentVariableIsSet(kept))
                 env.insert(QLatin1String(kept), qEnvironmentVariable(kept));
+        env.insert(QLatin1String(RunProcesses::Variable), QString::fromLatin1(m_mark));
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        for (const char* kind : {"CONFIG", "DATA", "STATE", "CACHE"})
+            env.insert(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(kind)),
+                       m_dir.filePath(QStringLiteral("xdg/") + QString::fromLatin1(kind).toLower()));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
 
         m_bus.setProcessEnvironment(env);
@@ -227,30 +347,60 @@ private Q_SLOTS:
         QVERIFY(!busAddress.isEmpty());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
 
+        // The compositor runs this once it and Xwayland are up: it tells their names.
         const QString session = m_dir.filePath(QStringLiteral("session"));
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("sway.config")),
-                          QStringLiteral("xwayland force\n"
-                                         "output HEADLESS-1 resolution 1280x800\n"
-                                         "focus_follows_mouse no\n"
-                                         "exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > %1.part && "
-                                         "mv %1.part %1'\n")
-                              .arg(session)
-                              .toUtf8()));
-        QProcessEnvironment swayEnv = env;
-        swayEnv.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
-        swayEnv.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
-        swayEnv.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-        m_sway.setProcessEnvironment(swayEnv);
-        m_sway.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sway.setStandardOutputFile(m_dir.filePath(QStringLiteral("sway.log")));
-        m_sway.start(QStringLiteral("sway"), {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("sway.config"))});
-        QVERIFY(m_sway.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), 20000);
-        const QStringList names = QString::fromUtf8(readFile(session)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QCOMPARE(names.size(), 3);
+        const QString sessionScript = m_dir.filePath(QStringLiteral("session.sh"));
+        QVERIFY(writeFile(sessionScript, QStringLiteral("#!/bin/sh\necho \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > "
+                                                        "%1.part && mv %1.part %1\n")
+                                             .arg(session)
+                                             .toUtf8()));
+        QVERIFY(QFile::setPermissions(sessionScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment compositorEnv = env;
+        QString compositor;
+        QStringList arguments;
+        if (m_kind == Kind::Sway) {
+            QVERIFY(writeFile(m_dir.filePath(QStringLiteral("sway.config")),
+                              QStringLiteral("xwayland force\n"
+                                             "output HEADLESS-1 resolution 1280x800\n"
+                                             "focus_follows_mouse no\n"
+                                             "exec %1\n")
+                                  .arg(sessionScript)
+                                  .toUtf8()));
+            compositorEnv.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+            compositorEnv.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+            compositorEnv.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+            compositor = QStringLiteral("sway");
+            arguments = QStringList{QStringLiteral("-c"), m_dir.filePath(QStringLiteral("sway.config"))};
+        } else {
+            // Debian's kwin_wayland carries a file capability (to raise its own limits) that a
+            // process may not take here: the kernel then refuses to run it at all. A copy carries
+            // none, and KWin does without.
+            compositor = m_dir.filePath(QStringLiteral("kwin_wayland"));
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), compositor));
+            // KWin hands its fake input only to a program whose desktop entry asks for it: the
+            // test's keyboard.
+            QVERIFY(writeFile(m_dir.filePath(QStringLiteral("xdg/data/applications/snipdock-test-keyboard.desktop")),
+                              QStringLiteral("[Desktop Entry]\nType=Application\nName=Test keyboard\nNoDisplay=true\n"
+                                             "Exec=%1\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+                                  .arg(QFileInfo(program(TYPE_KEYS)).absoluteFilePath())
+                                  .toUtf8()));
+            // Its scripts' output, for the window list.
+            compositorEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kwin_scripting.debug=true"));
+            arguments = QStringList{"--virtual", "--no-lockscreen", "--width",    "1280", "--height",
+                                    "800",       "--xwayland",      sessionScript};
+        }
+        m_compositor.setProcessEnvironment(compositorEnv);
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.setStandardOutputFile(m_dir.filePath(QStringLiteral("compositor.log")));
+        m_compositor.start(compositor, arguments);
+        QVERIFY(m_compositor.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), 30000);
+        const QStringList names = QString::fromUtf8(readFile(session)).simplified().split(QLatin1Char(' '));
+        QVERIFY2(names.size() == (m_kind == Kind::Sway ? 3 : 2), readFile(session).constData());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), names.at(0));
         env.insert(QStringLiteral("DISPLAY"), names.at(1));
-        env.insert(QStringLiteral("SWAYSOCK"), names.at(2).trimmed());
+        if (m_kind == Kind::Sway)
+            env.insert(QStringLiteral("SWAYSOCK"), names.at(2));
 
         env.insert(QStringLiteral("SNIPDOCK_APPDIR"), m_dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("SNIPDOCK_CONFIG_DIR"), m_dir.filePath(QStringLiteral("config")));
@@ -263,6 +413,8 @@ private Q_SLOTS:
         m_mako.start(QStringLiteral("mako"), {QStringLiteral("--default-timeout"), QStringLiteral("0")});
         QVERIFY(m_mako.waitForStarted(5000));
         QTRY_COMPARE_WITH_TIMEOUT(run(m_env, QStringLiteral("makoctl"), {"list"}).exitCode, 0, 10000);
+        const QList<pid_t> started = RunProcesses::carrying(m_mark);
+        m_session = QSet<pid_t>(started.begin(), started.end());
     }
 
     void init() {
@@ -272,6 +424,11 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        if (QTest::currentTestFailed()) {
+            // What Snipdock said, and where the compositor had the focus, for the failure's log.
+            m_log += m_instance.readAll();
+            qInfo("focused: \"%s\"; Snipdock's log:\n%s", qPrintable(focused()), m_log.constData());
+        }
         stop(m_instance);
         for (QProcess* receiver : std::as_const(m_receivers)) {
             stop(*receiver);
@@ -279,11 +436,13 @@ private Q_SLOTS:
         }
         m_receivers.clear();
         run(m_env, QStringLiteral("makoctl"), {"dismiss", "--all"});
+        endStrays();
     }
 
     void cleanupTestCase() {
-        for (QProcess* process : {&m_mako, &m_sway, &m_bus})
+        for (QProcess* process : {&m_mako, &m_compositor, &m_bus})
             stop(*process);
+        RunProcesses::end(m_mark);
     }
 
     // The window comes up, and --copy reaches the Wayland clipboard as another program reads it.
@@ -326,23 +485,59 @@ private Q_SLOTS:
         QCOMPARE(paste(), QByteArray("before"));
     }
 
-    // Paste after picking: the user types in a native window, opens the picker (the command a key
-    // binding runs), picks; the pick lands in that window. Where the window has gone, or the
-    // compositor offers no virtual keyboard (as GNOME), nothing is typed and a notification says
-    // "Copied — press Ctrl+V".
-    void aPickIsPastedIntoTheNativeWindow_data() {
+    // Started hidden where no tray is (as on plain sway), Snipdock asks to be minimized as the
+    // window is made and then leaves the compositor alone: it never reports a window minimized, and answering each
+    // of its reports with another request flooded the connection until the compositor cut it.
+    void aHiddenNativeStartAsksOnce() {
+        startInstance(true, {QStringLiteral("--hidden")}, {{"WAYLAND_DEBUG", "client"}});
+        QTest::qWait(1500);
+        m_log += m_instance.readAll();
+        // Qt may say it twice as it makes the window; the fault said it thousands of times a second.
+        QVERIFY2(m_log.count(".set_minimized(") <= 4,
+                 qPrintable(QStringLiteral("%1 requests to minimize").arg(m_log.count(".set_minimized("))));
+        QCOMPARE(m_instance.state(), QProcess::Running);
+        QCOMPARE(snipdock({QStringLiteral("--list")}).exitCode, 0);
+    }
+
+    // Paste after picking: the user types in another program's window, opens the picker (the
+    // command a key binding runs), picks; the pick lands in that window, whether Snipdock runs
+    // natively or through XWayland and whatever way the window runs. Where the window has gone,
+    // or the compositor offers no virtual keyboard (as GNOME), nothing is typed and a notification
+    // says "Copied — press Ctrl+V".
+    void aPickIsPastedIntoTheWindowTheUserWasIn_data() {
         QTest::addColumn<bool>("native");
+        QTest::addColumn<bool>("nativeTarget");
         QTest::addColumn<QString>("ignore");
         QTest::addColumn<bool>("closeTarget");
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("told");
-        QTest::newRow("native") << true << "" << false << QByteArray("Order: Latte") << QByteArray();
-        QTest::newRow("native, window closed") << true << "" << true << QByteArray() << QByteArray("has closed");
+        const QByteArray pasted("Order: Latte");
+        const QByteArray untouched("Order: ");
+        const QByteArray cannotType("does not let Snipdock type");
+        // XTest reaches only XWayland windows, and X cannot tell which native window has the focus.
+        const QByteArray cannotTell("could not tell");
+        if (m_kind == Kind::KWin) {
+            // KWin offers no program a virtual keyboard: only XTest into XWayland windows types.
+            QTest::newRow("native") << true << true << "" << false << untouched << cannotType;
+            QTest::newRow("XWayland, into a native window") << false << true << "" << false << untouched << cannotTell;
+            QTest::newRow("XWayland, into an XWayland window")
+                << false << false << "" << false << pasted << QByteArray();
+            QTest::newRow("native, window closed") << true << true << "" << true << QByteArray() << cannotType;
+            return;
+        }
+        QTest::newRow("native") << true << true << "" << false << pasted << QByteArray();
+        QTest::newRow("XWayland, into a native window") << false << true << "" << false << pasted << QByteArray();
+        QTest::newRow("XWayland, into an XWayland window") << false << false << "" << false << pasted << QByteArray();
+        QTest::newRow("native, window closed")
+            << true << true << "" << true << QByteArray() << QByteArray("has closed");
         QTest::newRow("native, no virtual keyboard")
-            << true << "virtual-keyboard" << false << QByteArray("Order: ") << QByteArray("does not let Snipdock type");
+            << true << true << "virtual-keyboard" << false << untouched << cannotType;
+        QTest::newRow("XWayland, no virtual keyboard")
+            << false << true << "virtual-keyboard" << false << untouched << cannotTell;
     }
-    void aPickIsPastedIntoTheNativeWindow() {
+    void aPickIsPastedIntoTheWindowTheUserWasIn() {
         QFETCH(bool, native);
+        QFETCH(bool, nativeTarget);
         QFETCH(QString, ignore);
         QFETCH(bool, closeTarget);
         QFETCH(QByteArray, typed);
@@ -351,7 +546,7 @@ private Q_SLOTS:
         startInstance(native, {QStringLiteral("--hidden")}, {{"SNIPDOCK_WAYLAND_IGNORE", ignore}});
         const QString bystanderFile = startReceiver(QStringLiteral("Bystander"));
         QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Bystander"), 20000);
-        const QString receiverFile = startReceiver(QStringLiteral("Paste Receiver"));
+        const QString receiverFile = startReceiver(QStringLiteral("Paste Receiver"), nativeTarget);
         QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Paste Receiver"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(readFile(receiverFile), QByteArray("Order: "), 10000);
         setClipboard("before");
@@ -363,8 +558,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("Paste Receiver")), 10000);
         }
         // One keyboard for all the keys, and a moment for the compositor to take it on first.
-        type({QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("lat"), QStringLiteral("-k"),
-              QStringLiteral("Return")});
+        type({QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("lat"), QStringLiteral(":Return")});
         QTRY_COMPARE_WITH_TIMEOUT(paste(), QByteArray("Latte"), 10000);
         if (!typed.isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(readFile(receiverFile) == typed,
@@ -411,6 +605,7 @@ namespace {
 
 // As root: an ordinary user of the test's own, a folder it owns, and this test run again as it.
 int runAsTestUser(int argc, char** argv) {
+    const QByteArray mark = RunProcesses::markOf(::getpid());
     if (::getpwnam(TestUser) == nullptr) {
         const int made = std::system(qPrintable(
             QStringLiteral("useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin %1")
@@ -421,19 +616,22 @@ int runAsTestUser(int argc, char** argv) {
         }
     }
     const passwd* user = ::getpwnam(TestUser);
+    // What a run stopped at its time limit left behind, never what another run still uses.
+    RunProcesses::endLeftovers(user->pw_uid);
     char folderTemplate[] = "/tmp/snipdock-wayland-XXXXXX";
     const char* folder = ::mkdtemp(folderTemplate);
     if (folder == nullptr || ::chown(folder, user->pw_uid, user->pw_gid) != 0)
         return 1;
     // The user may not reach the build folder: then it runs copies of the programs.
     QStringList programs{QString::fromLocal8Bit(argv[0]), QStringLiteral(SNIPDOCK_EXECUTABLE),
-                         QStringLiteral(PASTE_RECEIVER)};
+                         QStringLiteral(PASTE_RECEIVER), QStringLiteral(TYPE_KEYS)};
     const QString self = QFileInfo(programs.at(0)).absoluteFilePath();
     QStringList arguments{QStringLiteral("-u"),
                           QLatin1String(TestUser),
                           QStringLiteral("--"),
                           QStringLiteral("env"),
                           QStringLiteral("TMPDIR=%1").arg(QLatin1String(folder)),
+                          QStringLiteral("%1=%2").arg(QLatin1String(RunProcesses::Variable), QLatin1String(mark)),
                           QStringLiteral("SNIPDOCK_WAYLAND_TEST_AS_USER=1")};
     if (::access(qPrintable(self), X_OK) == 0 &&
         QProcess::execute(QStringLiteral("runuser"), {"-u", TestUser, "--", "test", "-x", self, "-a", "-x",
@@ -452,6 +650,7 @@ int runAsTestUser(int argc, char** argv) {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral("runuser"), arguments);
     child.waitForFinished(-1);
+    RunProcesses::end(mark);
     QProcess::execute(QStringLiteral("rm"), {"-rf", QLatin1String(folder)});
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
@@ -462,8 +661,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("SNIPDOCK_WAYLAND_TEST_AS_USER"))
         return runAsTestUser(argc, argv);
-    SwayTests tests;
+    CompositorTests tests;
     return QTest::qExec(&tests, argc, argv);
 }
 
-#include "tst_sway.moc"
+#include "tst_compositors.moc"
