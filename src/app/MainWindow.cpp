@@ -141,6 +141,7 @@ void MainWindow::connectPanes() {
         return TextPane::SnippetOrigin{row && row->list == List::Shortcut ? row->name : QString(),
                                        Snippets::lookupIn(m_store)};
     });
+    m_itemView->textPane()->setShortcutNames([this] { return m_lists->rows(List::Shortcut).names(); });
     onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
         // Tabbing into the hidden memo clears the placeholder of an Add.
         if (m_editor.addPending())

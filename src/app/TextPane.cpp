@@ -2,6 +2,8 @@
 
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
+#include "fillins/FillInForm.h"
+#include "fillins/FillInMarks.h"
 #include "fillins/SnippetCopy.h"
 #include "platform/AccessibleBoxes.h"
 #include "platform/Guard.h"
@@ -23,10 +25,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -127,6 +132,7 @@ void TextPane::buildTextCell() {
     // A click on a link opens it, through the guard.
     connect(LinkOpener::attach(m_textEdit, false), &LinkOpener::linkClicked, this,
             [](const QString& linkText) { guarded([&] { openLink(linkText); }); });
+    FillInMarks::attach(m_textEdit);
 }
 
 void TextPane::buildMenu() {
@@ -141,9 +147,57 @@ void TextPane::buildMenu() {
     onSignal(this, m_pasteAction, &QAction::triggered, [this] { paste(m_textEdit); });
     onSignal(this, m_selectAllAction, &QAction::triggered, [this] { selectAll(m_textEdit); });
     onSignal(this, m_decryptTextAction, &QAction::triggered, [this] { decryptAndCopy(); });
+    buildFillInMenu();
     for (QWidget* owner : {static_cast<QWidget*>(m_textEdit), static_cast<QWidget*>(m_hiddenMemo)})
         connect(owner, &QWidget::customContextMenuRequested, m_textMenu,
                 [this, owner](const QPoint& at) { m_textMenu->popup(owner->mapToGlobal(at)); });
+}
+
+void TextPane::buildFillInMenu() {
+    m_fillInMenu = m_textMenu->addMenu(QStringLiteral("Insert &Fill-in"));
+    using Kind = FillInForm::Kind;
+    const struct {
+        const char* caption;
+        const char* name;
+        std::optional<Kind> form; // none: written as it is
+        const char* written;
+    } entries[] = {
+        {"&Date\u2026", "InsertFillInDate", Kind::Date, ""},
+        {"&Time\u2026", "InsertFillInTime", Kind::Time, ""},
+        {"&Input\u2026", "InsertFillInInput", Kind::Input, ""},
+        {"C&hoice\u2026", "InsertFillInChoice", Kind::Choice, ""},
+        {"&Another Shortcut\u2026", "InsertFillInSnippet", Kind::Snippet, ""},
+        {"&Clipboard", "InsertFillInClipboard", std::nullopt, "{{clipboard}}"},
+        {"&User Name", "InsertFillInUser", std::nullopt, "{{user}}"},
+        {"Caret &After Paste", "InsertFillInCursor", std::nullopt, "{{cursor}}"},
+        {"Two &Braces", "InsertFillInBraces", std::nullopt, "{{{{}}"},
+    };
+    for (const auto& entry : entries) {
+        QAction* action = m_fillInMenu->addAction(QString::fromUtf8(entry.caption));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (!entry.form) {
+            const QString written = QString::fromLatin1(entry.written);
+            onSignal(this, action, &QAction::triggered, [this, written] { insertFillIn(written); });
+            continue;
+        }
+        onSignal(this, action, &QAction::triggered, [this, kind = *entry.form] {
+            auto* form = new FillInForm(kind, m_shortcutNames ? m_shortcutNames() : QStringList(), window());
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            connect(form, &QDialog::accepted, this, [this, form] { insertFillIn(form->fillIn()); });
+            form->open();
+        });
+    }
+    // Only into a text being edited.
+    connect(m_textMenu, &QMenu::aboutToShow, this, [this] { m_fillInMenu->setEnabled(!m_textEdit->isReadOnly()); });
+}
+
+void TextPane::insertFillIn(const QString& fillIn) {
+    if (m_textEdit->isReadOnly() || fillIn.isEmpty())
+        return;
+    QTextCursor caret = m_textEdit->textCursor();
+    caret.insertText(fillIn);
+    m_textEdit->setTextCursor(caret);
+    m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TextPane::nameControls() {
@@ -166,6 +220,7 @@ void TextPane::nameControls() {
         {m_pasteAction, "Paste1"},
         {m_selectAllAction, "SelectAll1"},
         {m_decryptTextAction, "DecryptandCopy2"},
+        {m_fillInMenu, "InsertFillIn"},
         {m_notice, "FillInLine"},
     });
     applySpokenNames({{m_textEdit, "Item Text"}, {m_hiddenMemo, "Item Text"}, {m_notice, "Fill-ins"}});

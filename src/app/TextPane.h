@@ -50,6 +50,8 @@ public:
         FillIns::SnippetLookup lookup;
     };
     void setSnippetOrigin(std::function<SnippetOrigin()> origin) { m_origin = std::move(origin); }
+    // The names "Insert Fill-in" offers for another shortcut's text.
+    void setShortcutNames(std::function<QStringList()> names) { m_shortcutNames = std::move(names); }
 
     // The commands of the toolbar and the list's menu on the text.
     void scramble();
@@ -88,6 +90,9 @@ private:
     void passFocusOn(Qt::FocusReason reason);
     // The editor's text through the fill-ins to the clipboard.
     void copyText(std::function<void()> copied);
+    // "Insert Fill-in": its entries, and the fill-in written at the caret.
+    void buildFillInMenu();
+    void insertFillIn(const QString& fillIn);
 
     bool m_editMode = false;
     QPointer<SuggestionDialog> m_suggestionDialog;
@@ -108,6 +113,8 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_selectAllAction = nullptr;
     QAction* m_decryptTextAction = nullptr;
-    QLabel* m_notice = nullptr; // about the last copy
+    QMenu* m_fillInMenu = nullptr; // "Insert Fill-in", in the editor's menu
+    QLabel* m_notice = nullptr;    // about the last copy
     std::function<SnippetOrigin()> m_origin;
+    std::function<QStringList()> m_shortcutNames;
 };

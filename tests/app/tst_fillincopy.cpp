@@ -1,13 +1,16 @@
-// Fill-ins on the window's copy paths: Copy All, the one-action copy of a row, Decrypt and Copy,
-// the quick picker and the command line's --copy (--set, --ask) in quick access, with the real
-// fill-in window and the real (offscreen) clipboard. What each path asks, what it copies, what it
-// says about fill-ins left as typed, and what using a snippet leaves untouched.
+// Fill-ins in the window: on its copy paths (Copy All, the one-action copy of a row, Decrypt and
+// Copy, the quick picker and the command line's --copy with --set and --ask in quick access), with
+// the real fill-in window and the real (offscreen) clipboard: what each path asks, what it copies,
+// what it says about fill-ins left as typed, and what using a snippet leaves untouched; and
+// "Insert Fill-in" while editing.
 
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/QuickAccess.h"
 #include "app/QuickPicker.h"
+#include "fillins/FillInForm.h"
+#include "fillins/FillInMarks.h"
 #include "fillins/FillInWindow.h"
 #include "store/UserSettings.h"
 #include "texttools/ClipboardWriter.h"
@@ -22,8 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextCursor>
 
@@ -388,6 +394,40 @@ private Q_SLOTS:
             search->setText(QString::fromLatin1(query));
             QCOMPARE(shownRows(w.Shortcut).join(","), found.join(","));
         }
+    }
+
+    // "Insert Fill-in" writes at the caret while editing, through its short form or at once; read,
+    // the text takes none. Save stores the fill-in as written, and it is drawn as one.
+    void insertFillInWritesAtTheCaretWhileEditing() {
+        MainWindowTestAccess& w = *m_window;
+        auto* menu = w.control<QMenu>("InsertFillIn");
+        QVERIFY(w.PopupMenu1->actions().contains(menu->menuAction()));
+        select(w.Shortcut, QStringLiteral("Signature"));
+        Q_EMIT w.PopupMenu1->aboutToShow();
+        QVERIFY(!menu->isEnabled());
+
+        w.EditButton->click();
+        Q_EMIT w.PopupMenu1->aboutToShow();
+        QVERIFY(menu->isEnabled());
+        QTextCursor caret = w.CopyText->textCursor();
+        caret.setPosition(4); // after "the "
+        w.CopyText->setTextCursor(caret);
+        w.control<QAction>("InsertFillInDate")->trigger();
+        FillInForm* form = nullptr;
+        QTRY_VERIFY((form = qobject_cast<FillInForm*>(QApplication::activeModalWidget())) != nullptr);
+        form->findChild<QSpinBox*>(QStringLiteral("FillInFormOffset"))->setValue(14);
+        form->findChild<QPushButton*>(QStringLiteral("FillInFormInsert"))->click();
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("the {{date+14d}}{{input:customer NAME}} desk"));
+        w.control<QAction>("InsertFillInUser")->trigger();
+        QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("the {{date+14d}}{{user}}{{input:customer NAME}} desk"));
+        // A form cancelled writes nothing.
+        w.control<QAction>("InsertFillInInput")->trigger();
+        QTRY_VERIFY((form = qobject_cast<FillInForm*>(QApplication::activeModalWidget())) != nullptr);
+        form->reject();
+        QCOMPARE(FillInMarks::attach(w.CopyText)->marks().size(), 3);
+
+        w.SaveButton->click();
+        QVERIFY(readBytes(copyIni()).contains("Signature=the {{date+14d}}{{user}}{{input:customer NAME}} desk~~"));
     }
 };
 
