@@ -182,8 +182,8 @@ void TextPane::buildFillInMenu() {
         }
         onSignal(this, action, &QAction::triggered, [this, kind = *entry.form] {
             auto* form = new FillInForm(kind, m_shortcutNames ? m_shortcutNames() : QStringList(), window());
-            form->setAttribute(Qt::WA_DeleteOnClose);
             connect(form, &QDialog::accepted, this, [this, form] { insertFillIn(form->fillIn()); });
+            connect(form, &QDialog::finished, form, &QObject::deleteLater);
             form->open();
         });
     }

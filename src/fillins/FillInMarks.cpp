@@ -40,16 +40,20 @@ FillInMarks::FillInMarks(QTextEdit* editor)
     : QObject(editor)
     , m_editor(editor) {
     setObjectName(QStringLiteral("FillInMarks"));
-    connect(editor->document(), &QTextDocument::contentsChanged, this, &FillInMarks::update);
-    // A new document (setDocument) is followed as well.
-    connect(editor, &QTextEdit::textChanged, this, &FillInMarks::update);
+    // Once the edit is over: cursors made on a document while it finishes an edit (a new text
+    // set) spoil the document's list of its cursors. One update for a run of changes.
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &FillInMarks::update);
+    // textChanged also follows a new document (setDocument).
+    connect(editor, &QTextEdit::textChanged, &m_pending, qOverload<>(&QTimer::start));
     editor->installEventFilter(this);
-    update();
+    m_pending.start();
 }
 
 bool FillInMarks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && event->type() == QEvent::PaletteChange)
-        update();
+        m_pending.start();
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QTextEdit>
+#include <QTimer>
 
 // Shows the fill-ins of an editor's text as such, as links are shown: each on a light tint of the
 // palette's highlight, and one left as typed (a misspelt name, a known one with options it does not
 // take) with a red wavy underline instead. Drawn as the editor's extra selections, so nothing reaches
-// the document: Save and the clipboard never see it. Follows every edit and a change of palette.
+// the document: Save and the clipboard never see it. Follows every edit and a change of palette,
+// once the event loop comes round.
 class FillInMarks : public QObject {
     Q_OBJECT
 public:
@@ -29,4 +31,5 @@ private:
     void update();
 
     QTextEdit* m_editor;
+    QTimer m_pending;
 };

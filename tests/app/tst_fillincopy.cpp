@@ -412,19 +412,28 @@ private Q_SLOTS:
         QTextCursor caret = w.CopyText->textCursor();
         caret.setPosition(4); // after "the "
         w.CopyText->setTextCursor(caret);
+        QSignalSpy loaded(&w, &MainWindow::loaded);
         w.control<QAction>("InsertFillInDate")->trigger();
         FillInForm* form = nullptr;
         QTRY_VERIFY((form = qobject_cast<FillInForm*>(QApplication::activeModalWidget())) != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(form));
         form->findChild<QSpinBox*>(QStringLiteral("FillInFormOffset"))->setValue(14);
         form->findChild<QPushButton*>(QStringLiteral("FillInFormInsert"))->click();
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("the {{date+14d}}{{input:customer NAME}} desk"));
+        // The window active again (as a window manager makes it) goes on with the edit: copy.ini
+        // is not loaded again, as it is when another window of the program's own hands back.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(loaded.size(), 0);
+        QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Signature"));
+        QVERIFY(w.editMode);
         w.control<QAction>("InsertFillInUser")->trigger();
         QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("the {{date+14d}}{{user}}{{input:customer NAME}} desk"));
         // A form cancelled writes nothing.
         w.control<QAction>("InsertFillInInput")->trigger();
         QTRY_VERIFY((form = qobject_cast<FillInForm*>(QApplication::activeModalWidget())) != nullptr);
         form->reject();
-        QCOMPARE(FillInMarks::attach(w.CopyText)->marks().size(), 3);
+        QTRY_COMPARE(FillInMarks::attach(w.CopyText)->marks().size(), 3);
 
         w.SaveButton->click();
         QVERIFY(readBytes(copyIni()).contains("Signature=the {{date+14d}}{{user}}{{input:customer NAME}} desk~~"));

@@ -1,8 +1,8 @@
 // Random sequences of what a user does in the main window (choosing and right-clicking rows,
 // Add, Edit, typing, the date and recurrence boxes, Save, Cancel, Snooze, the delete commands,
-// the admin view and back, a reminder's alert acted on from its pop-up, the search field), mixed
-// with copy.ini written by another program, run through the real window against a plain model of
-// the items.
+// the admin view and back, a reminder's alert acted on from its pop-up, the search field, "Insert
+// Fill-in"), mixed with copy.ini written by another program, run through the real window against a
+// plain model of the items.
 // After every step copy.ini holds exactly the model's items, each list has a row for each of its
 // items, the selected row is the item on screen and an edit in progress keeps its text; right
 // after the search filters, the rows in sight are the model's.
@@ -22,6 +22,7 @@
 #include "app/RecurrenceDialog.h"
 #include "app/ReminderAlertActions.h"
 #include "editor/Catalog.h"
+#include "fillins/FillInForm.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
 #include "reminders/NextOccurrence.h"
@@ -45,6 +46,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -122,6 +124,7 @@ class SequenceTests : public WindowTest {
     int m_outsideWrites = 0;
     Model m_model;
     QRandomGenerator m_random;
+    QRandomGenerator m_fillInRandom; // "Insert Fill-in" between the steps
     QStringList m_log;
     QString m_failure;
 
@@ -337,6 +340,41 @@ class SequenceTests : public WindowTest {
         QTest::mouseClick(w().CopyText->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(w().CopyText, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(w().CopyText, typed);
+    }
+
+    // "Insert Fill-in" at the end of the text: the user name at once, or a date through its form.
+    // Offered only while the text can be edited. Drawn from a generator of its own, so that each
+    // seed runs the other commands as it did before the command came.
+    void insertFillIn() {
+        if (m_model.admin || !m_model.textPane)
+            return;
+        const bool date = m_fillInRandom.bounded(2u) == 0;
+        const QString written = date ? QStringLiteral("{{date+3d}}") : QStringLiteral("{{user}}");
+        m_log << "insert " + written;
+        QTest::mouseClick(w().CopyText->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(w().CopyText, Qt::Key_End, Qt::ControlModifier);
+        m_model.focus = Focus::Editor;
+        Q_EMIT w().PopupMenu1->aboutToShow();
+        const bool offered = w().control<QMenu>("InsertFillIn")->isEnabled();
+        expect(offered == (m_model.mode != Mode::ReadOnly),
+               QString("Insert Fill-in is %1").arg(offered ? "offered while reading" : "not offered while editing"));
+        if (!offered)
+            return;
+        m_model.text += written;
+        if (!date) {
+            w().control<QAction>("InsertFillInUser")->trigger();
+            return;
+        }
+        w().control<QAction>("InsertFillInDate")->trigger();
+        auto* form = qobject_cast<FillInForm*>(QApplication::activeModalWidget());
+        if (form == nullptr)
+            return fail("the date's form did not come up");
+        form->findChild<QSpinBox*>(QStringLiteral("FillInFormOffset"))->setValue(3);
+        form->findChild<QPushButton*>(QStringLiteral("FillInFormInsert"))->click();
+        // As a window manager does once a dialog has gone (the offscreen platform does not).
+        w().activateWindow();
+        if (!QTest::qWaitForWindowActive(&w()))
+            fail("the window did not become active again after the form");
     }
 
     void toggleBox() {
@@ -1107,11 +1145,16 @@ private Q_SLOTS:
             openSequenceWindow();
             loadModel();
             m_random.seed(static_cast<quint32>(seed));
+            m_fillInRandom.seed(static_cast<quint32>(seed) ^ 0x5eedf111u);
             m_log.clear();
             for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
                 m_platform->clock.advanceSecs(60 * pick(90));
                 step();
                 check();
+                if (m_failure.isEmpty() && m_fillInRandom.bounded(10u) == 0) {
+                    insertFillIn();
+                    check();
+                }
             }
             if (!m_failure.isEmpty()) {
                 QStringList numbered;

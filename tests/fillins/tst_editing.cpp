@@ -53,19 +53,19 @@ private Q_SLOTS:
         FillInMarks* marks = FillInMarks::attach(&editor);
         QCOMPARE(FillInMarks::attach(&editor), marks);
         EditorText::setText(&editor, QStringLiteral("\U0001F44D {{date}}\r\n{{dat}} {{input:Name}}{{ }}"));
-        QCOMPARE(marksOf(*marks), (Marks{{3, 8, false}, {12, 7, true}, {20, 14, false}}));
+        QTRY_COMPARE(marksOf(*marks), (Marks{{3, 8, false}, {12, 7, true}, {20, 14, false}}));
 
         // Typing into a fill-in unmakes it; typing before one moves its mark.
         QTextCursor cursor(editor.document());
         cursor.setPosition(5);
         cursor.insertText(QStringLiteral("x"));
-        QCOMPARE(marksOf(*marks), (Marks{{3, 9, true}, {13, 7, true}, {21, 14, false}}));
+        QTRY_COMPARE(marksOf(*marks), (Marks{{3, 9, true}, {13, 7, true}, {21, 14, false}}));
         cursor.setPosition(0);
         cursor.insertText(QStringLiteral("Re: "));
-        QCOMPARE(marksOf(*marks), (Marks{{7, 9, true}, {17, 7, true}, {25, 14, false}}));
+        QTRY_COMPARE(marksOf(*marks), (Marks{{7, 9, true}, {17, 7, true}, {25, 14, false}}));
         editor.undo();
         editor.undo();
-        QCOMPARE(marksOf(*marks), (Marks{{3, 8, false}, {12, 7, true}, {20, 14, false}}));
+        QTRY_COMPARE(marksOf(*marks), (Marks{{3, 8, false}, {12, 7, true}, {20, 14, false}}));
 
         // The marks are drawn, never written: the text and its formats stay the editor's own.
         QCOMPARE(EditorText::text(&editor), QStringLiteral("\U0001F44D {{date}}\r\n{{dat}} {{input:Name}}{{ }}"));
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
         // A text without fill-ins draws nothing.
         EditorText::setText(&editor, QStringLiteral("Plain {{cite web}} text"));
-        QVERIFY(editor.extraSelections().isEmpty());
+        QTRY_VERIFY(editor.extraSelections().isEmpty());
     }
 
     // The marks follow the palette: a tint of its highlight on its base, light on light, dark on dark.
@@ -82,6 +82,7 @@ private Q_SLOTS:
         QTextEdit editor;
         FillInMarks::attach(&editor);
         EditorText::setText(&editor, QStringLiteral("{{user}}"));
+        QTRY_COMPARE(editor.extraSelections().size(), 1);
         for (const auto& [base, text] : {std::pair{QColor(Qt::white), QColor(Qt::black)},
                                          std::pair{QColor(0x20, 0x20, 0x20), QColor(Qt::white)}}) {
             QPalette palette = editor.palette();
@@ -89,6 +90,8 @@ private Q_SLOTS:
             palette.setColor(QPalette::Text, text);
             palette.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0xc0));
             editor.setPalette(palette);
+            QTest::qWait(0);
+            QCoreApplication::processEvents();
             const QColor tint = editor.extraSelections().value(0).format.background().color();
             QVERIFY2(std::abs(tint.lightness() - base.lightness()) < 80,
                      qPrintable(QStringLiteral("%1 on %2").arg(tint.name(), base.name())));
