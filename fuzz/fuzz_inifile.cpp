@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A new section goes at the end and leaves every line before it as it was.
     const QString fresh = QStringLiteral("Fuzz Section %1").arg(choices);
-    if (!ini.hasSection(fresh)) {
+    if (!ini.document().sectionNames().contains(fresh, Qt::CaseInsensitive)) {
         ini.writeString(fresh, QStringLiteral("Key"), QStringLiteral("a value~with^marks"));
         const QStringList after = IniFile(path).lines();
         FUZZ_CHECK(after.size() == lines.size() + 2, "two lines added");

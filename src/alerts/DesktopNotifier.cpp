@@ -55,7 +55,7 @@ bool DesktopNotifier::bodyMarkup() {
     return *m_bodyMarkup;
 }
 
-bool DesktopNotifier::send(const QString& reminder, const QString& body, const QStringList& actions) {
+bool DesktopNotifier::send(const QString& reminder, const QString& body, const QStringList& actions, bool asking) {
     if (!m_bus.isConnected())
         return false;
     const std::optional<uint> previous = idOf(reminder);
@@ -71,9 +71,15 @@ bool DesktopNotifier::send(const QString& reminder, const QString& body, const Q
     const QDBusReply<uint> reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
     if (!reply.isValid())
         return false;
-    if (previous)
+    if (previous) {
         m_reminders.remove(*previous);
+        m_asking.remove(*previous);
+    }
     m_reminders.insert(reply.value(), reminder);
+    if (asking)
+        m_asking.insert(reply.value());
+    else
+        m_asking.remove(reply.value());
     return true;
 }
 
@@ -84,7 +90,7 @@ bool DesktopNotifier::notify(const QString& reminder, const QString& header, con
 
 bool DesktopNotifier::askToConfirmDelete(const QString& reminder) {
     return send(reminder, AlertActionText::ConfirmDelete,
-                {DeleteKey, AlertActionText::Delete, KeepKey, AlertActionText::Keep});
+                {DeleteKey, AlertActionText::Delete, KeepKey, AlertActionText::Keep}, true);
 }
 
 bool DesktopNotifier::tell(const QString& reminder, const QString& message) {
@@ -96,6 +102,7 @@ void DesktopNotifier::close(const QString& reminder) {
     if (!id)
         return;
     m_reminders.remove(*id);
+    m_asking.remove(*id);
     m_shown.remove(reminder);
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("CloseNotification"));
     call << *id;
@@ -117,7 +124,9 @@ void DesktopNotifier::actionInvoked(uint id, const QString& key) {
     else if (key == DoneKey)
         emit chosen(reminder, AlertAction::Done, false);
     else if (key == DeleteKey)
-        emit chosen(reminder, AlertAction::Done, true);
+        // The server may say anything: only the question's own Delete confirms; any other is a
+        // Done, which asks first.
+        emit chosen(reminder, AlertAction::Done, m_asking.contains(id));
     else if (key == KeepKey)
         send(reminder, m_shown.value(reminder).message, reminderActions());
 }
@@ -125,6 +134,7 @@ void DesktopNotifier::actionInvoked(uint id, const QString& key) {
 void DesktopNotifier::notificationClosed(uint id, uint reason) {
     Q_UNUSED(reason);
     const QString reminder = m_reminders.take(id);
+    m_asking.remove(id);
     if (reminder.isEmpty())
         return;
     // Still shown under a newer id (replaced after an action): only the old one went.

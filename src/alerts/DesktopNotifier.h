@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -65,11 +66,13 @@ private:
         QString header;
         QString message;
     };
-    bool send(const QString& reminder, const QString& body, const QStringList& actions);
+    // `asking`: the notification asks "Delete this reminder?", so its Delete is the user's answer.
+    bool send(const QString& reminder, const QString& body, const QStringList& actions, bool asking = false);
     bool bodyMarkup();
 
     QDBusConnection m_bus;
     QHash<uint, QString> m_reminders; // notification id -> reminder
     QHash<QString, Shown> m_shown;    // what each reminder's notification says
+    QSet<uint> m_asking;              // the notifications that ask to confirm a delete
     std::optional<bool> m_bodyMarkup;
 };

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "updater/SingleInstance.h"
+#include "instance/SingleInstance.h"
 
 #include <QCommandLineParser>
 #include <QDeadlineTimer>

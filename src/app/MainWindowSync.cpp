@@ -37,10 +37,36 @@ void MainWindow::enableFolderSync() {
         QTimer::singleShot(0, m_folderSync,
                            [this, folder, asLoaded] { guarded([&] { m_folderSync->setFolder(folder, asLoaded); }); });
     });
+    // copy.ini removed, emptied or cut short from outside: the user says whether it comes back.
+    connect(m_folderSync, &FolderSync::lostOutside, this, [this](const QString& line) {
+        guarded([&] {
+            const Dialogs::Answer answer =
+                Platform::dialogs().ask(line + QStringLiteral("\n\nRestore the items it had?"),
+                                        Dialogs::Answer::Yes | Dialogs::Answer::No, Dialogs::Answer::Yes);
+            if (answer == Dialogs::Answer::Yes)
+                m_folderSync->restoreLost();
+            else
+                m_folderSync->keepAsItIs();
+        });
+    });
     m_dataFolderAction = settingsMenu()->addAction(QStringLiteral("Data Folder…"));
     m_dataFolderAction->setObjectName(QStringLiteral("DataFolderAction"));
     m_dataFolderAction->setToolTip(QStringLiteral("Move copy.ini and Settings.ini to another folder"));
     connect(m_dataFolderAction, &QAction::triggered, this, [this] { guarded([this] { chooseDataFolder(); }); });
+    QAction* restore = settingsMenu()->addAction(QStringLiteral("Restore an earlier version…"));
+    restore->setObjectName(QStringLiteral("RestoreVersionAction"));
+    restore->setToolTip(QStringLiteral("Go back to copy.ini as it was before a merge or a change from outside"));
+    connect(restore, &QAction::triggered, this, [this] {
+        guarded([this] {
+            if (m_editor.editMode()) {
+                Platform::dialogs().showMessage(
+                    QStringLiteral("Save or cancel the edit before restoring an earlier version."));
+                return;
+            }
+            if (const QString line = m_folderSync->restoreEarlierVersion(); !line.isEmpty())
+                refreshFromDisk({line});
+        });
+    });
     if (m_activation.once)
         m_folderSync->setFolder(AppDir::path());
 }

@@ -14,6 +14,7 @@
 #include "app/ReminderAlertActions.h"
 #include "app/StartAtLogin.h"
 #include "app/UpdaterSetup.h"
+#include "instance/SingleInstance.h"
 #include "packaging/AppIcon.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/Guard.h"
@@ -21,7 +22,6 @@
 #include "store/AppDir.h"
 #include "texttools/ClipboardWriter.h"
 #include "updater/AutoUpdater.h"
-#include "updater/SingleInstance.h"
 #include "wayland/WaylandClipboard.h"
 #include "wayland/WaylandDesktop.h"
 

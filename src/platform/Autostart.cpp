@@ -86,6 +86,18 @@ bool isEnabled() {
 }
 
 void enable(const QString& program) {
+    QString shown = program;
+    bool control = false;
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control) {
+            c = u'?';
+            control = true;
+        }
+    }
+    if (control)
+        throw SnipdockError(QStringLiteral("Snipdock cannot start at login from %1: the path holds a control "
+                                           "character. Move Snipdock to a folder whose name has none.")
+                                .arg(shown));
     const QString path = entryPath();
     if (!PrivateFiles::makePath(directory()))
         throw WriteError(path);

@@ -16,7 +16,9 @@ QString entryText(const QString& program);
 
 // Whether the user's entry exists and is not switched off (Hidden=true or a disabled GNOME flag).
 bool isEnabled();
-// Writes the entry for `program` (atomically); throws WriteError when it cannot be written.
+// Writes the entry for `program` (atomically); throws WriteError when it cannot be written, and
+// SnipdockError for a path with a control character (a line break would end the Exec key and
+// start another line of the entry), which no quoting can carry.
 void enable(const QString& program);
 // Removes the entry; throws WriteError when it exists and cannot be removed.
 void disable();

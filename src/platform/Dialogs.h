@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Everything that waits for a person's answer in a dialog goes through here,
@@ -38,6 +39,15 @@ public:
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) {
         (void)title;
         (void)start;
+        return std::nullopt;
+    }
+    // One of `items` (by its index), `current` chosen at first; nullopt when the user cancels.
+    virtual std::optional<int> chooseItem(const QString& title, const QString& label, const QStringList& items,
+                                          int current) {
+        (void)title;
+        (void)label;
+        (void)items;
+        (void)current;
         return std::nullopt;
     }
     // One line of text, offered with `initial`; nullopt when the user cancels.

@@ -12,6 +12,10 @@ namespace PrivateFiles {
 // folder afterwards. Folders that exist are left as they are.
 bool makePath(const QString& path);
 
+// Makes a regular file the user's alone (0600), never through a link; false when it is no regular
+// file or that failed.
+bool restrictFile(const QString& path);
+
 // Gives a file just opened for writing (a QSaveFile's temporary file, say) mode 0600; false
 // when that failed. Call it only for a file that is new.
 bool restrictNewFile(QFileDevice& file);

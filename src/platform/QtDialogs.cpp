@@ -145,6 +145,16 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QStri
     return chosenFile(dialog);
 }
 
+std::optional<int> QtDialogs::chooseItem(const QString& title, const QString& label, const QStringList& items,
+                                         int current) {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parentWindow(), title, label, items, current, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype index = items.indexOf(chosen);
+    return index < 0 ? std::nullopt : std::optional<int>(int(index));
+}
+
 std::optional<QString> QtDialogs::askText(const QString& title, const QString& label, const QString& initial) {
     bool ok = false;
     const QString text = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, initial, &ok);

@@ -13,4 +13,6 @@ public:
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
+    std::optional<int> chooseItem(const QString& title, const QString& label, const QStringList& items,
+                                  int current) override;
 };

@@ -36,6 +36,12 @@ std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const
     return folders.isEmpty() ? std::nullopt : folders.dequeue();
 }
 
+std::optional<int> ScriptedDialogs::chooseItem(const QString& title, const QString&, const QStringList& items, int) {
+    records.append({Kind::ChooseItem, title});
+    offered = items;
+    return choices.isEmpty() ? std::nullopt : choices.dequeue();
+}
+
 std::optional<QString> ScriptedDialogs::askText(const QString& title, const QString&, const QString&) {
     records.append({Kind::AskText, title});
     return lines.isEmpty() ? std::nullopt : lines.dequeue();

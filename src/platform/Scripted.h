@@ -10,7 +10,7 @@
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFolder, AskText };
+    enum class Kind { Message, Error, Question, OpenFile, OpenPicture, ChooseFolder, AskText, ChooseItem };
     struct Record {
         Kind kind;
         QString text;
@@ -23,12 +23,16 @@ public:
     std::optional<QString> openPicture(const QString& title) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
+    std::optional<int> chooseItem(const QString& title, const QString& label, const QStringList& items,
+                                  int current) override;
 
     // Answers, used in order; an empty queue answers the default button / cancels.
     QQueue<Answer> answers;
     QQueue<std::optional<QString>> files;
     QQueue<std::optional<QString>> folders;
     QQueue<std::optional<QString>> lines; // answers of askText
+    QQueue<std::optional<int>> choices;   // answers of chooseItem
+    QStringList offered;                  // the items chooseItem offered last
 
     QList<Record> records;
     QStringList texts(Kind kind) const;

@@ -1,19 +1,15 @@
 #pragma once
 
-// Helpers of IniFile that work on the file's UTF-8 bytes; not for use elsewhere.
+// The conversions of an INI text, on its UTF-8 bytes: lines, keys, values, code pages and
+// integers. Used by IniDocument and IniFile.
 
-#include "platform/Errors.h"
-#include "platform/PrivateFiles.h"
 #include "store/CodePage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 namespace IniText {
 
@@ -77,41 +73,6 @@ QString oneLine(const QString& text);
 // A decimal integer (or "0x" hexadecimal when allowed) within the range of int, blanks around it
 // allowed; nothing for anything else.
 std::optional<qint64> parseInteger(QStringView text, bool allowHex);
-
-// Writes through a temporary file that replaces the old one only when everything is on disk.
-// produce(write) hands the bytes over in pieces; write returns false once anything failed.
-// stillCurrent() runs once the new text is on disk, just before it replaces the file: false
-// cancels the write (the file stays as it is) and writeAtomically returns false.
-template <typename Produce, typename StillCurrent>
-bool writeAtomically(const QString& path, Produce&& produce, StillCurrent&& stillCurrent) {
-    // A new file is the user's alone; one that exists keeps its mode.
-    const bool isNew = !QFileInfo::exists(path);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || (isNew && !PrivateFiles::restrictNewFile(file)))
-        throw WriteError(path);
-    bool ok = true;
-    auto write = [&file, &ok](QByteArrayView piece) {
-        ok = ok && file.write(piece.data(), piece.size()) == piece.size();
-        return ok;
-    };
-    produce(write);
-    if (!ok || !file.flush()) {
-        file.cancelWriting();
-        throw WriteError(path);
-    }
-    if (!stillCurrent()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        throw WriteError(path);
-    return true;
-}
-
-template <typename Produce> void writeAtomically(const QString& path, Produce&& produce) {
-    writeAtomically(path, std::forward<Produce>(produce), [] { return true; });
-}
 
 // Splits text into lines, each with its line end: CR LF, LF and a lone CR each end a line.
 // onLine(line) for each, in order; the last line may have no line end. CR and LF are single

@@ -30,7 +30,8 @@ bool isConflictOf(const QString& fileName, const QString& original) {
 QStringList find(const QString& folder, const QString& original) {
     QStringList found;
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (isConflictOf(name, original))
             found << dir.filePath(name);

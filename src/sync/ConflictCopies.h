@@ -13,7 +13,8 @@ namespace ConflictCopies {
 bool isConflictOf(const QString& fileName, const QString& original);
 
 // The conflict copies of original in folder, oldest name first (their names sort by date within
-// one engine), as full paths.
+// one engine), as full paths: every entry of such a name, whatever it is (a link, a folder, a
+// FIFO); nothing is opened or followed to list them.
 QStringList find(const QString& folder, const QString& original);
 
 } // namespace ConflictCopies

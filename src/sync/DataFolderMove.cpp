@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/PrivateFiles.h"
 #include "store/CopyIniLayout.h"
+#include "store/DataFile.h"
+#include "store/FileReplace.h"
 #include "store/IniFile.h"
 #include "sync/ItemMerge.h"
 #include "sync/SyncState.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -21,19 +22,24 @@ QString folderOf(const QString& path) {
 }
 
 QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SnipdockError(QStringLiteral("Unable to read %1").arg(path));
-    return file.readAll();
+    DataFile::Contents contents = DataFile::read(path);
+    if (contents.kind != DataFile::Kind::Regular)
+        throw SnipdockError(DataFile::refusal(contents.kind, path));
+    return std::move(contents.bytes);
 }
 
+bool exists(const QString& path) {
+    return DataFile::identity(path).exists();
+}
+
+// The user's data in the folder it moves to is the user's alone, whatever mode it had.
 void copyAtomically(const QString& source, const QString& target) {
-    const QByteArray bytes = readFile(source);
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw WriteError(target);
-    QFile::setPermissions(target, QFile::permissions(source));
+    FileReplace::replaceWhole(target, readFile(source), 0600);
+}
+
+void restrict(const QString& path) {
+    if (exists(path) && !PrivateFiles::restrictFile(path))
+        throw WriteError(path);
 }
 
 } // namespace
@@ -53,27 +59,30 @@ QString move(const QString& fromFolder, const QString& toFolder, const std::func
     const QString newSettings = to + u'/' + kSettingsIni;
 
     QString merged;
-    if (QFile::exists(oldCopy) && QFile::exists(newCopy)) {
+    if (exists(oldCopy) && exists(newCopy)) {
         // Nothing shared yet: an empty base, so every difference keeps both versions.
         const IniSnapshot base;
         const IniSnapshot ours = IniSnapshot::read(oldCopy);
         IniFile file(newCopy);
+        SyncState(to).keepVersion(file.utf8());
         merged = ItemMerge::describe(ItemMerge::mergeInto(file, base, ours, true),
                                      QStringLiteral("with the copy.ini there"));
-    } else if (QFile::exists(oldCopy)) {
+    } else if (exists(oldCopy)) {
         copyAtomically(oldCopy, newCopy);
     }
-    const bool keepTheirSettings = QFile::exists(newSettings);
-    if (QFile::exists(oldSettings) && !keepTheirSettings)
+    const bool keepTheirSettings = exists(newSettings);
+    if (exists(oldSettings) && !keepTheirSettings)
         copyAtomically(oldSettings, newSettings);
+    restrict(newCopy);
+    restrict(newSettings);
 
     // Everything is in the new folder: only now does the old one give its files up.
-    if (QFile::exists(newCopy))
+    if (exists(newCopy))
         SyncState(to).setBase(readFile(newCopy));
     if (switchOver)
         switchOver();
     QFile::remove(oldCopy);
-    if (QFile::exists(oldSettings)) {
+    if (exists(oldSettings)) {
         if (keepTheirSettings)
             SyncState(to).setAside(oldSettings);
         else

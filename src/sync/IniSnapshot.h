@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/IniDocument.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,20 +16,31 @@ class IniSnapshot {
 public:
     struct Section {
         QString name;
+        QString foldedName;
         QStringList keys;              // as spelled in the file
+        QStringList folded;            // the same, folded
         QHash<QString, QString> value; // by folded key
+        void add(const QString& key, const QString& folded, const QString& value);
     };
 
     IniSnapshot() = default;
-    // The file as IniFile reads it (a line in a legacy code page included); a missing file is empty.
+    // The file as IniFile reads it (a line in a legacy code page included); a missing file is empty,
+    // and one that is no regular file throws SnipdockError.
     static IniSnapshot read(const QString& path);
     static IniSnapshot fromLines(const QStringList& lines);
+    static IniSnapshot fromDocument(const IniDocument& document);
+    // The number of items (keys of [ShortcutItems] and [Reminder]).
+    qsizetype itemCount() const;
 
     const QList<Section>& sections() const { return m_sections; }
     const Section* section(const QString& name) const;
     std::optional<QString> value(const QString& section, const QString& key) const;
 
-    static QString fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+    // The changes made to the text this was taken from, as IniDocument::apply makes them.
+    void apply(const QList<IniDocument::Edit>& edits);
+
+    // A name as compared: without surrounding blanks and case (the name itself when it is so already).
+    static QString fold(const QString& name);
 
 private:
     QList<Section> m_sections;

@@ -18,15 +18,19 @@ bool same(const QString& a, const QString& b) {
     return IniSnapshot::fold(a) == IniSnapshot::fold(b);
 }
 
-// Rewritten by every close on whichever machine closes: never merged.
+// Rewritten by every close on whichever machine closes: never merged. Both names folded.
 bool isPerMachine(const QString& section, const QString& key) {
-    if (same(section, CopyIni::UserSection) || same(section, CopyIni::PlacementSection))
-        return true;
-    return same(section, CopyIni::CountersSection) && same(key, CopyIni::CountKey);
+    static const QString user = IniSnapshot::fold(CopyIni::UserSection);
+    static const QString placement = IniSnapshot::fold(CopyIni::PlacementSection);
+    static const QString counters = IniSnapshot::fold(CopyIni::CountersSection);
+    static const QString count = IniSnapshot::fold(CopyIni::CountKey);
+    return section == user || section == placement || (section == counters && key == count);
 }
 
 bool isDeletionCounter(const QString& section, const QString& key) {
-    return same(section, CopyIni::CountersSection) && same(key, CopyIni::DeletedKey);
+    static const QString counters = IniSnapshot::fold(CopyIni::CountersSection);
+    static const QString deleted = IniSnapshot::fold(CopyIni::DeletedKey);
+    return section == counters && key == deleted;
 }
 
 int counter(const Value& value) {
@@ -41,72 +45,89 @@ int counter(const Value& value) {
 // base first has them.
 QStringList sectionNames(const Input& in) {
     QStringList names;
+    QStringList folded;
     for (const IniSnapshot* snapshot : {in.current, in.other, in.base}) {
         for (const IniSnapshot::Section& section : snapshot->sections()) {
-            if (std::none_of(names.cbegin(), names.cend(), [&](const QString& n) { return same(n, section.name); }))
+            if (!folded.contains(section.foldedName)) {
+                folded << section.foldedName;
                 names << section.name;
+            }
         }
     }
     return names;
 }
 
-// The keys of one section in the three versions, each once, in the same order.
-QStringList keyNames(const Input& in, const QString& sectionName) {
-    QStringList keys;
-    QSet<QString> seen;
-    for (const IniSnapshot* snapshot : {in.current, in.other, in.base}) {
-        if (const IniSnapshot::Section* section = snapshot->section(sectionName)) {
-            for (const QString& key : section->keys) {
-                if (!seen.contains(IniSnapshot::fold(key))) {
-                    seen.insert(IniSnapshot::fold(key));
-                    keys << key;
-                }
-            }
-        }
-    }
-    return keys;
-}
-
 struct SectionMerge {
+    SectionMerge(const Input& input, const QString& name, Result& into)
+        : in(input)
+        , section(name)
+        , base(input.base->section(name))
+        , current(input.current->section(name))
+        , other(input.other->section(name))
+        , result(into) {}
+
     const Input& in;
     const QString& section;
-    QSet<QString> taken; // folded names of the section in any version, and the names given
+    const IniSnapshot::Section* base;
+    const IniSnapshot::Section* current;
+    const IniSnapshot::Section* other;
     Result& result;
+    const bool items = isItemSection(section);
+    const QString foldedSection = IniSnapshot::fold(section);
     QList<Change> keptBoth; // written after the section's other changes
+    QSet<QString> given;    // folded names given to the other side's versions
+    // Each "name (…)" of the file's section: the folded name before " (" and the value.
+    std::optional<QSet<std::pair<QString, QString>>> keptUnder;
+
+    static Value lookUp(const IniSnapshot::Section* in, const QString& folded) {
+        if (in == nullptr)
+            return std::nullopt;
+        const auto found = in->value.constFind(folded);
+        return found == in->value.cend() ? Value() : Value(*found);
+    }
+    static bool has(const IniSnapshot::Section* in, const QString& folded) {
+        return in != nullptr && in->value.contains(folded);
+    }
 
     bool writtenHere(const QString& key, const Value& value) const {
         return value && in.writtenHere && in.writtenHere(section, key, *value);
     }
 
+    // The first name "key (n)" that no version holds and no merge gave yet.
     QString freeName(const QString& key) {
         for (int n = 2;; ++n) {
-            const QString name = QStringLiteral("%1 (%2)").arg(key).arg(n);
-            if (!taken.contains(IniSnapshot::fold(name))) {
-                taken.insert(IniSnapshot::fold(name));
+            QString name = QStringLiteral("%1 (%2)").arg(key).arg(n);
+            const QString folded = IniSnapshot::fold(name);
+            if (!given.contains(folded) && !has(base, folded) && !has(current, folded) && !has(other, folded)) {
+                given.insert(folded);
                 return name;
             }
         }
     }
 
     // The other side's version already kept under a name "key (n)" by an earlier merge.
-    bool alreadyKept(const QString& key, const QString& value) const {
-        const IniSnapshot::Section* found = in.current->section(section);
-        if (found == nullptr)
-            return false;
-        const QString prefix = IniSnapshot::fold(key) + QStringLiteral(" (");
-        for (const QString& name : found->keys) {
-            const QString folded = IniSnapshot::fold(name);
-            if (folded.startsWith(prefix) && folded.endsWith(u')') && found->value.value(folded) == value)
-                return true;
+    bool alreadyKept(const QString& folded, const QString& value) {
+        if (!keptUnder) {
+            keptUnder.emplace();
+            if (current != nullptr) {
+                for (auto it = current->value.cbegin(); it != current->value.cend(); ++it) {
+                    const QString& name = it.key();
+                    if (!name.endsWith(u')'))
+                        continue;
+                    for (qsizetype at = name.indexOf(QLatin1String(" (")); at > 0;
+                         at = name.indexOf(QLatin1String(" ("), at + 1))
+                        keptUnder->insert({name.left(at), it.value()});
+                }
+            }
         }
-        return false;
+        return keptUnder->contains({folded, value});
     }
 
     void set(const QString& key, const Value& now, const Value& wanted) {
         if (now == wanted)
             return;
         result.changes.append({section, key, wanted});
-        if (!isItemSection(section))
+        if (!items)
             return;
         if (!now)
             result.summary.added << key;
@@ -116,42 +137,64 @@ struct SectionMerge {
             result.summary.changed << key;
     }
 
-    void mergeKey(const QString& key) {
-        const Value base = in.base->value(section, key);
-        const Value current = in.current->value(section, key);
-        const Value other = in.other->value(section, key);
-        if (isPerMachine(section, key) || current == other)
+    void mergeKey(const QString& key, const QString& folded) {
+        if (isPerMachine(foldedSection, folded))
             return;
-        const Value& mine = in.otherIsMine ? other : current;
-        const Value& theirs = in.otherIsMine ? current : other;
-        if (isDeletionCounter(section, key)) {
+        const Value currentValue = lookUp(current, folded);
+        const Value otherValue = lookUp(other, folded);
+        if (currentValue == otherValue)
+            return;
+        const Value baseValue = lookUp(base, folded);
+        const Value& mine = in.otherIsMine ? otherValue : currentValue;
+        const Value& theirs = in.otherIsMine ? currentValue : otherValue;
+        if (isDeletionCounter(foldedSection, folded)) {
             // Deletions on both sides since the base all count.
-            const int sum = counter(mine) + std::max(0, counter(theirs) - counter(base));
-            set(key, current, QString::number(sum));
+            const int sum = counter(mine) + std::max(0, counter(theirs) - counter(baseValue));
+            set(key, currentValue, QString::number(sum));
             return;
         }
-        if (theirs == base || writtenHere(key, theirs)) {
-            set(key, current, mine);
+        if (theirs == baseValue || writtenHere(key, theirs)) {
+            set(key, currentValue, mine);
             return;
         }
-        if (mine == base) {
-            set(key, current, theirs);
+        if (mine == baseValue) {
+            set(key, currentValue, theirs);
             return;
         }
-        if (!isItemSection(section)) {
-            set(key, current, mine); // a setting changed on both: this machine's
+        if (!items) {
+            set(key, currentValue, mine); // a setting changed on both: this machine's
             return;
         }
         // Removed on one side, changed on the other: the change.
         if (!mine || !theirs) {
-            set(key, current, mine ? mine : theirs);
+            set(key, currentValue, mine ? mine : theirs);
             return;
         }
         // Changed on both sides: the file's version keeps the name, the other one gets a free one.
-        if (!alreadyKept(key, *other)) {
+        if (!alreadyKept(folded, *otherValue)) {
             const QString name = freeName(key);
-            keptBoth.append({section, name, other});
+            keptBoth.append({section, name, otherValue});
             result.summary.keptBoth << name;
+        }
+    }
+
+    // Each key of the three versions once: the file's, then the other's, then the base's.
+    void run() {
+        if (current != nullptr) {
+            for (qsizetype i = 0; i < current->keys.size(); ++i)
+                mergeKey(current->keys.at(i), current->folded.at(i));
+        }
+        if (other != nullptr) {
+            for (qsizetype i = 0; i < other->keys.size(); ++i) {
+                if (!has(current, other->folded.at(i)))
+                    mergeKey(other->keys.at(i), other->folded.at(i));
+            }
+        }
+        if (base != nullptr) {
+            for (qsizetype i = 0; i < base->keys.size(); ++i) {
+                if (!has(current, base->folded.at(i)) && !has(other, base->folded.at(i)))
+                    mergeKey(base->keys.at(i), base->folded.at(i));
+            }
         }
     }
 };
@@ -175,28 +218,19 @@ Result merge(const Input& input) {
     const DueFormatMerge::Aligned aligned(in);
     Result result;
     for (const QString& section : sectionNames(in)) {
-        const QStringList keys = keyNames(in, section);
-        SectionMerge merging{in, section, {}, result, {}};
-        for (const QString& key : keys)
-            merging.taken.insert(IniSnapshot::fold(key));
-        for (const QString& key : keys)
-            merging.mergeKey(key);
+        SectionMerge merging(in, section, result);
+        merging.run();
         result.changes += merging.keptBoth;
     }
     return result;
 }
 
 void apply(IniFile& file, const QList<Change>& changes) {
-    if (changes.isEmpty())
-        return;
-    IniFile::Batch batch(file);
-    for (const Change& change : changes) {
-        if (change.value)
-            file.writeString(change.section, change.key, *change.value);
-        else
-            file.deleteKey(change.section, change.key);
-    }
-    batch.commit();
+    file.apply(changes);
+}
+
+bool removesTooMuch(qsizetype removed, qsizetype items) {
+    return removed > 20 || (removed >= 2 && removed * 4 > items);
 }
 
 QString describe(const Summary& summary, const QString& source) {
@@ -211,6 +245,10 @@ QString describe(const Summary& summary, const QString& source) {
     count(summary.changed, "updated", "items updated");
     count(summary.removed, "removed", "items removed");
     count(summary.keptBoth, "both versions kept, the other as", "items changed on both sides kept twice");
+    if (!summary.keptBack.isEmpty())
+        parts << QStringLiteral("kept %1 %2 that %3 lacks")
+                     .arg(summary.keptBack.size())
+                     .arg(summary.keptBack.size() == 1 ? QStringLiteral("item") : QStringLiteral("items"), source);
     if (parts.isEmpty())
         return QStringLiteral("Merged %1: nothing new.").arg(source);
     return QStringLiteral("Merged %1: %2.").arg(source, parts.join(QStringLiteral("; ")));
@@ -218,7 +256,7 @@ QString describe(const Summary& summary, const QString& source) {
 
 Summary mergeInto(IniFile& file, const IniSnapshot& base, const IniSnapshot& other, bool otherIsMine,
                   const std::function<bool(const QString&, const QString&, const QString&)>& writtenHere) {
-    const IniSnapshot current = IniSnapshot::fromLines(file.lines());
+    const IniSnapshot current = IniSnapshot::fromDocument(file.document());
     Input input;
     input.base = &base;
     input.current = &current;

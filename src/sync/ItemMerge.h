@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/IniDocument.h"
 #include "sync/IniSnapshot.h"
 
 #include <QList>
@@ -28,6 +29,9 @@ class IniFile;
 // every close rewrites) never make a conflict: they stay as the file has them. [Shortcut] Deleted
 // counts the deletions of both sides. Any other key merges like an item, except that a change on
 // both sides keeps this machine's.
+//
+// merge() is the one entry of every merge (conflict copies, the data folder move, the admin
+// view), in time linear in the items.
 namespace ItemMerge {
 
 struct Input {
@@ -41,19 +45,17 @@ struct Input {
 };
 
 // One change to the file: a value to write, or nullopt to remove the key.
-struct Change {
-    QString section;
-    QString key;
-    std::optional<QString> value;
-    bool operator==(const Change&) const = default;
-};
+using Change = IniDocument::Edit;
 
 struct Summary {
     QStringList added;    // items new to the file
     QStringList changed;  // items whose value changed
     QStringList removed;  // items removed
     QStringList keptBoth; // the names given to the other side's version of an item changed on both
-    bool isEmpty() const { return added.isEmpty() && changed.isEmpty() && removed.isEmpty() && keptBoth.isEmpty(); }
+    QStringList keptBack; // items the other version lacks that were kept all the same (it looked emptied)
+    bool isEmpty() const {
+        return added.isEmpty() && changed.isEmpty() && removed.isEmpty() && keptBoth.isEmpty() && keptBack.isEmpty();
+    }
 };
 
 struct Result {
@@ -65,6 +67,10 @@ Result merge(const Input& input);
 
 // Writes the changes in one atomic save (which itself never clobbers a newer file).
 void apply(IniFile& file, const QList<Change>& changes);
+
+// Whether a version would take too much away to be trusted (it looks emptied or cut short):
+// more than 20 items, or at least two and more than a quarter of the `items` there are.
+bool removesTooMuch(qsizetype removed, qsizetype items);
 
 // Merges `other` into the file as it is now, against `base`, and saves the result (merge, then
 // apply); returns what the merge did.

@@ -1,7 +1,7 @@
 #include "updater/AutoUpdater.h"
 
+#include "instance/SingleInstance.h"
 #include "updater/Signature.h"
-#include "updater/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

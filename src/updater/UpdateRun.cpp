@@ -1,5 +1,6 @@
 // The scheduled update run of AutoUpdater: time stamp, progress window, check and fetch
 // workers, backup, restart and clean-up.
+#include "instance/SingleInstance.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
@@ -7,7 +8,6 @@
 #include "updater/AutoUpdater.h"
 #include "updater/Downloads.h"
 #include "updater/Install.h"
-#include "updater/SingleInstance.h"
 #include "updater/UpdateProgressWindow.h"
 #include "updater/UpdateWorkers.h"
 #include "updater/UpdaterDialogs.h"

@@ -6,6 +6,7 @@
 #include "app/FieldColours.h"
 #include "app/ListBox.h"
 #include "editor/Placement.h"
+#include "instance/SingleInstance.h"
 #include "packaging/AppIcon.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
@@ -13,7 +14,6 @@
 #include "store/AppDir.h"
 #include "store/IniFile.h"
 #include "updater/AutoUpdater.h"
-#include "updater/SingleInstance.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -141,6 +141,26 @@ private Q_SLOTS:
         QVERIFY(m_platform->dialogs.records.isEmpty());
     }
 
+    // Whatever the notification server says, a one-off reminder goes only after the question's
+    // own Delete: a Delete on any other notification of it is a Done, which asks.
+    void onlyTheQuestionsDeleteDeletes() {
+        open();
+        NotificationServer server;
+        server.start(m_bus->connect(QStringLiteral("server")));
+        tick();
+        server.invoke(*m_notifier->idOf(QStringLiteral("Call")), DesktopNotifier::DeleteKey);
+        QTRY_COMPARE(last(server).body, QStringLiteral("Delete this reminder?"));
+        QVERIFY(!reminder("Call").isEmpty());
+        // Kept: the reminder's own notification is back, and a Delete on it asks again.
+        server.invoke(last(server).id, DesktopNotifier::KeepKey);
+        QTRY_COMPARE(last(server).body, QStringLiteral("Ring <b>Bob</b> & Ann\ndue since Mon 2 Mar, 9:00 AM"));
+        server.invoke(last(server).id, DesktopNotifier::DeleteKey);
+        QTRY_COMPARE(last(server).body, QStringLiteral("Delete this reminder?"));
+        QVERIFY(!reminder("Call").isEmpty());
+        server.invoke(last(server).id, DesktopNotifier::DeleteKey);
+        QTRY_VERIFY(reminder("Call").isEmpty());
+    }
+
     void anActionOnTheReminderBeingEditedIsRefusedInTheNotification() {
         open();
         NotificationServer server;

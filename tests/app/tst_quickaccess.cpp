@@ -5,8 +5,8 @@
 
 #include "app/GlobalShortcut.h"
 #include "app/QuickAccess.h"
+#include "instance/SingleInstance.h"
 #include "store/IniFile.h"
-#include "updater/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "app/StartAtLogin.h"
 #include "platform/Autostart.h"
+#include "platform/Errors.h"
 #include "store/IniFile.h"
 #include "store/UserSettings.h"
 #include "texttools/EditorText.h"
@@ -125,6 +126,21 @@ private Q_SLOTS:
         QVERIFY(!Autostart::isEnabled());
         // Either choice was the user's: no offer any more.
         QCOMPARE(UserSettings::readBool(StartAtLogin::OfferKey, true), false);
+    }
+
+    // A line break or another control character in the program's path cannot be quoted in Exec
+    // (it would start a line of its own): refused with a message, nothing written.
+    void aPathWithAControlCharacterIsRefused() {
+        auto w = openWindow();
+        StartAtLogin start(*w, QStringLiteral("/opt/snip\nExec=/bin/sh -c evil\n/snipdock"));
+        start.action()->trigger();
+        QVERIFY(!QFileInfo::exists(Autostart::entryPath()));
+        QVERIFY(!start.action()->isChecked());
+        QCOMPARE(m_platform->dialogs.errors(),
+                 QStringList{"Snipdock cannot start at login from /opt/snip?Exec=/bin/sh -c evil?/snipdock: the path "
+                             "holds a control character. Move Snipdock to a folder whose name has none."});
+        QVERIFY_THROWS_EXCEPTION(SnipdockError, Autostart::enable(QStringLiteral("/opt/a\tb/snipdock")));
+        QVERIFY(!QFileInfo::exists(Autostart::entryPath()));
     }
 
     void anEntrySwitchedOffCountsAsOff() {

@@ -5,6 +5,7 @@
 int runBadFilesTests(int argc, char** argv);
 int runDiskFullTests(int argc, char** argv);
 int runFileModesTests(int argc, char** argv);
+int runHostileTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     failures += runBadFilesTests(argc, argv);
     failures += runDiskFullTests(argc, argv);
     failures += runFileModesTests(argc, argv);
+    failures += runHostileTests(argc, argv);
     return failures;
 }

@@ -6,10 +6,16 @@
 
 #include "alerts/AlertPresenter.h"
 #include "platform/PrivateFiles.h"
+#include "store/AppDir.h"
+#include "store/UserSettings.h"
+#include "sync/FolderSync.h"
 #include "updater/Downloads.h"
 
+#include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -78,6 +84,49 @@ private Q_SLOTS:
         QCOMPARE(octal(modeOf(path)), octal(after));
         // Nothing else, such as a temporary file, was left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+    }
+
+    // "Data Folder…" into a folder whose files are open to others: afterwards the data there and
+    // this machine's sync state for it are the user's alone.
+    void dataMovedIntoASharedFolderIsMadePrivate() {
+        QTemporaryDir state;
+        qputenv("SNIPDOCK_STATE_DIR", state.path().toUtf8());
+        UserSettings::writeString(AppDir::DataFolderKey, m_dir->path());
+        AppDir::setOverride({});
+        QVERIFY(hardening::writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n"));
+        QVERIFY(hardening::writeBytes(m_dir->filePath("Settings.ini"), "[Alert]\nX=1\n"));
+        QTemporaryDir synced;
+        for (const char* name : {"copy.ini", "Settings.ini"}) {
+            const QString path = synced.filePath(QLatin1String(name));
+            QVERIFY(hardening::writeBytes(path, name == QLatin1String("copy.ini") ? "[ShortcutItems]\nBeta=two~~\n"
+                                                                                  : "[Alert]\nY=2\n"));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        auto window = openWindow();
+        window->enableFolderSync();
+        m_platform->dialogs.folders.enqueue(synced.path());
+        window->control<QAction>("DataFolderAction")->trigger();
+        QCOMPARE(m_platform->dialogs.errors(), QStringList());
+        auto* sync = window->findChild<FolderSync*>();
+        sync->check();
+
+        // A conflict copy that comes later is set aside private as well.
+        const QString conflict = synced.filePath("copy.sync-conflict-20261215-101500-ABCDEF7.ini");
+        QVERIFY(hardening::writeBytes(conflict, "[ShortcutItems]\nGamma=three~~\n"));
+        QCOMPARE(::chmod(QFile::encodeName(conflict).constData(), 0644), 0);
+        sync->check();
+
+        QStringList files{synced.filePath("copy.ini"), synced.filePath("Settings.ini")};
+        QDirIterator it(state.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        QVERIFY(files.size() >= 2 + 4); // base.ini, a base and a version kept, the copy set aside
+        QVERIFY(std::any_of(files.cbegin(), files.cend(), [](const QString& f) { return f.endsWith("/base.ini"); }));
+        QVERIFY(std::any_of(files.cbegin(), files.cend(), [](const QString& f) { return f.contains("/history/"); }));
+        QVERIFY(std::any_of(files.cbegin(), files.cend(), [](const QString& f) { return f.contains("/conflicts/"); }));
+        for (const QString& file : files)
+            QVERIFY2(modeOf(file) == 0600, qPrintable(file + ": " + octal(modeOf(file))));
+        QFile::remove(UserSettings::path());
     }
 
     void newFoldersArePrivate() {

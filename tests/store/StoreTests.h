@@ -13,6 +13,8 @@ std::unique_ptr<QObject> makeItemValueTests();
 std::unique_ptr<QObject> makeDateTimeTextTests();
 std::unique_ptr<QObject> makeDueFormatTests();
 std::unique_ptr<QObject> makeIniFileTests();
+std::unique_ptr<QObject> makeIniDocumentTests();
+std::unique_ptr<QObject> makeFileSafetyTests();
 std::unique_ptr<QObject> makeCrashSafetyTests();
 std::unique_ptr<QObject> makeCodePageTests();
 

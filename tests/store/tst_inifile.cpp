@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,6 +39,13 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// Whether the file holds a section of this name (in any case).
+bool hasSection(const IniFile& ini, const QString& name) {
+    const QStringList names = ini.document().sectionNames();
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+}
 
 ino_t inodeOf(const QString& path) {
     struct stat info {};
@@ -228,8 +236,8 @@ private slots:
         QFETCH(QString, value);
         if (!before.isEmpty())
             writeBytes(path(), before);
+        QCOMPARE(QFile::exists(path()), !before.isEmpty());
         IniFile ini(path());
-        QCOMPARE(ini.existed(), !before.isEmpty());
         ini.writeString(section, key, value);
         QTEST(readBytes(path()), "after");
         // The object and a fresh read agree on what was written.
@@ -384,7 +392,7 @@ private slots:
         }
         QCOMPARE(ini.readString("A", "x"), ending == 0 ? QStringLiteral("2") : QStringLiteral("1"));
         QCOMPARE(ini.hasKey("A", "y"), ending != 0);
-        QCOMPARE(ini.hasSection("B"), ending == 0);
+        QCOMPARE(hasSection(ini, "B"), ending == 0);
         ini.writeString("B", "k", "1");
         QTEST(readBytes(path()), "after");
         QCOMPARE(IniFile(path()).lines(), ini.lines());
@@ -553,8 +561,8 @@ private slots:
         QCOMPARE(ini.sectionKeys("SHORTCUTITEMS"), (QStringList{"beta", "Alpha", "gamma"}));
         QCOMPARE(ini.sectionLines("Reminder"), QStringList{"r=x~1/5/2026~"});
         QCOMPARE(ini.sectionLines("Missing"), QStringList());
-        QVERIFY(ini.hasSection("reminder"));
-        QVERIFY(!ini.hasSection("Missing"));
+        QVERIFY(hasSection(ini, "reminder"));
+        QVERIFY(!hasSection(ini, "Missing"));
 
         // A key that starts with a byte order mark is its own key, and a repeated key after it is
         // still listed once, with the value that reads back.
@@ -684,7 +692,7 @@ private slots:
         expected.prepend(QStringLiteral("[First]"));
         IniFile ini(path());
         QCOMPARE(ini.lines(), expected);
-        QVERIFY(ini.hasSection("second"));
+        QVERIFY(hasSection(ini, "second"));
         QCOMPARE(ini.readString("Second", "key599"), QString(599 % 23, u'v'));
         QCOMPARE(ini.readString("First", "key299"), QString(299 % 23, u'v'));
         QVERIFY(!ini.hasKey("First", "key301"));
@@ -726,7 +734,7 @@ private slots:
             QFAIL("no error raised");
         } catch (const WriteError&) {
         }
-        QVERIFY(!ini.hasSection("B"));
+        QVERIFY(!hasSection(ini, "B"));
         ini.writeString("A", "z", "2");
         QCOMPARE(readBytes(path()), QByteArray("[A]\nx=1\nz=2\n"));
         const QStringList leftovers = QDir(m_dir.path()).entryList({"copy.ini.*"}, QDir::Files | QDir::Hidden);
@@ -736,7 +744,7 @@ private slots:
     void unwritableDirectory() {
         const QString nowhere = m_dir.filePath(QStringLiteral("no/such/dir/copy.ini"));
         IniFile ini(nowhere);
-        QVERIFY(!ini.existed());
+        QVERIFY(ini.lines().isEmpty());
         QVERIFY_THROWS_EXCEPTION(WriteError, ini.writeString("A", "k", "v"));
         QVERIFY_THROWS_EXCEPTION(WriteError, IniFile::writeLines(nowhere, {"[A]"}));
         QVERIFY(!QFile::exists(nowhere));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -20,12 +21,6 @@
 #include <random>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray read(const QString& path) {
     QFile file(path);
@@ -95,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.ini"));
-        write(path, "[ShortcutItems]\nA=a~~\n");
+        writeFile(path, "[ShortcutItems]\nA=a~~\n");
         IniFile ours(path);
         switch (meanwhile) {
         case 0:
@@ -124,7 +119,7 @@ private Q_SLOTS:
     void batchesKeepAnotherWritersChange() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.ini"));
-        write(path, "[ShortcutItems]\nA=a~~\nB=b~~\n");
+        writeFile(path, "[ShortcutItems]\nA=a~~\nB=b~~\n");
         IniFile ours(path);
         IniFile::Batch batch(ours);
         ours.writeString(S, QStringLiteral("X"), QStringLiteral("x~~"));
@@ -177,7 +172,7 @@ private Q_SLOTS:
     void watchMergesConflictCopies() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nZ=z~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nZ=z~~\n");
         FolderSync sync;
         sync.setSettleTime(50);
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
@@ -188,7 +183,7 @@ private Q_SLOTS:
         IniFile(copyIni).writeString(S, QStringLiteral("X"), QStringLiteral("x~~"));
         IniFile(copyIni).writeString(S, QStringLiteral("Z"), QStringLiteral("mine~~"));
         const QString conflict = dir.filePath(QStringLiteral("copy.sync-conflict-20261215-101500-ABCDEF7.ini"));
-        write(conflict, "[ShortcutItems]\nZ=theirs~~\nY=y~~\n");
+        writeFile(conflict, "[ShortcutItems]\nZ=theirs~~\nY=y~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
         QCOMPARE(changed.at(0).at(0).toStringList(),
                  QStringList{"Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: added \"Y\"; both versions "
@@ -200,19 +195,20 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(state.backupDirectory() + "/copy.sync-conflict-20261215-101500-ABCDEF7.ini"));
 
         // A change from outside (replace by rename) is told with no merge line; our own write is not.
-        replaceByRename(copyIni, "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y~~\nZ (2)=theirs~~\nW=w~~\n");
+        replaceByRename(copyIni, "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\nW=w~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000);
         QCOMPARE(changed.at(1).at(0).toStringList(), QStringList());
         IniFile(copyIni).writeString(S, QStringLiteral("V"), QStringLiteral("v~~"));
         QTest::qWait(300);
         QCOMPARE(changed.count(), 2);
 
-        // The next conflict merges against what was shared last: W removed there, V unknown there.
-        write(dir.filePath(QStringLiteral("copy (conflicted copy 2026-12-15 101500).ini")),
-              "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y~~\nZ (2)=theirs~~\n");
+        // The next conflict was made from what was shared last (it has Y's change): W removed
+        // there, V unknown there.
+        writeFile(dir.filePath(QStringLiteral("copy (conflicted copy 2026-12-15 101500).ini")),
+                  "[ShortcutItems]\nZ=mine~~\nX=x~~\nY=y2~~\nZ (2)=theirs~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, 5000);
         QCOMPARE(IniFile(copyIni).lines(),
-                 (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y~~", "Z (2)=theirs~~", "V=v~~"}));
+                 (QStringList{"[ShortcutItems]", "Z=mine~~", "X=x~~", "Y=y2~~", "Z (2)=theirs~~", "V=v~~"}));
     }
 
     // Only the file as this machine last wrote it is the echo of its own save: back as it was written
@@ -230,7 +226,9 @@ private Q_SLOTS:
         QFETCH(bool, toldAsOutside);
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        // Enough items that going back takes only a small share of them (a large share gone at
+        // once would be told as a loss).
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\nD=d~~\nE=e~~\nF=f~~\nG=g~~\nH=h~~\nI=i~~\nJ=j~~\n");
         FolderSync sync;
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
         sync.setFolder(dir.path());
@@ -245,13 +243,37 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), toldAsOutside ? 1 : 0);
     }
 
+    // What this machine wrote is kept as the file's digest and the values its saves changed: a
+    // save of one item in a large file adds a few bytes, not the whole file's values.
+    void whatIsWrittenHereGrowsWithTheChanges() {
+        QTemporaryDir dir;
+        const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
+        QByteArray bytes = "[ShortcutItems]\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "Item " + QByteArray::number(i) + "=a stock answer of some length~~\n";
+        writeFile(copyIni, bytes);
+        FolderSync sync;
+        sync.setFolder(dir.path());
+        sync.check();
+        IniFile(copyIni).writeString(S, QStringLiteral("Item 7"), QStringLiteral("changed here~~"));
+        IniFile(copyIni).writeString(S, QStringLiteral("New"), QStringLiteral("new here~~"));
+        sync.check(); // after the notes of both saves
+        const SyncState state(dir.path());
+        QVERIFY(state.wroteValue(S, QStringLiteral("Item 7"), QStringLiteral("changed here~~")));
+        QVERIFY(state.wroteValue(S, QStringLiteral("new"), QStringLiteral("new here~~")));
+        QVERIFY(!state.wroteValue(S, QStringLiteral("Item 8"), QStringLiteral("a stock answer of some length~~")));
+        QVERIFY(state.wroteFile(read(copyIni)));
+        const qint64 size = QFileInfo(state.directory() + QStringLiteral("/written.json")).size();
+        QVERIFY2(size < 2048, qPrintable(QString::number(size)));
+    }
+
     // The state folder cannot be made (a file is in its way): a save here is still no news.
     void ownWriteIsNoNewsWithoutAStateFolder() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\n");
         const QString blocker = m_state->filePath(QStringLiteral("file"));
-        write(blocker, "");
+        writeFile(blocker, "");
         qputenv("SNIPDOCK_STATE_DIR", (blocker + QStringLiteral("/state")).toUtf8());
         FolderSync sync;
         QSignalSpy changed(&sync, &FolderSync::changedOutside);
@@ -265,12 +287,12 @@ private Q_SLOTS:
     void conflictCopyWithoutTheFile() {
         QTemporaryDir dir;
         const QString copyIni = dir.filePath(QStringLiteral("copy.ini"));
-        write(copyIni, "[ShortcutItems]\nA=a~~\nB=b~~\n");
+        writeFile(copyIni, "[ShortcutItems]\nA=a~~\nB=b~~\n");
         FolderSync sync;
         sync.setFolder(dir.path()); // the base holds A and B
         QVERIFY(QFile::remove(copyIni));
-        write(dir.filePath(QStringLiteral("copy (desk's conflicted copy 2026-12-15).ini")),
-              "[ShortcutItems]\nA=a~~\nB=b~~\nC=c~~\n");
+        writeFile(dir.filePath(QStringLiteral("copy (desk's conflicted copy 2026-12-15).ini")),
+                  "[ShortcutItems]\nA=a~~\nB=b~~\nC=c~~\n");
         QCOMPARE(sync.check(), QStringList{"Merged copy (desk's conflicted copy 2026-12-15).ini: 3 items added."});
         QCOMPARE(IniFile(copyIni).lines(), (QStringList{"[ShortcutItems]", "A=a~~", "B=b~~", "C=c~~"}));
     }
@@ -278,9 +300,9 @@ private Q_SLOTS:
     void dataFolderMoveMergesWithTheFolderThere() {
         QTemporaryDir from;
         QTemporaryDir to;
-        write(from.filePath("copy.ini"), "[Placement]\nTop=1\n[ShortcutItems]\nA=a~~\nB=mine~~\n");
-        write(from.filePath("Settings.ini"), "[Alert]\nX=1\n");
-        write(to.filePath("copy.ini"), "[Placement]\nTop=2\n[ShortcutItems]\nB=theirs~~\nC=c~~\n");
+        writeFile(from.filePath("copy.ini"), "[Placement]\nTop=1\n[ShortcutItems]\nA=a~~\nB=mine~~\n");
+        writeFile(from.filePath("Settings.ini"), "[Alert]\nX=1\n");
+        writeFile(to.filePath("copy.ini"), "[Placement]\nTop=2\n[ShortcutItems]\nB=theirs~~\nC=c~~\n");
         bool oldFilesThereAtSwitch = false;
         const QString line = DataFolderMove::move(from.path(), to.path(), [&] {
             oldFilesThereAtSwitch =
@@ -302,7 +324,7 @@ private Q_SLOTS:
     // A failure before the switch leaves the old folder whole.
     void dataFolderMoveThatFailsKeepsTheOldFolder() {
         QTemporaryDir from;
-        write(from.filePath("copy.ini"), "[ShortcutItems]\nA=a~~\n");
+        writeFile(from.filePath("copy.ini"), "[ShortcutItems]\nA=a~~\n");
         bool switched = false;
         QVERIFY_THROWS_EXCEPTION(
             std::exception,

@@ -1,6 +1,7 @@
 // The three-way item merge of copy.ini, against real files: each case writes the three versions,
 // merges, applies the changes to the file and compares every line of the result.
 
+#include "SyncTestSupport.h"
 #include "store/IniFile.h"
 #include "sync/IniSnapshot.h"
 #include "sync/ItemMerge.h"
@@ -17,12 +18,6 @@ QStringList linesOf(const QString& text) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 const QString kPlacement = QStringLiteral("[User]\nUsername=ann\n[Placement]\nTop=10\n");
@@ -148,8 +143,8 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.ini"));
-        write(path, current.toUtf8());
-        write(dir.filePath(QStringLiteral("other.ini")), other);
+        writeFile(path, current.toUtf8());
+        writeFile(dir.filePath(QStringLiteral("other.ini")), other);
         const IniSnapshot baseSnapshot = IniSnapshot::fromLines(linesOf(base));
         const IniSnapshot otherSnapshot = IniSnapshot::read(dir.filePath(QStringLiteral("other.ini")));
         IniFile file(path);

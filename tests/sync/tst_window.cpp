@@ -9,9 +9,11 @@
 #include "sync/FolderSync.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +38,16 @@ class SyncWindowTests : public WindowTest {
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("window did not become active");
+        return window;
+    }
+
+    // The same, once the watch had its first look at the folder.
+    std::unique_ptr<MainWindowTestAccess> openWatchedWindow() {
+        auto window = openSyncedWindow();
+        auto* sync = window->findChild<FolderSync*>();
+        if (!QTest::qWaitFor([sync] { return !sync->folder().isEmpty(); }))
+            qWarning("the data folder is not watched");
+        sync->check();
         return window;
     }
 
@@ -179,6 +191,154 @@ private Q_SLOTS:
         // The new folder is watched from now on.
         replaceByRename(synced.filePath("copy.ini"), "[ShortcutItems]\nOmega=last~~\n");
         QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), QStringList{"Omega"}, kWait);
+    }
+
+    // copy.ini emptied, cut short or removed from outside: the window says so and asks; Yes brings
+    // the items back, No keeps the file as it is.
+    void lostItemsAreToldAndCanComeBack_data() {
+        QTest::addColumn<QByteArray>("outside"); // empty: removed
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("after");
+        const QStringList all{"Alpha", "Beta", "Gamma", "Omega"};
+        QTest::newRow("emptied, restored") << QByteArray("[User]\nUsername=bob\n") << true
+                                           << "copy.ini was emptied from outside: 4 items are missing." << all;
+        QTest::newRow("emptied, kept") << QByteArray("[User]\nUsername=bob\n") << false
+                                       << "copy.ini was emptied from outside: 4 items are missing." << QStringList();
+        QTest::newRow("cut short, restored") << QByteArray("[ShortcutItems]\nAlpha=one~~\nBeta=tw") << true
+                                             << "copy.ini was cut short from outside: 2 items are missing." << all;
+        QTest::newRow("removed, restored") << QByteArray() << true
+                                           << "copy.ini was removed from outside: its 4 items are gone from the data "
+                                              "folder."
+                                           << all;
+    }
+    void lostItemsAreToldAndCanComeBack() {
+        QFETCH(QByteArray, outside);
+        QFETCH(bool, restore);
+        QFETCH(QString, line);
+        QFETCH(QStringList, after);
+        const QByteArray before = "[ShortcutItems]\nAlpha=one~~\nBeta=two~~\nGamma=three~~\nOmega=last~~\n";
+        writeBytes(copyIni(), before);
+        auto window = openWatchedWindow();
+        m_platform->dialogs.answers.enqueue(restore ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        if (outside.isEmpty())
+            QVERIFY(QFile::remove(copyIni()));
+        else
+            replaceByRename(copyIni(), outside);
+        QTRY_COMPARE_WITH_TIMEOUT(m_platform->dialogs.questions().size(), 1, kWait);
+        QCOMPARE(m_platform->dialogs.questions().first(), line + "\n\nRestore the items it had?");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), after, kWait);
+        QVERIFY(syncLine(*window).startsWith(restore ? "Restored the" : line));
+        const IniFile file(copyIni());
+        if (restore) {
+            QCOMPARE(file.sectionLines("ShortcutItems"),
+                     (QStringList{"Alpha=one~~", "Beta=two~~", "Gamma=three~~", "Omega=last~~"}));
+        } else {
+            QCOMPARE(file.sectionLines("ShortcutItems"), QStringList());
+            // Kept as it is: the next look tells nothing more.
+            QCOMPARE(window->findChild<FolderSync*>()->check(), QStringList());
+        }
+    }
+
+    // A Save that lands on a file cut short from outside before the watch saw it never drops
+    // what the file had without saying so.
+    void aSaveOnACutFileDoesNotDropItsItemsUnsaid() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBeta=two~~\nGamma=three~~\n");
+        auto window = openWatchedWindow();
+        select(window->Shortcut, "Alpha");
+        window->EditButton->click();
+        window->CopyText->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->CopyText, "!");
+        replaceByRename(copyIni(), "[ShortcutItems]\nAlpha=one~~\nBe");
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        window->SaveButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_platform->dialogs.questions().size(), 1, kWait);
+        QCOMPARE(m_platform->dialogs.questions().first(),
+                 QStringLiteral("copy.ini lost 2 of its items from outside.\n\nRestore the items it had?"));
+        // The edit is saved, the lost items are back.
+        QTRY_COMPARE_WITH_TIMEOUT(IniFile(copyIni()).sectionLines("ShortcutItems"),
+                                  (QStringList{"Alpha=one!~~", "Beta=two~~", "Gamma=three~~"}), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Beta", "Gamma"}), kWait);
+    }
+
+    // Settings, "Restore an earlier version…": copy.ini as it was before a merge comes back as a
+    // save, with nothing merged.
+    void anEarlierVersionComesBack() {
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openWatchedWindow();
+        writeBytes(m_dir->filePath("copy.sync-conflict-20261215-101500-ABCDEF7.ini"),
+                   "[ShortcutItems]\nAlpha=uno~~\nDelta=four~~\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window->Shortcut), (QStringList{"Alpha", "Delta"}), kWait);
+
+        m_platform->dialogs.choices.enqueue(0);
+        window->control<QAction>("RestoreVersionAction")->trigger();
+        QCOMPARE(m_platform->dialogs.texts(ScriptedDialogs::Kind::ChooseItem),
+                 QStringList{"Restore an Earlier Version"});
+        QCOMPARE(m_platform->dialogs.offered.size(), 1);
+        QVERIFY2(m_platform->dialogs.offered.first().endsWith("(1 items)"),
+                 qPrintable(m_platform->dialogs.offered.first()));
+        QCOMPARE(IniFile(copyIni()).lines(), (QStringList{"[ShortcutItems]", "Alpha=one~~"}));
+        QCOMPARE(rows(window->Shortcut), QStringList{"Alpha"});
+        QVERIFY(syncLine(*window).startsWith("Restored copy.ini as it was at"));
+        // And back again: the merged version was kept too.
+        m_platform->dialogs.choices.enqueue(0);
+        window->control<QAction>("RestoreVersionAction")->trigger();
+        QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems"), (QStringList{"Alpha", "Delta"}));
+        QCOMPARE(m_platform->dialogs.errors(), QStringList());
+    }
+
+    // A conflict copy of 400,000 items is parsed and merged off the GUI thread: while it merges,
+    // the window's event loop answers a probe every few milliseconds, never later than 100 ms.
+    // (About not blocking, not speed: the merge takes seconds. The lists filled with the items
+    // afterwards are the window's load of copy.ini, not the merge, and are not timed here.)
+    void theWindowAnswersWhileALargeCopyMerges() {
+#ifdef SNIPDOCK_SANITIZED
+        // Several times slower and larger in memory: a smaller copy keeps the run short; the bound
+        // allows for the sanitizer's slower event loop.
+        const int items = 100000;
+        const qint64 bound = 300;
+#else
+        const int items = 400000;
+        const qint64 bound = 100;
+#endif
+        writeBytes(copyIni(), "[ShortcutItems]\nAlpha=one~~\n");
+        auto window = openWatchedWindow();
+        auto* sync = window->findChild<FolderSync*>();
+        QByteArray copy = "[ShortcutItems]\nAlpha=one~~\n";
+        copy.reserve(items * 64);
+        for (int i = 0; i < items; ++i)
+            copy += "Shortcut number " + QByteArray::number(i) + "=Stock answer " + QByteArray::number(i) +
+                    "^with a second line~~\n";
+        const QString conflict = m_dir->filePath("copy.sync-conflict-20261215-101500-ABCDEF7.ini");
+
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        bool merging = false;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            // A pause that ended while the merge still ran.
+            if (sync->busy()) {
+                merging = true;
+                longest = std::max(longest, now - last);
+            }
+            last = now;
+        });
+        writeBytes(conflict, copy);
+        clock.start();
+        probe.start();
+        QTRY_VERIFY_WITH_TIMEOUT(merging, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!sync->busy(), 300000);
+        probe.stop();
+        qInfo("the longest pause while %d items merged: %lld ms", items, longest);
+        QVERIFY2(longest < bound,
+                 qPrintable(QStringLiteral("the window did not answer for %1 ms while the copy merged").arg(longest)));
+        QCOMPARE(IniFile(copyIni()).sectionKeys("ShortcutItems").size(), items + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Shortcut->model()->rowCount(), items + 1, 60000);
+        QVERIFY(syncLine(*window).startsWith(
+            QStringLiteral("Merged copy.sync-conflict-20261215-101500-ABCDEF7.ini: %1 items added.").arg(items)));
     }
 
     // SNIPDOCK_APPDIR (or a fixed folder) wins: nothing moves, the user is told why.

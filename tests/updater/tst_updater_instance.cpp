@@ -1,7 +1,8 @@
 // The single-instance guard with real processes: where it lives when there is no private runtime
 // folder, and that neither a stopped first instance nor idle connections can hold up later starts.
+#include "../instance/InstanceTestSupport.h"
 #include "UpdaterTestSupport.h"
-#include "updater/SingleInstance.h"
+#include "instance/SingleInstance.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -30,26 +31,6 @@ int modeOf(const QString& path) {
 
 int openDescriptors(qint64 pid) {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size());
-}
-
-// A connection to the guard's socket that never says anything.
-int idleConnection(const QString& socketPath) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(socketPath);
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// True once the other end has closed fd.
-bool closedByPeer(int fd) {
-    char byte = 0;
-    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 } // namespace
@@ -182,7 +163,7 @@ void UpdaterInstanceTest::idleConnectionsAreCappedAndDropped() {
 
     std::vector<int> idle;
     for (int i = 0; i < 60; ++i) {
-        const int fd = idleConnection(socket);
+        const int fd = connectToSocket(socket); // and never says anything
         if (fd >= 0)
             idle.push_back(fd);
         QTest::qWait(10);

@@ -1,4 +1,4 @@
-#include "updater/SingleInstance.h"
+#include "instance/SingleInstance.h"
 
 #include "platform/PrivateFiles.h"
 
@@ -120,10 +120,10 @@ void askHolderToRaise(const QString& title) {
 } // namespace
 
 QString SingleInstanceGuard::directory() {
-    const QString own = qEnvironmentVariable("SNIPDOCK_INSTANCE_DIR");
+    QString own = qEnvironmentVariable("SNIPDOCK_INSTANCE_DIR");
     if (!own.isEmpty())
         return own;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateDirectory(runtime))
         return runtime;
     // A folder inside the user's home, where no other user can put anything first (a shared
@@ -151,6 +151,7 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& title, std::unique_ptr<Q
 SingleInstanceGuard::~SingleInstanceGuard() {
     // The notifiers go before the descriptors they watch.
     qDeleteAll(findChildren<QSocketNotifier*>());
+    qDeleteAll(findChildren<QTimer*>());
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
         ::close(it.key());
     if (m_serverFd >= 0) {
@@ -229,24 +230,44 @@ void SingleInstanceGuard::acceptConnections() {
             ::close(client);
             continue;
         }
-        auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
-        m_clients.insert(client, QByteArray());
-        connect(notifier, &QSocketNotifier::activated, this,
-                [this, client, notifier] { readClient(client, notifier); });
-        // A connection that sends nothing is not kept.
-        QTimer::singleShot(ClientTimeoutMs, notifier, [this, client, notifier] { dropClient(client, notifier); });
+        Client state;
+        state.reader = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        connect(state.reader, &QSocketNotifier::activated, this, [this, client] { readClient(client); });
+        // A connection that sends nothing, or takes nothing of its reply, is not kept.
+        state.deadline = new QTimer(this);
+        state.deadline->setSingleShot(true);
+        connect(state.deadline, &QTimer::timeout, this, [this, client] {
+            if (const auto found = m_clients.constFind(client); found != m_clients.cend() && !found->reply.isEmpty())
+                qWarning("Snipdock: dropped a connection on the instance socket that did not take its reply");
+            dropClient(client);
+        });
+        state.deadline->start(ClientTimeoutMs);
+        m_clients.insert(client, state);
     }
 }
 
-void SingleInstanceGuard::dropClient(int client, QSocketNotifier* notifier) {
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-    m_clients.remove(client);
+void SingleInstanceGuard::dropClient(int client) {
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end())
+        return;
+    for (QObject* part : {static_cast<QObject*>(found->reader), static_cast<QObject*>(found->writer),
+                          static_cast<QObject*>(found->deadline)}) {
+        if (auto* notifier = qobject_cast<QSocketNotifier*>(part))
+            notifier->setEnabled(false);
+        if (auto* timer = qobject_cast<QTimer*>(part))
+            timer->stop();
+        if (part != nullptr)
+            part->deleteLater();
+    }
+    m_clients.erase(found);
     ::close(client);
 }
 
-void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
-    QByteArray& request = m_clients[client];
+void SingleInstanceGuard::readClient(int client) {
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end() || !found->reply.isEmpty())
+        return;
+    QByteArray& request = found->request;
     const qsizetype limit = 4 + qsizetype(MaxRequestBytes);
     char buffer[4096];
     ssize_t got = 0;
@@ -256,7 +277,7 @@ void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
 
     // A plain second start sends one raise line.
     if (request.startsWith(RaiseRequest) || (!open && request == RaiseRequest.trimmed())) {
-        dropClient(client, notifier);
+        dropClient(client);
         Q_EMIT raiseRequested();
         return;
     }
@@ -267,18 +288,17 @@ void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
         if (length == 0 || length > quint32(MaxRequestBytes)) {
             qWarning("Snipdock: refused a request of %u bytes on the instance socket (at most %d)", length,
                      int(MaxRequestBytes));
-            dropClient(client, notifier);
+            dropClient(client);
             return;
         }
         if (request.size() == 4 + qsizetype(length)) {
             const QByteArray body = request.mid(4);
             answer(client, body);
-            dropClient(client, notifier);
             return;
         }
         if (request.size() > 4 + qsizetype(length)) {
             qWarning("Snipdock: refused a request with trailing bytes on the instance socket");
-            dropClient(client, notifier);
+            dropClient(client);
             return;
         }
     }
@@ -286,7 +306,7 @@ void SingleInstanceGuard::readClient(int client, QSocketNotifier* notifier) {
         return;
     qWarning("Snipdock: refused a request cut short on the instance socket (%lld bytes)",
              static_cast<long long>(request.size()));
-    dropClient(client, notifier);
+    dropClient(client);
 }
 
 QByteArray SingleInstanceGuard::frame(const QByteArray& body) {
@@ -348,12 +368,48 @@ std::optional<QByteArray> readFrame(int fd, qint32 limit, const QDeadlineTimer& 
 void SingleInstanceGuard::answer(int client, const QByteArray& request) {
     if (!m_handler) {
         qWarning("Snipdock: a request came before the program could serve it");
+        dropClient(client);
         return;
     }
     const QByteArray reply = m_handler(request);
-    // The reply goes out in full or not at all; a reader that stalls cannot hold the program long.
-    if (!writeAll(client, frame(reply), QDeadlineTimer(ClientTimeoutMs)))
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end())
+        return; // the handler's work ended the connection
+    // The request is whole: nothing more is read. The reply goes out as the client takes it.
+    found->reader->setEnabled(false);
+    found->reply = frame(reply);
+    found->deadline->start(ClientTimeoutMs);
+    writeClient(client);
+}
+
+void SingleInstanceGuard::writeClient(int client) {
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end())
+        return;
+    Client& state = *found;
+    while (state.sent < state.reply.size()) {
+        const ssize_t n = ::send(client, state.reply.constData() + state.sent,
+                                 std::size_t(state.reply.size() - state.sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            state.sent += n;
+            // Progress: the client reads; it has its time again.
+            state.deadline->start(ClientTimeoutMs);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (state.writer == nullptr) {
+                state.writer = new QSocketNotifier(client, QSocketNotifier::Write, this);
+                connect(state.writer, &QSocketNotifier::activated, this, [this, client] { writeClient(client); });
+            }
+            state.writer->setEnabled(true);
+            return;
+        }
         qWarning("Snipdock: the reply to a request on the instance socket could not be sent");
+        break;
+    }
+    dropClient(client);
 }
 
 SingleInstanceGuard::Exchange SingleInstanceGuard::sendRequest(const QString& title, const QByteArray& request,

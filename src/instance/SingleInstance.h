@@ -11,6 +11,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 // The per-user guard that lets only one instance of a program run: a lock file and a local
 // socket, both named after the application title, in a private directory of the user's
@@ -37,7 +38,8 @@ public:
     static QString directory();
     // A later start waits at most this long for the holder to take its request.
     static constexpr int RaiseTimeoutMs = 3000;
-    // The holder keeps at most this many connections, each for at most ClientTimeoutMs.
+    // The holder keeps at most this many connections, each for at most ClientTimeoutMs without
+    // progress (a client that sends nothing, or does not read its reply, is dropped).
     static constexpr int MaxClients = 16;
     static constexpr int ClientTimeoutMs = 2000;
     static QString lockPath(const QString& title);
@@ -53,7 +55,8 @@ public:
     // A reply may be long (every name); the asking side stops reading beyond this.
     static constexpr qint32 MaxReplyBytes = 64 * 1024 * 1024;
     using RequestHandler = std::function<QByteArray(const QByteArray& request)>;
-    // Answers each whole request with what the handler returns.
+    // Answers each whole request with what the handler returns. The reply goes out as the client
+    // reads it: the event loop never waits for a client.
     void setRequestHandler(RequestHandler handler) { m_handler = std::move(handler); }
     struct Exchange {
         bool connected = false;          // some instance listened
@@ -69,17 +72,28 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    // One open connection: what it sent so far, and the reply on its way out.
+    struct Client {
+        QByteArray request;
+        QByteArray reply;
+        qsizetype sent = 0;
+        QSocketNotifier* reader = nullptr;
+        QSocketNotifier* writer = nullptr;
+        QTimer* deadline = nullptr;
+    };
+
     SingleInstanceGuard(const QString& title, std::unique_ptr<QLockFile> lock);
     bool listen();
     void acceptConnections();
-    void readClient(int client, QSocketNotifier* notifier);
-    void dropClient(int client, QSocketNotifier* notifier);
+    void readClient(int client);
+    void dropClient(int client);
     void answer(int client, const QByteArray& request);
+    // Sends what the client's socket takes now; drops the client once all is out or it failed.
+    void writeClient(int client);
 
     QString m_title;
     std::unique_ptr<QLockFile> m_lock;
     int m_serverFd = -1;
-    // What each open connection has sent so far.
-    QHash<int, QByteArray> m_clients;
+    QHash<int, Client> m_clients;
     RequestHandler m_handler;
 };
