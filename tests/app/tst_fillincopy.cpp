@@ -6,9 +6,12 @@
 
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
+#include "alerts/AlertPresenter.h"
+#include "alerts/DesktopAlertPopup.h"
 #include "app/CommandLine.h"
 #include "app/QuickAccess.h"
 #include "app/QuickPicker.h"
+#include "app/ReminderAlertActions.h"
 #include "fillins/FillInForm.h"
 #include "fillins/FillInMarks.h"
 #include "fillins/FillInWindow.h"
@@ -51,7 +54,8 @@ QString fixture() {
             QStringLiteral("Loop=Again {{snippet:Loop}}~~"),
             QStringLiteral("Secret=") + EnDeCrypt(kSecretText) + QStringLiteral("~~"),
         },
-        {});
+        {QStringLiteral("Call=Call {{input:Customer name}} on {{date:dddd}} at {{snippet:Signature}}~3/2/2026 "
+                        "9:00:00 AM~")});
 }
 
 const QString kFilled = QStringLiteral("Dear ACME,\nHello from the ACME desk.");
@@ -394,6 +398,27 @@ private Q_SLOTS:
             search->setText(QString::fromLatin1(query));
             QCOMPARE(shownRows(w.Shortcut).join(","), found.join(","));
         }
+    }
+
+    // A reminder's text is filled in when its alert shows, inputs left as typed since nobody is
+    // asked there; copied, it asks as a shortcut does.
+    void aReminderIsFilledInWhenItsAlertShowsAndWhenCopied() {
+        MainWindowTestAccess& w = *m_window;
+        w.Timer1->stop();
+        const ReminderAlerts alerts(w, m_dir->path());
+        w.checkDue();
+        const QList<DesktopAlertPopup*> shown = alerts.presenter().alertsOf(QStringLiteral("Call"));
+        QVERIFY(!shown.isEmpty());
+        // 2 March 2026, the scripted clock's day, is a Monday.
+        QCOMPARE(shown.constLast()->messageText(),
+                 QStringLiteral("Call {{input:Customer name}} on Monday at the {{input:customer NAME}} desk"));
+
+        select(w.Reminder, QStringLiteral("Call"));
+        w.CopyButton->click();
+        answer(QStringLiteral("ACME"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Call ACME on Monday at the ACME desk"));
+        for (DesktopAlertPopup* popup : alerts.presenter().openAlerts())
+            popup->closeNow();
     }
 
     // "Insert Fill-in" writes at the caret while editing, through its short form or at once; read,
