@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenu>
 #include <QToolButton>
 
@@ -17,7 +18,7 @@ using Command = CommandBar::Command;
 
 struct ToolSpec {
     QToolButton* CommandBar::*member;
-    const char* caption;
+    const char* caption; // its mnemonic marked with "&"
     const char* hint;
     int width;
     const char* themeIcon;
@@ -28,29 +29,46 @@ struct ToolSpec {
 const QString kEditHint = QStringLiteral("Edit Selected Shortcut or Reminder");
 const QString kSaveHint = QStringLiteral("Save Changes");
 
+// The keys of the commands that have one, as their hints and menu entries show them (made once
+// the application is there: the platform's key bindings come from it).
+QKeySequence saveKey() {
+    return QKeySequence::Save;
+}
+QKeySequence editKey() {
+    return {Qt::CTRL | Qt::Key_E};
+}
+QKeySequence undoKey() {
+    return QKeySequence::Undo;
+}
+
+// A hint with the key that does the same: "Save Changes (Ctrl+S)".
+QString withKey(const QString& hint, const QKeySequence& key) {
+    return key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key.toString(QKeySequence::NativeText));
+}
+
 } // namespace
 
 CommandBar::CommandBar(QWidget* parent)
     : QWidget(parent) {
     static const ToolSpec tools[] = {
-        {&CommandBar::m_saveButton, "Save", "Save Changes", 55, "document-save", "save", Command::Save},
-        {&CommandBar::m_addButton, "Add", "Add New Shortcut and Reminders", 55, "list-add", "add", std::nullopt},
-        {&CommandBar::m_editButton, "Edit", "Edit Selected Shortcut or Reminder", 55, "document-edit", "edit",
+        {&CommandBar::m_saveButton, "&Save", "Save Changes", 55, "document-save", "save", Command::Save},
+        {&CommandBar::m_addButton, "&Add", "Add New Shortcut and Reminders", 55, "list-add", "add", std::nullopt},
+        {&CommandBar::m_editButton, "&Edit", "Edit Selected Shortcut or Reminder", 55, "document-edit", "edit",
          Command::Edit},
-        {&CommandBar::m_deleteButton, "Delete", "Delete Selected Shortcut or Reminder", 55, "edit-delete", "delete",
+        {&CommandBar::m_deleteButton, "&Delete", "Delete Selected Shortcut or Reminder", 55, "edit-delete", "delete",
          Command::Delete},
-        {&CommandBar::m_undoButton, "Undo", "Undo Last Move", 55, "edit-undo", "undo", Command::Undo},
-        {&CommandBar::m_copyAllButton, "Copy All", "Copy All To Clipboard", 55, "edit-copy", "copy", Command::CopyAll},
-        {&CommandBar::m_spellCheckButton, "Spell Check", "Check Spelling", 75, "tools-check-spelling", "spell",
+        {&CommandBar::m_undoButton, "&Undo", "Undo Last Move", 55, "edit-undo", "undo", Command::Undo},
+        {&CommandBar::m_copyAllButton, "&Copy All", "Copy All To Clipboard", 55, "edit-copy", "copy", Command::CopyAll},
+        {&CommandBar::m_spellCheckButton, "S&pell Check", "Check Spelling", 75, "tools-check-spelling", "spell",
          Command::SpellCheck},
-        {&CommandBar::m_cancelButton, "Cancel", "Cancel", 55, "process-stop", "cancel", Command::Cancel},
-        {&CommandBar::m_adminButton, "Admin", "Admin File View", 55, "accessories-text-editor", "admin",
+        {&CommandBar::m_cancelButton, "Ca&ncel", "Cancel", 55, "process-stop", "cancel", Command::Cancel},
+        {&CommandBar::m_adminButton, "Ad&min", "Admin File View", 55, "accessories-text-editor", "admin",
          Command::Admin},
-        {&CommandBar::m_fontButton, "Font", "Change System Font", 55, "preferences-desktop-font", "font",
+        {&CommandBar::m_fontButton, "&Font", "Change System Font", 55, "preferences-desktop-font", "font",
          Command::Font},
-        {&CommandBar::m_scrambleButton, "Encrypt/Decrypt", "Encrypt / Decrypt your text.", 106, "dialog-password",
+        {&CommandBar::m_scrambleButton, "Encr&ypt/Decrypt", "Encrypt / Decrypt your text.", 106, "dialog-password",
          "lock", Command::Scramble},
-        {&CommandBar::m_changeViewButton, "Change View", "Change Your View Type", 83, "view-dual", "view",
+        {&CommandBar::m_changeViewButton, "Change &View", "Change Your View Type", 83, "view-dual", "view",
          Command::ChangeView},
     };
     setFixedHeight(52);
@@ -67,9 +85,10 @@ CommandBar::CommandBar(QWidget* parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true); // flat
         button->setFixedSize(width, 51);
-        button->setFocusPolicy(Qt::NoFocus);
-        // Announced by its caption.
-        button->setAccessibleName(caption);
+        // Reached by Tab, not taken by a click: a click on Undo must leave the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
+        // Announced by its caption, without the mark of its mnemonic.
+        button->setAccessibleName(QString(caption).remove(u'&'));
         return button;
     };
     for (const ToolSpec& tool : tools) {
@@ -88,7 +107,7 @@ CommandBar::CommandBar(QWidget* parent)
     // Snipdock's own settings, at the far end; hidden until something offers an entry.
     m_settingsMenu = new QMenu(this);
     m_settingsMenu->installEventFilter(this);
-    m_settingsButton = makeButton(QStringLiteral("Settings"), QStringLiteral("Snipdock Settings"), 55,
+    m_settingsButton = makeButton(QStringLiteral("Settin&gs"), QStringLiteral("Snipdock Settings"), 55,
                                   QStringLiteral("preferences-system"), QStringLiteral("settings"));
     m_settingsButton->setPopupMode(QToolButton::InstantPopup);
     m_settingsButton->setMenu(m_settingsMenu);
@@ -96,7 +115,34 @@ CommandBar::CommandBar(QWidget* parent)
     row->addWidget(m_settingsButton);
 
     buildMenus();
+    buildKeys();
     nameControls();
+}
+
+void CommandBar::buildKeys() {
+    // Keys that work anywhere in the window; a text field keeps those it has itself (Ctrl+Z).
+    const std::pair<QKeySequence, Command> keys[] = {
+        {saveKey(), Command::Save},
+        {editKey(), Command::Edit},
+        {undoKey(), Command::Undo},
+        {QKeySequence(Qt::Key_F2), Command::Rename},
+    };
+    for (const auto& [key, command] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        addAction(action);
+        addCommand(action, command);
+    }
+    // The Add menu's entries show their keys, which work while the menu is closed.
+    m_addTextAction->setShortcut(QKeySequence::New);
+    m_addReminderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    addAction(m_addTextAction);
+    addAction(m_addReminderAction);
+    m_saveButton->setToolTip(withKey(kSaveHint, saveKey()));
+    m_editButton->setToolTip(withKey(kEditHint, editKey()));
+    m_undoButton->setToolTip(withKey(m_undoButton->toolTip(), undoKey()));
+    m_cancelButton->setToolTip(withKey(m_cancelButton->toolTip(), QKeySequence(Qt::Key_Escape)));
+    m_deleteButton->setToolTip(withKey(m_deleteButton->toolTip(), QKeySequence(QKeySequence::Delete)));
 }
 
 void CommandBar::nameControls() {
@@ -120,6 +166,7 @@ void CommandBar::nameControls() {
         {m_addShortcutMenu, "Shortcut1"},
         {m_addTextAction, "ext1"},
         {m_addImageAction, "Image5"},
+        {m_addFromClipboardAction, "FromClipboard1"},
         {m_addReminderAction, "Reminder1"},
         {m_deleteMenu, "PopupMenu6"},
         {m_deleteSeriesAction, "Delete1"},
@@ -139,10 +186,13 @@ void CommandBar::buildMenus() {
     m_addTextAction->setIcon(Pictures::toolIcon(QStringLiteral("text-x-generic"), QStringLiteral("text")));
     m_addImageAction = m_addShortcutMenu->addAction(QStringLiteral("&Image"));
     m_addImageAction->setIcon(Pictures::toolIcon(QStringLiteral("image-x-generic"), QStringLiteral("image")));
+    m_addFromClipboardAction = m_addShortcutMenu->addAction(QStringLiteral("From &Clipboard"));
+    m_addFromClipboardAction->setIcon(Pictures::toolIcon(QStringLiteral("edit-paste"), QStringLiteral("copy")));
     m_addReminderAction = m_addMenu->addAction(QStringLiteral("&Reminder"));
     m_addReminderAction->setIcon(Pictures::toolIcon(QStringLiteral("appointment-new"), QStringLiteral("reminder")));
     addCommand(m_addTextAction, Command::AddText);
     addCommand(m_addImageAction, Command::AddImage);
+    addCommand(m_addFromClipboardAction, Command::AddFromClipboard);
     addCommand(m_addReminderAction, Command::AddReminder);
     // The Add button's context menu is the same menu.
     m_addButton->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -161,8 +211,8 @@ void CommandBar::setUndoEnabled(bool enabled) {
 }
 
 void CommandBar::setAdminHints(bool admin) {
-    m_editButton->setToolTip(admin ? QStringLiteral("Edit Admin File") : kEditHint);
-    m_saveButton->setToolTip(admin ? QStringLiteral("Save Admin File") : kSaveHint);
+    m_editButton->setToolTip(withKey(admin ? QStringLiteral("Edit Admin File") : kEditHint, editKey()));
+    m_saveButton->setToolTip(withKey(admin ? QStringLiteral("Save Admin File") : kSaveHint, saveKey()));
 }
 
 void CommandBar::showAddMenu() {

@@ -26,6 +26,8 @@ public:
         AddText,
         AddImage,
         AddReminder,
+        AddFromClipboard,
+        Rename, // F2 and the rows' menus: Edit with the name field ready to be typed over
         DeleteSeries,
         DeleteOccurrence,
     };
@@ -49,6 +51,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildKeys();
     void nameControls();
     // The Add menu, 35 pixels right of the Add button's left edge, on its bottom edge.
     void showAddMenu();
@@ -72,6 +75,7 @@ private:
     QMenu* m_addShortcutMenu = nullptr;
     QAction* m_addTextAction = nullptr;
     QAction* m_addImageAction = nullptr;
+    QAction* m_addFromClipboardAction = nullptr;
     QAction* m_addReminderAction = nullptr;
     QMenu* m_deleteMenu = nullptr;
     QAction* m_deleteSeriesAction = nullptr;

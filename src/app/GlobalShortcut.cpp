@@ -93,7 +93,9 @@ QString GlobalShortcut::describe(Status status, const QKeySequence& key) {
         return QStringLiteral("This desktop does not let programs take a key; bind \"snipdock --pick\" in its "
                               "keyboard settings.");
     case Status::Invalid:
-        return QStringLiteral("\"%1\" is not a key the quick picker can use.").arg(name);
+        return QStringLiteral("\u201C%1\u201D is no key this keyboard has; press one it has, with Ctrl, Alt or Super, "
+                              "such as Ctrl+Alt+V.")
+            .arg(name);
     }
     return {};
 }

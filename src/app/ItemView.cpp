@@ -38,6 +38,8 @@ ItemView::ItemView(QWidget* parent)
     m_dueLine->setFont(pixelFont(DesignFamily, 19, true));
     m_dueLine->setContentsMargins(6, 2, 6, 4);
     m_dueLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long recurrence wraps onto a second line rather than being cut.
+    m_dueLine->setWordWrap(true);
     layout->addWidget(m_dueLine);
     m_dueLine->hide();
 
@@ -67,6 +69,7 @@ ItemView::ItemView(QWidget* parent)
     m_notDueMark->setPixmap(Pictures::notDueMark());
     m_notDueMark->hide();
 
+    connect(m_nameField, &QLineEdit::returnPressed, this, &ItemView::nameEntered);
     // Undo follows the typing in the name field and the editor.
     connect(m_nameField, &QLineEdit::textChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });
     connect(m_textPane, &TextPane::memoChanged, this, [this] { Q_EMIT undoAvailable(undoTargetFocused()); });
@@ -89,6 +92,8 @@ void ItemView::buildRows() {
     auto* nameRow = new QHBoxLayout(m_nameRow);
     nameRow->setContentsMargins(6, 3, 6, 3);
     m_nameLabel = redLabel(m_nameRow, QStringLiteral("Shortcut Name:  "), 24, Qt::AlignLeft | Qt::AlignVCenter);
+    // The field gives way, never the caption.
+    m_nameLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     nameRow->addWidget(m_nameLabel);
     m_nameField = new QLineEdit(m_nameRow);
     m_nameField->setFont(pixelFont(DesignFamily, 24, true));
@@ -98,40 +103,43 @@ void ItemView::buildRows() {
     nameRow->addWidget(m_nameField, 1);
     m_nameRow->hide();
 
-    m_dueRow = headerRow(this);
-    auto* dueRow = new QHBoxLayout(m_dueRow);
-    dueRow->setContentsMargins(6, 3, 6, 3);
+    // The due and recurrence rows: caption and fields on one line where they fit, else the fields
+    // on a line below the caption, so the caption is never cut.
+    m_dueRow = wrappingRow(this);
     m_dueLabel = redLabel(m_dueRow, QStringLiteral("Expiration Date/Time:"), 24, Qt::AlignLeft | Qt::AlignVCenter);
-    dueRow->addWidget(m_dueLabel);
+    m_dueRow->layout()->addWidget(m_dueLabel);
     const QFont pickerFont = pixelFont(DesignFamily, 19, true);
-    m_dueDate = new DateTimePicker(DateTimePicker::Kind::Date, m_dueRow);
+    auto* pickers = new QWidget(m_dueRow);
+    auto* pickerLine = new QHBoxLayout(pickers);
+    pickerLine->setContentsMargins(0, 0, 0, 0);
+    pickerLine->setSpacing(8);
+    m_dueDate = new DateTimePicker(DateTimePicker::Kind::Date, pickers);
     m_dueDate->setFont(pickerFont);
-    dueRow->addSpacing(8);
-    dueRow->addWidget(m_dueDate);
-    m_dueTime = new DateTimePicker(DateTimePicker::Kind::Time, m_dueRow);
+    pickerLine->addWidget(m_dueDate);
+    m_dueTime = new DateTimePicker(DateTimePicker::Kind::Time, pickers);
     m_dueTime->setFont(pickerFont);
-    dueRow->addSpacing(8);
-    dueRow->addWidget(m_dueTime);
-    dueRow->addStretch(1);
+    pickerLine->addWidget(m_dueTime);
+    m_dueRow->layout()->addWidget(pickers);
     m_dueRow->hide();
 
-    m_recurrenceRow = headerRow(this);
-    auto* recurRow = new QHBoxLayout(m_recurrenceRow);
-    recurRow->setContentsMargins(6, 3, 6, 3);
-    recurRow->setSpacing(16);
+    m_recurrenceRow = wrappingRow(this);
     m_recurrenceLabel = redLabel(m_recurrenceRow, QStringLiteral("Recurrence"), 24, Qt::AlignLeft | Qt::AlignVCenter);
-    recurRow->addWidget(m_recurrenceLabel);
+    m_recurrenceRow->layout()->addWidget(m_recurrenceLabel);
+    auto* boxes = new QWidget(m_recurrenceRow);
+    auto* boxLine = new QHBoxLayout(boxes);
+    boxLine->setContentsMargins(0, 0, 0, 0);
+    boxLine->setSpacing(16);
     auto makeCheck = [&](const QString& caption) {
-        auto* box = new QCheckBox(caption, m_recurrenceRow);
+        auto* box = new QCheckBox(caption, boxes);
         box->setFont(pickerFont);
         box->setAccessibleName(caption);
-        recurRow->addWidget(box);
+        boxLine->addWidget(box);
         return box;
     };
     m_dailyBox = makeCheck(QStringLiteral("Daily/Weekly"));
     m_monthlyBox = makeCheck(QStringLiteral("Monthly"));
     m_yearlyBox = makeCheck(QStringLiteral("Yearly"));
-    recurRow->addStretch(1);
+    m_recurrenceRow->layout()->addWidget(boxes);
     m_recurrenceRow->hide();
 }
 
@@ -231,6 +239,7 @@ void ItemView::applyLook(const ItemEditor::Look& look, bool editMode, const std:
     m_recurrenceRow->setVisible(look.dueRows);
     m_textPane->setFormattingBarShown(look.formattingBar);
     m_textPane->setEditable(look.editorEditable);
+    m_textPane->editor()->setPlaceholderText(look.placeholder);
     m_textPane->setEditMode(editMode);
     setEditable(m_nameField, look.nameEditable);
     if (look.pane != m_pane || !m_paneLaidOut)
@@ -261,8 +270,24 @@ void ItemView::layOutPanes(ItemEditor::Pane pane) {
 }
 
 void ItemView::focusName() {
-    if (m_nameField->isVisibleTo(window()))
+    if (m_nameField->isVisibleTo(window())) {
         m_nameField->setFocus(Qt::OtherFocusReason);
+        m_nameField->selectAll();
+    }
+}
+
+void ItemView::focusText() {
+    if (m_textPane->isHidden()) {
+        focusName();
+        return;
+    }
+    QTextEdit* editor = m_textPane->editor();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->moveCursor(QTextCursor::End);
+}
+
+void ItemView::setName(const QString& name) {
+    m_nameField->setText(name);
 }
 
 void ItemView::showModeHint() {

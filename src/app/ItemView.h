@@ -44,8 +44,11 @@ public:
     // The latest recurrence pattern dialog, whose weekday boxes Save reads; none since the last
     // item shown.
     RecurrenceDialog* recurrenceDialog() const { return m_recurrenceDialog.get(); }
-    // The focus in the name field, when it shows.
+    // The focus in the name field, when it shows; what it holds selected, so typing replaces it.
     void focusName();
+    void setName(const QString& name);
+    // The focus in the item's text, at its end; in the name field when the text pane is hidden.
+    void focusText();
     // The mode label's hint says which mode the window is in.
     void showModeHint();
 
@@ -62,6 +65,8 @@ public:
 Q_SIGNALS:
     // Typing into the name field or the editor: whether Undo has something to act on.
     void undoAvailable(bool available);
+    // Enter in the name field.
+    void nameEntered();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,16 +1,20 @@
 #include "app/MainWindow.h"
 
 #include "app/AdminView.h"
+#include "app/FieldColours.h"
 #include "app/ImagePane.h"
 #include "app/ItemView.h"
 #include "app/ListBox.h"
+#include "app/MessageBar.h"
 #include "app/PaneParts.h"
+#include "app/PictureCopies.h"
 #include "app/Pictures.h"
 #include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
 #include "spell/SuggestionDialog.h"
+#include "store/UserSettings.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -35,9 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     auto* central = new QWidget(this);
     central->setAutoFillBackground(true);
-    QPalette palette = central->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button)); // button face
-    central->setPalette(palette);
+    FieldColours::applyFace(central);
     auto* column = new QVBoxLayout(central);
     zeroMargins(column);
     setCentralWidget(central);
@@ -75,19 +77,26 @@ MainWindow::MainWindow(QWidget* parent)
     m_itemView->setMinimumWidth(240);
     stack->addWidget(m_workArea, 0, 0);
     m_workArea->raise();
+    // Enabled only while shown instead of the item view (see applyLook): nothing in it takes the
+    // focus unseen.
+    m_adminView->setEnabled(false);
     column->addWidget(views, 1);
+    // At the foot: a bar that comes moves none of the rows above it.
+    m_messages = new MessageArea(central);
+    column->addWidget(m_messages);
     m_placement = new WindowPlacement(*this, *columns, *m_lists, *m_itemView);
 
     m_dueTimer = new QTimer(this);
     m_dueTimer->setInterval(DueTimer::StartInterval);
-    auto* trayMenu = new QMenu(this); // no entries
-    m_trayIcon = new QSystemTrayIcon(Pictures::appIcon(), this);
-    m_trayIcon->setToolTip(QStringLiteral("Snipdock"));
-    m_trayIcon->setContextMenu(trayMenu);
-    // Shown also with no tray yet: at login the panel may come up after Snipdock, and the icon
-    // docks once it does.
-    m_trayIcon->show();
     m_lists->offerSettingsIn(m_commandBar->settingsMenu());
+    m_keepPictureCopies =
+        m_commandBar->settingsMenu()->addAction(QStringLiteral("Keep copies of pictures in the data folder"));
+    m_keepPictureCopies->setObjectName(QStringLiteral("KeepPictureCopies"));
+    m_keepPictureCopies->setCheckable(true);
+    m_keepPictureCopies->setChecked(UserSettings::readBool(PictureCopies::KeepCopiesKey, false));
+    connect(m_keepPictureCopies, &QAction::toggled, this,
+            [](bool on) { guarded([&] { UserSettings::writeBool(PictureCopies::KeepCopiesKey, on); }); });
+    buildTray();
 
     applyNames({
         {this, "fmCopy"},
@@ -96,7 +105,7 @@ MainWindow::MainWindow(QWidget* parent)
         {views, "Views"},
         {m_workArea, "Panel3"},
         {columns, "Splitter1"},
-        {trayMenu, "PopupMenu3"},
+        {m_tray.menu, "PopupMenu3"},
         {m_dueTimer, "Timer1"},
         // One icon stands for both tray icons of the design.
         {m_trayIcon, "TrayIcon2"},
@@ -128,12 +137,16 @@ void MainWindow::connectPanes() {
         if (m_editor.editMode())
             command(CommandBar::Command::Cancel);
     });
-    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyShortcutRow);
+    connect(m_lists, &ListsPane::copyWanted, this, &MainWindow::copyRow);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_lists, &ListsPane::focusSearch);
+    // Enter in the name field saves an edit or an Add, as Ctrl+S does.
+    onSignal(this, m_itemView, &ItemView::nameEntered, [this] {
+        if (m_editor.editMode())
+            command(CommandBar::Command::Save);
+    });
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
-    connect(m_itemView, &ItemView::undoAvailable, m_commandBar, &CommandBar::setUndoEnabled);
-    connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
     // A copy of the text on screen takes in the shortcuts of copy.ini; a shortcut's fill-in values
     // are remembered under its name.
     m_itemView->textPane()->setSnippetOrigin([this] {
@@ -142,20 +155,31 @@ void MainWindow::connectPanes() {
                                        Snippets::lookupIn(m_store)};
     });
     m_itemView->textPane()->setShortcutNames([this] { return m_lists->rows(List::Shortcut).names(); });
-    onSignal(this, m_itemView->textPane(), &TextPane::memoTabbedInto, [this] {
-        // Tabbing into the hidden memo clears the placeholder of an Add.
-        if (m_editor.addPending())
-            m_itemView->textPane()->setText({});
+    connect(m_itemView, &ItemView::undoAvailable, this, [this](bool available) {
+        m_textUndo = available;
+        updateUndoButton();
     });
+    connect(m_lists, &ListsPane::undoWanted, this, [this] { guarded([&] { undoDelete(); }); });
+    connect(m_lists, &ListsPane::undoWithdrawn, this, [this] {
+        m_deleted.reset();
+        updateUndoButton();
+    });
+
+    connect(m_itemView->imagePane(), &ImagePane::doubleClicked, this, [this] { guarded([&] { choosePicture(); }); });
 
     connect(m_dueTimer, &QTimer::timeout, this, &MainWindow::checkDueNow);
     m_dueTimer->start();
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // Many Linux trays send only a single click; it restores the window as well.
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-            guarded([&] { bringProgramBack(); });
-    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::onFocusWindowChanged);
+}
+
+void MainWindow::escape() {
+    // In the search field Escape empties it first; a second one leaves an edit.
+    if (m_lists->searchField()->hasFocus() && m_lists->clearSearch())
+        return;
+    if (m_editor.editMode())
+        command(CommandBar::Command::Cancel);
+    else
+        m_lists->clearSearch();
 }
 
 void MainWindow::setAlertPresenter(DueAlertTarget* presenter) {

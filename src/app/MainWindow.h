@@ -17,9 +17,11 @@
 
 class AdminView;
 class FolderSync;
+class MessageArea;
 class ItemView;
 class QAction;
 class QLabel;
+class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QWindow;
@@ -36,7 +38,8 @@ class WindowPlacement;
 // panes:
 //   MainWindow.cpp            composing the panes, the tray icon and the due check's timer
 //   MainWindowCommands.cpp    the commands: the editor's outcome written through the store, then shown
-//   MainWindowLifecycle.cpp   activation and loading, closing, the tray
+//   MainWindowLifecycle.cpp   activation and loading, closing, into the tray and back
+//   MainWindowTray.cpp        the tray icon's menu, closing into the tray and its one offer
 //   MainWindowAlertActions.cpp  a reminder acted on from its desktop alert
 //   MainWindowSync.cpp        the synced data folder: changes from outside, merges, Data Folder…
 // Every command runs through guarded(): its connection wraps it.
@@ -63,6 +66,23 @@ public:
     static inline const QString HideAfterCopyingKey = ListsPane::HideAfterCopyingKey;
     // The base font of every copy, from the window or from outside it: the item editor's.
     QFont copyFont() const;
+
+    // ---- The window's bars and the tray (MainWindowTray.cpp) -------------------------------------
+    // The bars at the window's foot that tell or offer something without stopping the user.
+    MessageArea* messageArea() const { return m_messages; }
+    // An entry of the tray icon's menu, after "Show Snipdock" and before "Quit".
+    void addTrayEntry(QAction* entry);
+    QMenu* trayMenu() const { return m_tray.menu; }
+    // "Keep running in the tray when the window is closed" (off unless chosen), and whether the
+    // one offer of it, at the first close with a reminder, is still to be made.
+    static inline const QString KeepRunningInTrayKey = QStringLiteral("KeepRunningInTray");
+    static inline const QString OfferKeepRunningKey = QStringLiteral("OfferKeepRunningInTray");
+    static inline const QString KeepRunningCaption =
+        QStringLiteral("Keep running in the tray when the window is closed");
+    static inline const QString KeepRunningOffer = QStringLiteral(
+        "Reminders stop while Snipdock is closed. Keep it running in the tray when the window is closed?");
+    // Ends the program as closing the window does, also while it waits in the tray.
+    void quit();
 
     // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
     // The window's own commands run on the named reminder. Each returns why it was refused or
@@ -117,10 +137,23 @@ private:
     void deleteOccurrence();
     // Puts the reminder on screen off by the period, counting from now.
     void snoozeFor(NextOccurrence::Snooze period);
+    // Undo (the button, Ctrl+Z): the text field's last edit when one has the focus, else the last
+    // delete while it is offered.
+    void undo();
+    void undoDelete();
+    // Undo is there for a text edit or a delete.
+    void updateUndoButton();
     // The picture dialog of the image pane, while editing.
     void choosePicture();
-    // Copies the shortcut of a row (double click, Enter) as Copy All does.
-    void copyShortcutRow(const QString& name);
+    // Add › Shortcut › From Clipboard: an Add of the clipboard's text or picture, named already.
+    void addFromClipboard();
+    // Copies a row's item (a double click, Enter) as Copy All does, shown first; during an edit
+    // of another item, as stored, and the edit stays.
+    void copyRow(const ItemEditor::Row& row);
+    // The stored item of a row on the clipboard, its fill-ins filled in; `copied` once it is there.
+    void copyStored(const ItemEditor::Row& row, const std::function<void()>& copied);
+    // Escape: Cancel while editing; otherwise the search emptied.
+    void escape();
 
     // ---- Lifecycle (MainWindowLifecycle.cpp) ----------------------------------------------------
     // Loads copy.ini, or creates it when there is none.
@@ -130,9 +163,30 @@ private:
     void writePlacement();
     // Returns whether the window may close; writes the placement when it may.
     bool mayClose();
-    // Restores the program from the tray or the task bar.
+    // Restores the program from the tray or the task bar: the window, and the windows of the
+    // program that went into the tray with it.
     void bringProgramBack();
+    // Hides the window into the tray, with the program's other windows that are showing.
+    void goIntoTray();
     void onFocusWindowChanged(QWindow* focusWindow);
+
+    // ---- The tray (MainWindowTray.cpp) -----------------------------------------------------------
+    void buildTray();
+    // Whether the desktop shows the tray icon, so a window in the tray can be brought back.
+    virtual bool trayAvailable() const;
+    // A close that keeps the program running in the tray, or makes the one offer of that; true
+    // when the close is to wait.
+    bool closeIntoTray();
+    void offerKeepRunning();
+    struct Tray {
+        QMenu* menu = nullptr;
+        QAction* show = nullptr;
+        QAction* quit = nullptr;
+        QAction* keepRunning = nullptr;   // the setting, in the Settings menu
+        QList<QPointer<QWidget>> windows; // the program's windows that went into the tray
+        bool quitting = false;            // Quit: the close ends the program whatever the setting
+    } m_tray;
+    MessageArea* m_messages = nullptr;
 
     // ---- A reminder acted on from its desktop alert (MainWindowAlertActions.cpp) ---------------
     // Runs `onScreen` with the reminder shown as the window's item when nothing is being edited,
@@ -156,8 +210,10 @@ private:
     QAction* m_dataFolderAction = nullptr;
 
     // ---- State ----------------------------------------------------------------------------------
-    ItemStore m_store;   // copy.ini: every read and write of it goes through here
-    ItemEditor m_editor; // the mode, the item on screen and the selection fields
+    ItemStore m_store;                                // copy.ini: every read and write of it goes through here
+    ItemEditor m_editor;                              // the mode, the item on screen and the selection fields
+    std::optional<ItemEditor::DeletedItem> m_deleted; // the last delete, while its Undo is offered
+    bool m_textUndo = false;                          // a text field has an edit to undo
     std::unique_ptr<DueCheck> m_dueCheck;
     struct Activation {
         bool once = false; // the first showing has loaded
@@ -173,6 +229,7 @@ private:
     AdminView* m_adminView = nullptr;
     WindowPlacement* m_placement = nullptr;
     QTimer* m_dueTimer = nullptr;
+    QAction* m_keepPictureCopies = nullptr; // the setting "Keep copies of pictures in the data folder"
     // One tray icon serves both tray commands (double-click and a single click).
     QSystemTrayIcon* m_trayIcon = nullptr;
 };

@@ -59,7 +59,8 @@ QString MainWindow::finishReminderOccurrence(const QString& name) {
         return noNextOccurrence(name);
     const auto onScreen = [this] { deleteOccurrence(); };
     const auto aside = [this](ItemEditor& editor) {
-        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceStep(editor.selection()), m_lists->lists());
+        return editor.deleteOccurrence(Editor::Inputs{}, occurrenceStep(editor.selection(), Platform::clock().now()),
+                                       m_lists->lists());
     };
     return actOnReminder(name, onScreen, aside);
 }

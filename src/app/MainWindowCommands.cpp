@@ -7,6 +7,8 @@
 #include "app/ItemView.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
+#include "app/PictureCopies.h"
+#include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
@@ -18,6 +20,13 @@
 #include "platform/Platform.h"
 #include "reminders/DueSummary.h"
 #include "store/DateTimeText.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -53,13 +62,15 @@ void MainWindow::command(CommandBar::Command command) {
         // The formatting bar shows whenever the editor is editable; its boxes say what the text is
         // set in (loading them must not restyle the text through their handlers).
         text->loadFormattingBar();
-        run(m_editor.edit());
+        // The focus goes where the edit is typed: the text (the name of a picture).
+        if (run(m_editor.edit()) && !m_editor.state().adminView)
+            m_itemView->focusText();
         break;
     case Command::Delete:
         deleteItem();
         break;
     case Command::Undo:
-        m_itemView->undo();
+        undo();
         break;
     case Command::CopyAll:
         text->copyAll();
@@ -113,6 +124,18 @@ void MainWindow::command(CommandBar::Command command) {
             m_itemView->focusName();
         break;
     }
+    case Command::AddFromClipboard:
+        addFromClipboard();
+        break;
+    case Command::Rename:
+        // Edit, and the name selected in its field: typing replaces it, Save moves the item.
+        if (m_editor.state().adminView ||
+            (m_editor.state().mode == Editor::Mode::ReadOnly && !m_editor.storedOnScreen()))
+            break;
+        if (m_editor.state().mode == Editor::Mode::ReadOnly)
+            MainWindow::command(Command::Edit);
+        m_itemView->focusName();
+        break;
     case Command::DeleteSeries:
         run(m_editor.deleteSeries(m_lists->lists()));
         break;
@@ -144,12 +167,24 @@ void MainWindow::rowCommand(ListsPane::RowCommand command) {
         // The Reminder list's "&Delete" is the Delete button.
         deleteItem();
         break;
+    case Row::Edit:
+        MainWindow::command(CommandBar::Command::Edit);
+        break;
+    case Row::Rename:
+        MainWindow::command(CommandBar::Command::Rename);
+        break;
     }
 }
 
 bool MainWindow::run(const ItemEditor::Outcome& outcome) {
-    if (outcome.disableUndo)
-        m_commandBar->setUndoEnabled(false);
+    if (outcome.disableUndo) {
+        m_textUndo = false;
+        updateUndoButton();
+    }
+    if (outcome.refusal) {
+        Platform::dialogs().showMessage(*outcome.refusal);
+        return false;
+    }
     if (!outcome.changed)
         return false;
     ItemStore::Request request;
@@ -164,6 +199,13 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
         request.adminRead = m_adminView->linesAsRead();
         request.adminLines = m_adminView->lines();
     }
+    // A delete keeps the item's line and the count as they were, for its Undo.
+    std::optional<Editor::DeletedItem> deleted;
+    if (outcome.deleted) {
+        const ItemStore::Snapshot before = m_store.read();
+        if (const std::optional<QString> value = before.value(*outcome.deleted))
+            deleted = Editor::DeletedItem{*outcome.deleted, *value, before.deletedCount()};
+    }
     const ItemStore::Applied applied = m_store.apply(outcome.writes, request);
     if (!applied.merged.isEmpty())
         showSyncLine(applied.merged);
@@ -171,6 +213,14 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     if (!applied.written)
         return false;
     m_editor.commit(outcome);
+    // The latest delete is the one Undo puts back; one of an item no longer stored has nothing to.
+    if (deleted) {
+        m_deleted = deleted;
+        m_lists->offerUndo(deleted->row.name);
+        updateUndoButton();
+    } else if (outcome.deleted) {
+        m_lists->withdrawUndo();
+    }
     // Showing an item lays the panes out afresh, as its kind wants them.
     if (outcome.show && outcome.show->picture)
         m_itemView->layOutPanesAgain();
@@ -189,8 +239,10 @@ bool MainWindow::run(const ItemEditor::Outcome& outcome) {
     m_lists->markWrittenReminders(outcome.writes);
     if (outcome.show)
         m_itemView->showFields(*outcome.show);
-    if (outcome.disableUndo)
-        m_commandBar->setUndoEnabled(false);
+    if (outcome.disableUndo) {
+        m_textUndo = false;
+        updateUndoButton();
+    }
     if (outcome.writePlacement)
         writePlacement();
     if (outcome.reload) {
@@ -224,6 +276,8 @@ void MainWindow::applyLook() {
     } else {
         m_workArea->hide();
     }
+    // The admin view beneath takes no focus while covered: its memo is never typed into unseen.
+    m_adminView->setEnabled(!look.itemView);
     // A reminder read, not edited, tells its due and recurrence in one line.
     const Editor::State& state = m_editor.state();
     std::optional<QString> dueLine;
@@ -233,8 +287,9 @@ void MainWindow::applyLook() {
     m_itemView->applyLook(look, m_editor.editMode(), dueLine);
     m_adminView->setEditable(look.memoEditable);
     m_commandBar->setAdminHints(look.adminHints);
-    // Exactly the row of the item on screen is selected, or none.
-    m_lists->selectRow(look.selectedRow);
+    // Exactly the row of the item on screen is selected, or none; while it is edited, its row stays
+    // in sight through the search.
+    m_lists->selectRow(look.selectedRow, state.mode == Editor::Mode::Editing ? state.onScreen : Editor::Row{});
     // Snooze acts on the reminder on screen; with none there it has nothing to put off.
     const std::optional<Editor::Row> onScreen = m_editor.storedOnScreen();
     m_lists->setSnoozeOffered(onScreen && onScreen->list == List::Reminder);
@@ -259,7 +314,7 @@ void MainWindow::save() {
     };
     bool reminder = false;
     const bool written = runKeepingOutsideVersion([&] {
-        ItemEditor::Outcome outcome = m_editor.save(m_itemView->inputs(), storedKey);
+        ItemEditor::Outcome outcome = m_editor.save(m_itemView->inputs(), storedKey, Platform::clock().now());
         reminder = std::any_of(outcome.writes.cbegin(), outcome.writes.cend(), [](const Editor::StoreOp& op) {
             return op.kind == Editor::StoreOp::Kind::WriteItem && op.item.reminder();
         });
@@ -286,10 +341,32 @@ void MainWindow::deleteOccurrence() {
         if (row && row->list == List::Reminder) {
             // As the file holds it now; a due text that cannot be read stops here, before any write.
             m_editor.refresh(m_store.item(*row));
-            step = occurrenceStep(m_editor.selection());
+            step = occurrenceStep(m_editor.selection(), Platform::clock().now());
         }
         return m_editor.deleteOccurrence(m_itemView->inputs(), step, m_lists->lists());
     });
+}
+
+void MainWindow::undo() {
+    if (m_itemView->undoTargetFocused() || !m_deleted)
+        m_itemView->undo();
+    else
+        undoDelete();
+}
+
+void MainWindow::undoDelete() {
+    if (!m_deleted)
+        return;
+    const Editor::DeletedItem deleted = *m_deleted;
+    const auto storedKey = [this](const QString& section, const QString& key) {
+        return m_store.storedKey(section, key);
+    };
+    if (run(m_editor.undoDelete(deleted, storedKey)))
+        m_lists->withdrawUndo();
+}
+
+void MainWindow::updateUndoButton() {
+    m_commandBar->setUndoEnabled(m_textUndo || m_deleted.has_value());
 }
 
 void MainWindow::snoozeFor(NextOccurrence::Snooze period) {
@@ -309,30 +386,97 @@ void MainWindow::choosePicture() {
         if (!file)
             return;
         m_itemView->imagePane()->loadPicture(*file);
-        // Kept only once it loaded, so Save never stores a file that is no picture.
-        m_editor.pictureChoice() = *file;
+        // Kept only once it loaded, so Save never stores a file that is no picture; a copy in the
+        // data folder when the setting says so.
+        m_editor.pictureChoice() =
+            m_keepPictureCopies != nullptr && m_keepPictureCopies->isChecked() ? PictureCopies::keepCopy(*file) : *file;
     });
 }
 
-void MainWindow::copyShortcutRow(const QString& name) {
-    if (name.isEmpty() || !m_lists->rows(List::Shortcut).contains(name))
+void MainWindow::addFromClipboard() {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const bool picture = clip != nullptr && clip->hasImage();
+    const QString text = clip != nullptr && clip->hasText() ? clip->text() : QString();
+    if (!picture && text.isEmpty()) {
+        Platform::dialogs().showMessage(
+            QStringLiteral("The clipboard holds no text and no picture to make a shortcut of."));
         return;
-    const Editor::Row wanted{List::Shortcut, name};
+    }
+    QString name;
+    QString picturePath;
+    if (picture) {
+        const QImage image = qvariant_cast<QImage>(clip->imageData());
+        name =
+            QStringLiteral("Picture %1").arg(Platform::clock().now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
+        // Kept in the data folder at once: the clipboard may hold something else by the Save.
+        picturePath = PictureCopies::save(image, name);
+    } else {
+        name = PictureCopies::suggestedName(text);
+    }
+    const Editor::Mode kind = picture ? Editor::Mode::AddingImage : Editor::Mode::AddingText;
+    if (!picture)
+        m_itemView->textPane()->loadFormattingBar();
+    if (!run(m_editor.add(kind, Platform::clock().now())))
+        return;
+    if (picture) {
+        m_itemView->imagePane()->loadPicture(picturePath);
+        m_editor.pictureChoice() = picturePath;
+    } else {
+        m_itemView->textPane()->setText(text);
+    }
+    // The suggested name is selected: typing replaces it, Ctrl+S keeps it.
+    m_itemView->setName(name);
+    m_itemView->focusName();
+}
+
+void MainWindow::copyRow(const ItemEditor::Row& wanted) {
+    if (wanted.name.isEmpty() || wanted.list == List::None || !m_lists->rows(wanted.list).contains(wanted.name))
+        return;
+    // Once it is on the clipboard: at once, or when the fill-in window has been answered.
+    const auto copied = [this, name = wanted.name] {
+        m_lists->showCopied(name);
+        Q_EMIT copiedFromList(name);
+        if (m_lists->hideAfterCopying())
+            // Into the tray where there is one (see changeEvent), else the task bar.
+            showMinimized();
+    };
     guarded([&] {
-        if (m_editor.state().onScreen != wanted) {
-            m_lists->list(List::Shortcut)->selectName(name);
-            chooseRow(List::Shortcut);
+        if (m_editor.editMode() && m_editor.state().onScreen != wanted) {
+            // An edit in progress stays as it is: the item is copied as stored, without showing it,
+            // filled in as Copy All fills it in.
+            copyStored(wanted, copied);
+            return;
         }
+        // Shown as choosing its row shows it (also when it is on screen already); the item being
+        // edited stays as the edit has it.
+        if (!m_editor.editMode())
+            showRow(wanted);
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted)
             return;
-        // Once it is on the clipboard: at once, or when the fill-in window has been answered.
-        m_itemView->textPane()->copyAll([this, name] {
-            m_lists->showCopied(name);
-            Q_EMIT copiedFromList(name);
-            if (m_lists->hideAfterCopying())
-                // Into the tray where there is one (see changeEvent), else the task bar.
-                showMinimized();
-        });
+        m_itemView->textPane()->copyAll(copied);
     });
+}
+
+void MainWindow::copyStored(const ItemEditor::Row& row, const std::function<void()>& copied) {
+    const ItemEditor::StoredItem item = m_store.item(row);
+    SnippetCopy::Options options;
+    options.lookup = Snippets::lookupIn(m_store);
+    options.parent = this;
+    // Values are remembered per shortcut, and only a shortcut can take itself in.
+    const QString name = row.list == List::Shortcut ? row.name : QString();
+    const QPointer<MainWindow> self(this);
+    Snippets::copy({name, item.text, item.image}, copyFont(), options,
+                   [self, copied, shown = row.name](const SnippetCopy::Result& result) {
+                       if (self.isNull())
+                           return;
+                       guarded([&] {
+                           result.check();
+                           const QString notice = result.expansion.unknownNotice();
+                           self->m_itemView->textPane()->showNotice(
+                               notice.isEmpty() ? notice : QStringLiteral("“%1”: %2").arg(shown, notice));
+                           if (result.copied())
+                               copied();
+                       });
+                   });
 }

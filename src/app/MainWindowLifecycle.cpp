@@ -1,6 +1,8 @@
 // Start, activation and loading, closing, the tray and Font.
 
+#include "app/FieldColours.h"
 #include "app/ItemView.h"
+#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
@@ -30,6 +32,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -111,6 +114,8 @@ void MainWindow::loadStore() {
 
     // Shortcuts first: a bad due text below leaves a complete Shortcut list. No row stays selected.
     m_editor.listsReloaded();
+    m_lists->selectRow({}, m_editor.state().mode == ItemEditor::Mode::Editing ? m_editor.state().onScreen
+                                                                              : ItemEditor::Row{});
     m_lists->rows(List::Shortcut).setNames(store.shortcutNames());
     // A reminder whose due cannot be read is left out and named; the others still load and alert.
     QList<Catalog::UnreadableReminder> unreadable;
@@ -148,6 +153,12 @@ bool MainWindow::mayClose() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    bool held = false;
+    guarded([&] { held = closeIntoTray(); });
+    if (held) {
+        event->ignore();
+        return;
+    }
     bool closing = false;
     guarded([&] { closing = mayClose(); });
     if (!closing) {
@@ -160,13 +171,41 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // The desktop's theme changed (light to dark, say): the fields and captions follow. The
+    // window sets no palette of its own, so only the desktop's changes it.
+    if (event->type() == QEvent::PaletteChange)
+        FieldColours::refresh(this);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
     // Into the tray when there is one; otherwise the window stays in the task bar.
-    if (m_trayIcon != nullptr && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (trayAvailable()) {
+        // The place before the window manager iconifies it: it comes back there.
         m_placement->rememberTrayPlace();
-        QTimer::singleShot(0, this, &QWidget::hide);
+        // Only while it is still minimised: the window manager's word on a minimise may come after
+        // the window was brought back.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && isVisible())
+                goIntoTray();
+        });
     }
+}
+
+void MainWindow::goIntoTray() {
+    // A minimised window's place was taken before it was iconified.
+    if (!isMinimized())
+        m_placement->rememberTrayPlace();
+    // The program's windows go with it, and only those come back: not a window the user never
+    // opened (the alert settings), nor a dialog, a menu, a pop-up or the quick picker.
+    m_tray.windows.clear();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        if (widget == this || !widget->isVisible() || isTransient(widget) || widget->windowType() != Qt::Window ||
+            widget->windowFlags().testFlag(Qt::FramelessWindowHint))
+            continue;
+        m_tray.windows.append(widget);
+        widget->hide();
+    }
+    hide();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -175,27 +214,29 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The first activation, also on a desktop that does not hand the focus to a new window.
     if (!m_activation.once) {
         m_activation.once = true;
-        QTimer::singleShot(0, this, [this] { guarded([&] { loadOrCreateStore(); }); });
+        QTimer::singleShot(0, this, [this] {
+            guarded([&] { loadOrCreateStore(); });
+            // Ready for the keyboard: arrows choose a shortcut, typing searches.
+            if (!m_editor.editMode())
+                m_lists->list(List::Shortcut)->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
 }
 
 void MainWindow::bringProgramBack() {
-    // Every window of the program comes back, the last made first. Dialogs stay as they are: a
-    // recurrence dialog closed long ago must not pop up again. Menus, tooltips and pop-ups are
-    // not windows of that kind either.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget* widget = *it;
-        if (widget == this || isTransient(widget) || widget->windowType() != Qt::Window)
-            continue;
-        widget->show();
-    }
+    // The windows that went into the tray with it come back, the last made first.
+    const QList<QPointer<QWidget>> windows = std::exchange(m_tray.windows, {});
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (QWidget* widget = *it)
+            widget->show();
     // A window manager may map the window again where it first came up rather than where the
     // user has moved it since (openbox does): once it has placed it, it goes back to the place
     // it had when it went into the tray.
     const QRect trayPlace = m_placement->takeTrayPlace();
-    show();
+    // No longer minimised before it is shown: mapped while still minimised, the window manager
+    // would iconify it again, and that would take it back into the tray.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
     raise();
     activateWindow();
     if (SuggestionDialog* suggestions = m_itemView->textPane()->suggestionDialog())

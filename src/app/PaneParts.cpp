@@ -1,6 +1,7 @@
 #include "app/PaneParts.h"
 
 #include "app/FieldColours.h"
+#include "app/WrapLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,12 +27,20 @@ QWidget* headerRow(QWidget* parent) {
     return row;
 }
 
+QWidget* wrappingRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new WrapLayout(row, 41 - 6);
+    layout->setContentsMargins(6, 3, 6, 3);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
+    return row;
+}
+
 QLabel* redLabel(QWidget* parent, const QString& text, int pixels, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setFont(pixelFont(DesignFamily, pixels, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(palette);
+    FieldColours::applyCaption(label);
     label->setAlignment(alignment);
     return label;
 }

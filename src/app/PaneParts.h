@@ -25,6 +25,9 @@ inline const QString DesignFamily = QStringLiteral("MS Sans Serif");
 QFont pixelFont(const QString& family, int pixels, bool bold);
 // A header row: 41 high.
 QWidget* headerRow(QWidget* parent);
+// A row of a caption and its fields (WrapLayout): 41 high while they fit on one line, higher when
+// the fields wrap below the caption.
+QWidget* wrappingRow(QWidget* parent);
 QLabel* redLabel(QWidget* parent, const QString& text, int pixels, Qt::Alignment alignment);
 // A header row holding one centred red label.
 QWidget* titleRow(QWidget* parent, const QString& text, QLabel** label);

@@ -1,5 +1,7 @@
 #include "app/PortalShortcut.h"
 
+#include "wayland/PortalRequest.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,10 +14,9 @@
 
 namespace {
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString PortalService = PortalRequest::Service;
+const QString PortalPath = PortalRequest::Path;
 const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 // One shortcut as the portal takes it: an id and its options (a(sa{sv})).
 struct Shortcut {
@@ -50,14 +51,6 @@ void registerTypes() {
         return true;
     }();
     (void)done;
-}
-
-// The part of a request object's path the portal derives from this connection's unique name.
-QString senderPart() {
-    QString name = QDBusConnection::sessionBus().baseService();
-    if (name.startsWith(QLatin1Char(':')))
-        name.remove(0, 1);
-    return name.replace(QLatin1Char('.'), QLatin1Char('_'));
 }
 
 } // namespace
@@ -105,32 +98,20 @@ void PortalShortcut::setState(State state) {
     Q_EMIT stateChanged(state);
 }
 
-bool PortalShortcut::request(const QString& method, QList<QVariant> arguments, QVariantMap options) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString token = QStringLiteral("snipdock%1").arg(++m_token);
-    options.insert(QStringLiteral("handle_token"), token);
-    // Listen before asking: the answer may come before the call returns.
-    if (!m_requestPath.isEmpty())
-        bus.disconnect(PortalService, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
-                       SLOT(onResponse(uint, QVariantMap)));
-    m_requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(senderPart(), token);
-    bus.connect(PortalService, m_requestPath, RequestInterface, QStringLiteral("Response"), this,
-                SLOT(onResponse(uint, QVariantMap)));
-    m_pending = method;
-    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface, method);
-    arguments.append(options);
-    call.setArguments(arguments);
-    // Not waited for: the portal may take its time, and the window must not freeze meanwhile.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        if (!done->isError())
-            return;
-        qWarning("Snipdock: the desktop portal refused %s: %s", qPrintable(method),
-                 qPrintable(done->error().message()));
+void PortalShortcut::request(const QString& method, QList<QVariant> arguments, QVariantMap options) {
+    // Only the latest request's answer counts.
+    if (m_pending != nullptr)
+        m_pending->abandon();
+    m_pending = PortalRequest::send(ShortcutsInterface, method, std::move(arguments), std::move(options), this);
+    connect(m_pending, &PortalRequest::answered, this, [this, method](uint response, const QVariantMap& results) {
+        m_pending = nullptr;
+        onResponse(method, response, results);
+    });
+    connect(m_pending, &PortalRequest::failed, this, [this, method](const QString& message) {
+        m_pending = nullptr;
+        qWarning("Snipdock: the desktop portal refused %s: %s", qPrintable(method), qPrintable(message));
         setState(State::Failed);
     });
-    return true;
 }
 
 void PortalShortcut::bind(const QString& preferredTrigger, const QString& description) {
@@ -144,7 +125,7 @@ void PortalShortcut::bind(const QString& preferredTrigger, const QString& descri
     QDBusConnection::sessionBus().connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"),
                                           this, SLOT(onActivated(QDBusMessage)));
     QVariantMap options;
-    options.insert(QStringLiteral("session_handle_token"), QStringLiteral("snipdock"));
+    options.insert(QStringLiteral("session_handle_token"), PortalRequest::newToken());
     request(QStringLiteral("CreateSession"), {}, options);
 }
 
@@ -160,9 +141,7 @@ void PortalShortcut::bindNow() {
         {});
 }
 
-void PortalShortcut::onResponse(uint response, const QVariantMap& results) {
-    const QString method = m_pending;
-    m_pending.clear();
+void PortalShortcut::onResponse(const QString& method, uint response, const QVariantMap& results) {
     if (response != 0) {
         // 1: the user said no; 2: anything else.
         qWarning("Snipdock: the desktop portal did not grant %s (answer %u)", qPrintable(method), response);
@@ -170,10 +149,7 @@ void PortalShortcut::onResponse(uint response, const QVariantMap& results) {
         return;
     }
     if (method == QLatin1String("CreateSession")) {
-        const QVariant handle = results.value(QStringLiteral("session_handle"));
-        m_session = handle.canConvert<QDBusObjectPath>() && handle.userType() == qMetaTypeId<QDBusObjectPath>()
-                        ? handle.value<QDBusObjectPath>().path()
-                        : handle.toString();
+        m_session = PortalRequest::pathOf(results.value(QStringLiteral("session_handle")));
         if (m_session.isEmpty()) {
             setState(State::Failed);
             return;
@@ -189,9 +165,7 @@ void PortalShortcut::onActivated(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2)
         return;
-    const QString session = arguments.at(0).userType() == qMetaTypeId<QDBusObjectPath>()
-                                ? arguments.at(0).value<QDBusObjectPath>().path()
-                                : arguments.at(0).toString();
+    const QString session = PortalRequest::pathOf(arguments.at(0));
     if (session == m_session && arguments.at(1).toString() == ShortcutId)
         Q_EMIT activated();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class PortalRequest;
 class QDBusMessage;
 
 // The desktop portal's GlobalShortcuts interface (a Wayland desktop's way of giving a program a
@@ -34,20 +35,18 @@ Q_SIGNALS:
     void stateChanged(State state);
 
 private Q_SLOTS:
-    void onResponse(uint response, const QVariantMap& results);
     void onActivated(const QDBusMessage& message);
 
 private:
     // Calls a portal method whose answer comes as a Response on a request object.
-    bool request(const QString& method, QList<QVariant> arguments, QVariantMap options);
+    void request(const QString& method, QList<QVariant> arguments, QVariantMap options);
+    void onResponse(const QString& method, uint response, const QVariantMap& results);
     void setState(State state);
     void bindNow();
 
     State m_state = State::Idle;
-    QString m_pending; // the method whose Response is awaited
-    QString m_requestPath;
+    PortalRequest* m_pending = nullptr; // the request whose Response is awaited
     QString m_session;
     QString m_trigger;
     QString m_description;
-    int m_token = 0;
 };

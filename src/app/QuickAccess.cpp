@@ -4,10 +4,12 @@
 #include "app/CommandLineCopy.h"
 #include "app/GlobalShortcut.h"
 #include "app/MainWindow.h"
+#include "app/PickerKeyDialog.h"
 #include "app/PortalShortcut.h"
 #include "app/QuickAccessPaste.h"
 #include "app/QuickPicker.h"
 #include "app/Snippets.h"
+#include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "store/UserSettings.h"
@@ -60,8 +62,15 @@ QuickAccess::QuickAccess(MainWindow& window)
     m_pasteAction->setChecked(UserSettings::readBool(PasteAfterPickingKey, false));
     m_pasteAction->setToolTip(
         QStringLiteral("After a pick, type Ctrl+V into the window you were in, where the desktop allows it"));
-    connect(m_pasteAction, &QAction::toggled, this,
-            [](bool on) { guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); }); });
+    connect(m_pasteAction, &QAction::toggled, this, [this](bool on) {
+        guarded([&] { UserSettings::writeBool(PasteAfterPickingKey, on); });
+        m_paste->setEnabled(on);
+    });
+    // The picker from the tray icon's menu, for a desktop where no key can be taken.
+    auto* trayEntry = new QAction(QStringLiteral("&Quick Picker"), this);
+    trayEntry->setObjectName(QStringLiteral("TrayQuickPicker"));
+    connect(trayEntry, &QAction::triggered, this, [this] { guarded([&] { openPicker(); }); });
+    window.addTrayEntry(trayEntry);
     m_keyAction = settings->addAction(QStringLiteral("Quick picker key\u2026"));
     m_keyAction->setObjectName(QStringLiteral("QuickPickerKey"));
     connect(m_keyAction, &QAction::triggered, this, [this] { guarded([&] { chooseKey(); }); });
@@ -75,43 +84,80 @@ void QuickAccess::setWayland(WaylandDesktop* wayland) {
     m_paste->setWayland(wayland);
 }
 
-void QuickAccess::applyStoredKey() {
+QKeySequence QuickAccess::storedKey(QString* unusable) {
     const QString keyText = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
     const QKeySequence key(keyText, QKeySequence::PortableText);
+    // Typed in by hand, or by a version that took any text: what is no key the picker can use
+    // leaves the default key working rather than none.
+    if (!keyText.trimmed().isEmpty() && (key.isEmpty() || !PickerKeyDialog::refusal(key).isEmpty())) {
+        if (unusable != nullptr)
+            *unusable = keyText;
+        return QKeySequence(DefaultPickerKey, QKeySequence::PortableText);
+    }
+    return key;
+}
+
+void QuickAccess::applyStoredKey() {
+    QString unusable;
+    const QKeySequence key = storedKey(&unusable);
+    const QString keyText = key.toString(QKeySequence::PortableText);
     m_keyAction->setText(QStringLiteral("Quick picker key (%1)\u2026")
                              .arg(key.isEmpty() ? QStringLiteral("none") : key.toString(QKeySequence::NativeText)));
+    const QString stored =
+        unusable.isEmpty()
+            ? QString()
+            : QStringLiteral("The stored key \u201C%1\u201D is none the quick picker can use, so %2 opens it. ")
+                  .arg(unusable, key.toString(QKeySequence::NativeText));
     // On a Wayland desktop an X grab (through XWayland) sees keys only while an X program has the
     // focus: the portal's global shortcuts, where offered, work everywhere.
-    if (!key.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && PortalShortcut::offered()) {
+    if (!key.isEmpty() && viaPortal()) {
         m_shortcut->setKey(QKeySequence());
         if (m_portal == nullptr) {
             m_portal = new PortalShortcut(this);
             connect(m_portal, &PortalShortcut::activated, this, &QuickAccess::openPicker);
         }
         m_portal->bind(PortalShortcut::triggerOf(keyText), QStringLiteral("Open the Snipdock quick picker"));
-        m_keyAction->setToolTip(QStringLiteral("The desktop binds %1 to the quick picker; it may ask you first.")
+        m_keyAction->setToolTip(stored +
+                                QStringLiteral("The desktop binds %1 to the quick picker; it may ask you first.")
                                     .arg(key.toString(QKeySequence::NativeText)));
         return;
     }
     const GlobalShortcut::Status status = m_shortcut->setKey(key);
-    m_keyAction->setToolTip(GlobalShortcut::describe(status, key));
-    if (status == GlobalShortcut::Status::Taken || status == GlobalShortcut::Status::Invalid)
-        qWarning("Snipdock: %s", qPrintable(GlobalShortcut::describe(status, key)));
+    m_keyAction->setToolTip(stored + GlobalShortcut::describe(status, key));
+    if (status == GlobalShortcut::Status::Taken || status == GlobalShortcut::Status::Invalid || !stored.isEmpty())
+        qWarning("Snipdock: %s", qPrintable(m_keyAction->toolTip()));
+}
+
+bool QuickAccess::viaPortal() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && PortalShortcut::offered();
+}
+
+QString QuickAccess::takeKey(const QKeySequence& key) {
+    try {
+        if (!key.isEmpty() && !viaPortal()) {
+            // The key is tried before it is kept: one another program holds, or this desktop cannot
+            // give, is never stored, and the key held before is held again.
+            const QKeySequence before = m_shortcut->key();
+            const GlobalShortcut::Status status = m_shortcut->setKey(key);
+            if (status != GlobalShortcut::Status::Active) {
+                m_shortcut->setKey(before);
+                return GlobalShortcut::describe(status, key);
+            }
+        }
+        UserSettings::writeString(PickerKeyKey, key.toString(QKeySequence::PortableText));
+        applyStoredKey();
+    } catch (const SnipdockError& error) {
+        return error.message();
+    }
+    return {};
 }
 
 void QuickAccess::chooseKey() {
-    const QString current = UserSettings::readString(PickerKeyKey, DefaultPickerKey);
-    const std::optional<QString> text = Platform::dialogs().askText(
-        QStringLiteral("Quick picker key"),
-        QStringLiteral(
-            "The key that opens the quick picker from any program (for example Ctrl+Alt+V; empty for none):"),
-        current);
-    if (!text)
-        return;
-    UserSettings::writeString(PickerKeyKey, text->trimmed());
-    applyStoredKey();
-    if (m_portal == nullptr && m_shortcut->status() != GlobalShortcut::Status::Active)
-        Platform::dialogs().showMessage(GlobalShortcut::describe(m_shortcut->status(), m_shortcut->key()));
+    // A window of its own, not a wait: the window behind it goes on.
+    auto* dialog = new PickerKeyDialog(
+        storedKey(), [this](const QKeySequence& key) { return takeKey(key); }, &m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void QuickAccess::openPicker() {

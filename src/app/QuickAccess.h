@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,8 +31,11 @@ public:
     // The reply to one request of the command line (see CommandLine).
     QByteArray serve(const QByteArray& request);
     void openPicker();
-    // Takes the key stored in the user's settings; returns what came of it.
+    // Takes the key stored in the user's settings; its entry's tooltip says what came of it.
     void applyStoredKey();
+    // Takes a key recorded in the key dialog: tried first, and kept only once it works (an empty
+    // key: none). Says why it was not taken, empty when it was.
+    QString takeKey(const QKeySequence& key);
 
     QuickPicker* picker() const { return m_picker; }
     QuickAccessPaste* paste() const { return m_paste; }
@@ -41,6 +45,11 @@ public:
 
 private:
     void chooseKey();
+    // The stored key; one that is no key the picker can use gives the default key, its text in
+    // `unusable`.
+    static QKeySequence storedKey(QString* unusable = nullptr);
+    // On a Wayland desktop whose portal binds global shortcuts.
+    static bool viaPortal();
     void afterPick(const QString& name, int caretSteps);
     void showWindow();
 

@@ -1,12 +1,16 @@
 #include "app/QuickAccessPaste.h"
 
 #include "app/X11Input.h"
+#include "platform/Guard.h"
+#include "store/UserSettings.h"
 #include "texttools/ClipboardPayload.h"
+#include "wayland/RemoteDesktopPortal.h"
 #include "wayland/WaylandDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -27,8 +31,43 @@ constexpr int AfterReadMs = 50;
 QuickAccessPaste::QuickAccessPaste(QObject* parent)
     : QObject(parent) {}
 
+void QuickAccessPaste::setWayland(WaylandDesktop* wayland) {
+    m_wayland = wayland;
+    if (wayland == nullptr || wayland->offersTyping() || m_portal != nullptr ||
+        !QDBusConnection::sessionBus().isConnected())
+        return;
+    m_portal = new RemoteDesktopPortal(this);
+    m_portal->setRestoreToken(UserSettings::readString(RestoreTokenKey));
+    m_portalRefused = UserSettings::readBool(RefusedKey, false);
+    connect(m_portal, &RemoteDesktopPortal::restoreTokenChanged, this,
+            [](const QString& token) { guarded([&] { UserSettings::writeString(RestoreTokenKey, token); }); });
+    connect(m_portal, &RemoteDesktopPortal::stateChanged, this, [this](RemoteDesktopPortal::State state) {
+        // Not asked again, in later runs too, until the person ticks "Paste after picking" again.
+        if (state == RemoteDesktopPortal::State::Refused && m_portal->refusedByPerson() && !m_portalRefused) {
+            m_portalRefused = true;
+            guarded([&] { UserSettings::writeBool(RefusedKey, true); });
+        }
+    });
+    m_portal->probe();
+}
+
 bool QuickAccessPaste::canType() const {
-    return (m_wayland != nullptr && m_wayland->offersTyping()) || X11Input::available();
+    return (m_wayland != nullptr && m_wayland->offersTyping()) || X11Input::available() ||
+           (m_portal != nullptr && m_portal->state() != RemoteDesktopPortal::State::Unavailable && !m_portalRefused);
+}
+
+void QuickAccessPaste::setEnabled(bool on) {
+    if (m_portal == nullptr)
+        return;
+    if (!on) {
+        m_portal->close();
+        return;
+    }
+    m_portal->allowAsking();
+    if (m_portalRefused) {
+        m_portalRefused = false;
+        guarded([&] { UserSettings::writeBool(RefusedKey, false); });
+    }
 }
 
 void QuickAccessPaste::rememberTarget() {
@@ -42,11 +81,24 @@ void QuickAccessPaste::rememberTarget() {
     // user works in a native window: only a program's window is one to paste into.
     if (m_wayland != nullptr && !X11Input::isProgramWindow(m_xWindow))
         m_xWindow = 0;
+    // The portal where X cannot tell the window either (a native one, seen through XWayland).
+    m_viaPortal = !m_viaWayland && m_portal != nullptr && m_xWindow == 0;
+    m_fromSnipdock = QGuiApplication::focusWindow() != nullptr;
 }
 
 void QuickAccessPaste::pasteAfterPick(const QString& name, int caretSteps) {
+    QElapsedTimer sincePick;
+    sincePick.start();
+    // The portal's session is made (or restored) while the picker goes.
+    if (m_viaPortal && !m_fromSnipdock && !m_portalRefused)
+        m_portal->open();
     // Once the picker's window is gone, so the desktop no longer hands the focus to it.
-    QTimer::singleShot(150, this, [this, name, caretSteps] { deliver(name, caretSteps); });
+    QTimer::singleShot(150, this, [this, name, caretSteps, sincePick] {
+        if (m_viaPortal)
+            tryPortal(name, caretSteps, sincePick);
+        else
+            deliver(name, caretSteps);
+    });
 }
 
 void QuickAccessPaste::deliver(const QString& name, int caretSteps) {
@@ -111,6 +163,49 @@ void QuickAccessPaste::moveCaretBack(int steps, quint64 readsBefore, QElapsedTim
         if (X11Input::pressLeft(m_xWindow, steps) != X11Input::Paste::Done)
             qInfo("Snipdock: the caret stays at the end of the pasted text: the window you were in lost the focus");
     });
+}
+
+void QuickAccessPaste::tryPortal(const QString& name, int caretSteps, QElapsedTimer sincePick) {
+    using State = RemoteDesktopPortal::State;
+    if (m_portal->state() == State::Unavailable)
+        return deliver(name, caretSteps); // no portal either: what X can do, else why not
+    if (m_fromSnipdock)
+        return tell(name, QStringLiteral("the picker was opened from a window of Snipdock's own"));
+    if (m_portalRefused || m_portal->state() == State::Refused)
+        return tell(name, portalRefusal());
+
+    if (m_portal->state() == State::Closed) {
+        if (!m_portal->problem().isEmpty())
+            return tell(name, QStringLiteral("the desktop's portal failed (%1)").arg(m_portal->problem()));
+        m_portal->open(); // the desktop ended the session since the pick
+    }
+    // No window of Snipdock's has the keyboard: the desktop has handed it on. Checked just before
+    // the keys go out.
+    const bool focusLeft = QGuiApplication::focusWindow() == nullptr;
+    if (focusLeft && m_portal->state() == State::Ready) {
+        m_portal->typePaste([this, name](const QString& problem) {
+            if (!problem.isEmpty())
+                tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+        });
+        return;
+    }
+    if (sincePick.elapsed() < FocusBackMs) {
+        QTimer::singleShot(50, this, [this, name, caretSteps, sincePick] { tryPortal(name, caretSteps, sincePick); });
+        return;
+    }
+    if (!focusLeft)
+        return tell(name, QStringLiteral("the window you were in did not get the focus back"));
+    // Typing later, once the person has answered the desktop, could reach whichever window has
+    // the focus by then.
+    tell(name, QStringLiteral("the desktop has not yet let Snipdock type into other windows (it may be asking "
+                              "you); once you allow it, later picks are pasted"));
+}
+
+QString QuickAccessPaste::portalRefusal() const {
+    if (m_portalRefused)
+        return QStringLiteral("you did not allow Snipdock to type into other windows (to be asked again, "
+                              "untick and tick Settings \u2192 Paste after picking)");
+    return QStringLiteral("the desktop did not let Snipdock type into other windows");
 }
 
 void QuickAccessPaste::tell(const QString& name, const QString& reason) {

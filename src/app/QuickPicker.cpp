@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,6 +51,9 @@ QuickPicker::QuickPicker(QWidget* parent)
     m_preview->setObjectName(QStringLiteral("PickerPreview"));
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setForegroundRole(QPalette::PlaceholderText);
+    // Two lines of the text, always room for both: the list does not move as the choice moves.
+    m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_preview->setFixedHeight(m_preview->fontMetrics().lineSpacing() * PreviewLines + 2);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("PickerStatus"));
     m_status->setWordWrap(true);
@@ -120,18 +124,59 @@ const Snippets::Item* QuickPicker::current() const {
 void QuickPicker::showPreview() {
     const Snippets::Item* shown = current();
     if (shown == nullptr) {
-        m_preview->setText(m_items.isEmpty() ? QStringLiteral("No shortcuts yet.") : QStringLiteral("No match."));
+        m_previewText = m_items.isEmpty() ? QStringLiteral("No shortcuts yet.") : QStringLiteral("No match.");
+        layOutPreview();
         return;
     }
     const Snippets::Item& item = *shown;
-    QString preview;
     if (item.image)
-        preview = QStringLiteral("Picture: %1").arg(item.text);
+        m_previewText = QStringLiteral("Picture: %1").arg(item.text);
     else if (Snippets::searchEntry(item).text.isEmpty() && !item.text.isEmpty())
-        preview = QStringLiteral("(scrambled text)");
+        m_previewText = QStringLiteral("(scrambled text)");
     else
-        preview = item.text.simplified();
-    m_preview->setText(m_preview->fontMetrics().elidedText(preview, Qt::ElideRight, std::max(100, m_results->width())));
+        m_previewText = item.text;
+    layOutPreview();
+}
+
+void QuickPicker::layOutPreview() {
+    m_preview->setText(previewLines(m_previewText, m_preview->font(), m_preview->contentsRect().width()));
+}
+
+QString QuickPicker::previewLines(const QString& text, const QFont& font, int width) {
+    // The text's own lines, each with its blanks run together, wrapped at the width; what does not
+    // fit on the two lines ends the second in "…".
+    QStringList paragraphs;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (const QString simple = line.simplified(); !simple.isEmpty())
+            paragraphs << simple;
+    const QString joined = paragraphs.join(QChar::LineSeparator);
+    QTextLayout layout(joined, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    layout.beginLayout();
+    for (int shown = 0; shown < PreviewLines; ++shown) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        QString part = joined.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        // The last line shown takes the rest of the text, cut with "…" where it ends.
+        if (shown == PreviewLines - 1 && line.textStart() + line.textLength() < joined.size())
+            part = metrics.elidedText(joined.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')),
+                                      Qt::ElideRight, std::max(1, width));
+        lines << part.trimmed();
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+void QuickPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutPreview();
 }
 
 void QuickPicker::moveBy(int rows) {

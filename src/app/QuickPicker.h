@@ -27,6 +27,11 @@ public:
     QLineEdit* queryField() const { return m_query; }
     // The shortcuts that match the query, in list order.
     QListView* resultList() const { return m_results; }
+    // The chosen shortcut's text as the picker shows it.
+    QLabel* preview() const { return m_preview; }
+    // The lines of a text the preview shows at that width.
+    static constexpr int PreviewLines = 2;
+    static QString previewLines(const QString& text, const QFont& font, int width);
 
 Q_SIGNALS:
     // The shortcut went to the clipboard and the picker closed (with the fill-in window, if it
@@ -40,6 +45,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void filter();
@@ -48,6 +54,7 @@ private:
     void dismiss();
     void moveBy(int rows);
     void showPreview();
+    void layOutPreview();
     void setFrameLook();
     // The shortcut of the current result row, none when there is no result.
     const Snippets::Item* current() const;
@@ -55,6 +62,7 @@ private:
     QLineEdit* m_query = nullptr;
     QListView* m_results = nullptr;
     QLabel* m_preview = nullptr;     // the start of the chosen shortcut's text
+    QString m_previewText;           // all of it
     QLabel* m_status = nullptr;      // an error of the last pick
     QList<Snippets::Item> m_items;   // the rows of m_rows, in their order
     ItemListModel* m_rows = nullptr; // every shortcut

@@ -85,7 +85,8 @@ FillIns::SnippetLookup lookupIn(const ItemStore& store) {
 bool copy(const Item& item, const QFont& baseFont, const SnippetCopy::Options& options, const SnippetCopy::Done& done) {
     // The same payload as Copy All of the item on screen, on the same base font.
     if (item.image) {
-        ClipboardWriter::put(CopyPayload::ofPicture(item.text));
+        const QString picture = Catalog::picturePath(item.text);
+        ClipboardWriter::put(CopyPayload::ofPicture(picture.isEmpty() ? item.text : picture));
         done(SnippetCopy::Result{});
         return false;
     }

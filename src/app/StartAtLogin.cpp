@@ -1,6 +1,7 @@
 #include "app/StartAtLogin.h"
 
 #include "app/MainWindow.h"
+#include "app/MessageBar.h"
 #include "platform/Autostart.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -11,6 +12,7 @@
 
 StartAtLogin::StartAtLogin(MainWindow& window, QString program)
     : QObject(&window)
+    , m_window(window)
     , m_program(std::move(program)) {
     m_action = window.settingsMenu()->addAction(Caption);
     m_action->setObjectName(QStringLiteral("StartAtLogin"));
@@ -36,20 +38,15 @@ void StartAtLogin::setEnabled(bool enabled) {
 }
 
 void StartAtLogin::offer() {
-    if (m_declinedThisRun || Autostart::isEnabled() || !UserSettings::readBool(OfferKey, true))
+    if (m_declinedThisRun || Autostart::isEnabled() || !UserSettings::readBool(OfferKey, true) ||
+        m_window.messageArea()->bar(OfferTopic) != nullptr)
         return;
-    const Dialogs::Answer answer = Platform::dialogs().ask(
-        OfferText, Dialogs::Answer::Yes | Dialogs::Answer::No | Dialogs::Answer::DontAskAgain, Dialogs::Answer::Yes);
-    switch (answer) {
-    case Dialogs::Answer::Yes:
-        setEnabled(true);
-        break;
-    case Dialogs::Answer::DontAskAgain:
-        UserSettings::writeBool(OfferKey, false);
-        break;
-    default:
-        // Asked again in a later run.
-        m_declinedThisRun = true;
-        break;
-    }
+    MessageBar* bar = m_window.messageArea()->post(OfferTopic, MessageBar::Kind::Question, OfferText);
+    bar->addAnswer(QStringLiteral("Start at Login"), "StartAtLoginYes",
+                   [this] { guarded([this] { setEnabled(true); }); });
+    // Asked again in a later run.
+    bar->addAnswer(QStringLiteral("Not Now"), "StartAtLoginNo", [this] { m_declinedThisRun = true; });
+    bar->addAnswer(QStringLiteral("Don't Ask Again"), "StartAtLoginNever",
+                   [] { guarded([] { UserSettings::writeBool(OfferKey, false); }); });
+    bar->onDismissed([this] { m_declinedThisRun = true; });
 }

@@ -2,6 +2,7 @@
 
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
+#include "editor/Catalog.h"
 #include "fillins/FillInForm.h"
 #include "fillins/FillInMarks.h"
 #include "fillins/SnippetCopy.h"
@@ -111,6 +112,8 @@ void TextPane::buildTextCell() {
     m_hiddenMemo = new QPlainTextEdit(m_textCell);
     m_hiddenMemo->setFont(pixelFont(DesignFamily, 24, false));
     m_hiddenMemo->setTabChangesFocus(false);
+    // Never seen, so never given the focus: Tab goes from the name straight to the editor.
+    m_hiddenMemo->setFocusPolicy(Qt::NoFocus);
     m_hiddenMemo->setToolTip(QStringLiteral("Right Click for Options"));
     m_hiddenMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(m_hiddenMemo, 0, 0);
@@ -269,7 +272,7 @@ void TextPane::loadFormattingBar() {
 }
 
 // The bar sits above the editor, but tabbing into the text pane still passes the hidden memo
-// first (that is what clears the placeholder of an Add), then the editor, then the bar.
+// first, then the editor, then the bar.
 void TextPane::setFormattingBarShown(bool shown) {
     if (!shown) {
         m_formatBar->hide();
@@ -310,7 +313,8 @@ void TextPane::copyAll(std::function<void()> copied) {
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
     if (isHidden()) {
-        ::copyAll(m_textEdit, text());
+        const QString picture = Catalog::picturePath(text());
+        ::copyAll(m_textEdit, picture.isEmpty() ? text() : picture);
         if (copied)
             copied();
         return;
@@ -387,8 +391,8 @@ void TextPane::passFocusOn(Qt::FocusReason reason) {
 bool TextPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_hiddenMemo && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Only tabbing in clears the placeholder: not tabbing back out of the editor, nor the
-        // focus moving on from a control that an Add hides.
+        // Only tabbing in counts: not tabbing back out of the editor, nor the focus moving on from
+        // a control that an Add hides.
         if (reason == Qt::TabFocusReason)
             Q_EMIT memoTabbedInto();
         passFocusOn(reason);

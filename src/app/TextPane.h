@@ -75,7 +75,7 @@ Q_SIGNALS:
     // The editor's text changed (typing, undo, a command).
     void textChanged();
     void memoChanged();
-    // Tabbing into the hidden memo (which clears the placeholder of an Add).
+    // Tabbing into the hidden memo.
     void memoTabbedInto();
 
 protected:

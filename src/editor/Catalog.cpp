@@ -1,11 +1,15 @@
 #include "editor/Catalog.h"
 
+#include "store/AppDir.h"
+
 #include "platform/Errors.h"
+#include "reminders/DueSummary.h"
 #include "store/CopyIniLayout.h"
 #include "store/DateTimeText.h"
 #include "store/IniFile.h"
 #include "store/ItemValue.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,6 +74,15 @@ bool listLess(const QString& a, const QString& b) {
     return a < b;
 }
 
+bool dueLess(const DateTimeText::WallClock& a, const QString& aName, const DateTimeText::WallClock& b,
+             const QString& bName) {
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.time != b.time)
+        return a.time < b.time;
+    return listLess(aName, bName);
+}
+
 QStringList orderShortcuts(const QStringList& sectionLines) {
     std::vector<SortText> sorted;
     sorted.reserve(std::size_t(sectionLines.size()));
@@ -85,39 +98,44 @@ QStringList orderShortcuts(const QStringList& sectionLines) {
 
 QList<ReminderRow> orderReminders(const QStringList& sectionLines, const QDateTime& now,
                                   QList<UnreadableReminder>* unreadable, const DateTimeText::Format& dueFormat) {
-    struct Entry {
-        SortText sortKey;
-        QString due;
-        QString name;
-    };
-    QList<Entry> entries;
-    entries.reserve(sectionLines.size());
-    for (const QString& line : sectionLines) {
-        // The name is split off at "=" first, so a "~" inside a name cannot shift the fields.
-        const QString name = keyOf(line);
-        const QString due = ItemValue::splitReminder(valueOf(line)).due;
-        entries.append({sortText(due + kTilde + name), due, name});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return sortLess(a.sortKey, b.sortKey); });
-
     // Wall-clock fields are compared directly: converting every due time to UTC costs more than
     // the rest of the load, and a due text names a local wall-clock time anyway.
     const DateTimeText::WallClock latest = DateTimeText::latestReading(now);
-    QList<ReminderRow> rows;
-    rows.reserve(entries.size());
-    for (const Entry& entry : entries) {
+    struct Entry {
+        SortText name;
+        DateTimeText::WallClock due;
+        QString recurrence;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(sectionLines.size()));
+    for (const QString& line : sectionLines) {
+        // The name is split off at "=" first, so a "~" inside a name cannot shift the fields.
+        const QString name = keyOf(line);
+        const ItemValue::ReminderFields fields = ItemValue::splitReminder(valueOf(line));
         DateTimeText::WallClock due;
         try {
-            due = DateTimeText::parseWallClock(entry.due, dueFormat);
+            due = DateTimeText::parseWallClock(fields.due, dueFormat);
         } catch (const InvalidDateTimeError& error) {
             if (unreadable == nullptr)
                 throw;
-            unreadable->append({entry.name, error.message()});
+            unreadable->append({name, error.message()});
             continue;
         }
-        rows.append({entry.name, DateTimeText::reached(due, latest), due.date, due.time});
+        entries.push_back({sortText(name), due, DueSummary::recurrenceMark(fields.kind, fields.day)});
     }
+    // By when they fall due (the text of a due would put 1/10/2027 before 1/2/2027), and by name
+    // among equal dues: dueLess, with the names compared as folded bytes where they can be.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.due == b.due)
+            return sortLess(a.name, b.name);
+        return dueLess(a.due, {}, b.due, {});
+    });
+
+    QList<ReminderRow> rows;
+    rows.reserve(qsizetype(entries.size()));
+    for (Entry& entry : entries)
+        rows.append({std::move(entry.name.text), DateTimeText::reached(entry.due, latest), entry.due.date,
+                     entry.due.time, std::move(entry.recurrence)});
     return rows;
 }
 
@@ -132,11 +150,40 @@ ReminderFields reminderFields(const IniFile& store, const QString& name) {
     return {name, ItemValue::decodeText(fields.text), fields.due, fields.kind, fields.day, fields.rest};
 }
 
+namespace {
+
+const QString kPictures = QStringLiteral("pictures/");
+
+} // namespace
+
 bool namesExistingFile(const QString& text) {
+    return !picturePath(text).isEmpty();
+}
+
+QString picturePath(const QString& text) {
     if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return false;
+        return {};
     const QFileInfo info(text);
-    return info.isAbsolute() && info.isFile();
+    if (info.isAbsolute())
+        return info.isFile() ? text : QString();
+    // Only the data folder's pictures/, and nothing that climbs out of it.
+    if (!text.startsWith(kPictures) || text.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    const QString full = AppDir::path() + text;
+    return QFileInfo(full).isFile() ? full : QString();
+}
+
+QString storedPicturePath(const QString& path) {
+    const QString folder = picturesFolder();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute.startsWith(folder) &&
+        !absolute.mid(folder.size()).split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return kPictures + absolute.mid(folder.size());
+    return path;
+}
+
+QString picturesFolder() {
+    return QDir::cleanPath(QFileInfo(AppDir::path() + kPictures).absoluteFilePath()) + QLatin1Char('/');
 }
 
 } // namespace Catalog

@@ -1,5 +1,7 @@
 #include "editor/ItemEditor.h"
 
+#include "editor/Catalog.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -77,10 +79,13 @@ ItemEditor::Look ItemEditor::lookOf(const State& state) {
     look.dueRows = state.dueRows;
     look.formattingBar = state.formattingBar;
     look.editorEditable = state.mode != Mode::ReadOnly;
-    look.nameEditable = isAdding(state.mode);
+    // Adding names the item; editing may rename it.
+    look.nameEditable = isAdding(state.mode) || (state.mode == Mode::Editing && state.onScreen.list != List::None);
     look.memoEditable = state.memoEditable;
     look.adminHints = state.adminHints;
     look.pane = state.pane;
+    if (state.mode == Mode::AddingText || state.mode == Mode::AddingReminder)
+        look.placeholder = PlaceholderText;
     if (state.selected)
         look.selectedRow = state.onScreen;
     return look;
@@ -148,7 +153,8 @@ ItemEditor::Outcome ItemEditor::show(const StoredItem& item, const QDateTime& no
     show.timeChecked = reminder;
     show.boxes = reminder ? boxesOfKind(item.kind) : Boxes{};
     show.forgetWeekdays = true;
-    show.picture = next.image ? item.text : QString();
+    const QString picture = next.image ? Catalog::picturePath(item.text) : QString();
+    show.picture = next.image && picture.isEmpty() ? item.text : picture;
     o.show = show;
     return o;
 }
@@ -186,7 +192,8 @@ ItemEditor::Outcome ItemEditor::add(Mode kind, const QDateTime& now) const {
 
     Show show;
     show.name = QString();
-    show.text = PlaceholderText;
+    // The new item's text starts empty; the editor shows the placeholder until the first keystroke.
+    show.text = QString();
     show.date = now.date();
     show.time = now.time();
     show.dateChecked = false;
@@ -244,7 +251,7 @@ ItemEditor::Outcome ItemEditor::cancel(const Lists& lists) const {
     return o;
 }
 
-ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& storedKey) const {
+ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& storedKey, const QDateTime& now) const {
     Outcome o;
     o.disableUndo = true;
     if (!editMode())
@@ -278,18 +285,39 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     }
 
     const SelectionFields& sel = m_state.sel;
-    // The kind comes from the item on screen and the due row as shown in this edit; boxes that
-    // are hidden count for nothing.
-    const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && inputs.dateChecked);
+    // Add Reminder makes a reminder: given only a time it falls due today at that time (tomorrow
+    // once that time has passed); given neither, Save says so and the edit stays.
+    Inputs given = inputs;
+    if (m_state.mode == Mode::AddingReminder && sel.pendingDue.isEmpty() && !inputs.dateChecked) {
+        if (!inputs.timeChecked) {
+            Outcome refused;
+            refused.disableUndo = true;
+            refused.refusal = NoDueMessage;
+            return refused;
+        }
+        given.dateChecked = true;
+        if (now.isValid()) {
+            const DateTimeText::WallClock today{now.date(), inputs.time};
+            const bool past = DateTimeText::reached(today, DateTimeText::latestReading(now));
+            given.date = past ? now.date().addDays(1) : now.date();
+        }
+    }
+    const bool reminder = !sel.pendingDue.isEmpty() || (m_state.dueRows && given.dateChecked);
     ItemWrite item;
     item.section = reminder ? CopyIni::ReminderSection : CopyIni::ShortcutItemsSection;
-    item.key = adding ? inputs.name : m_state.onScreen.name;
+    // A name typed over in Edit moves the item to its new name, with its text, due and recurrence.
+    const bool renamed = !adding && inputs.name != m_state.onScreen.name;
+    // Only the spelling changes: the same key, written anew.
+    const bool respelled =
+        renamed && inputs.name.trimmed().compare(m_state.onScreen.name.trimmed(), Qt::CaseInsensitive) == 0;
+    item.key = adding || renamed ? inputs.name : m_state.onScreen.name;
     if (adding && item.key.isEmpty() && !m_state.picture.isEmpty())
         item.key = QFileInfo(m_state.picture).fileName();
-    item.text = m_state.picture.isEmpty() ? inputs.text : m_state.picture;
-    item.picturePath = m_state.picture;
+    // A picture in the data folder's pictures/ is stored relative to the data folder.
+    item.picturePath = m_state.picture.isEmpty() ? QString() : Catalog::storedPicturePath(m_state.picture);
+    item.text = m_state.picture.isEmpty() ? inputs.text : item.picturePath;
     item.expireChecked = reminder;
-    item.expireDate = inputs.date;
+    item.expireDate = given.date;
     item.expTimeChecked = inputs.timeChecked;
     item.expTime = inputs.time;
     if (m_state.dueRows) {
@@ -305,7 +333,7 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
 
     Row target{reminder ? List::Reminder : List::Shortcut, item.key};
     const bool moved = !adding && m_state.onScreen.list != target.list;
-    if ((adding || moved) && storedKey) {
+    if ((adding || moved || (renamed && !respelled)) && storedKey) {
         if (const std::optional<QString> existing = storedKey(item.section, item.key)) {
             o.askReplace = item.key;
             // The stored line is replaced where it is, under its own spelling.
@@ -314,11 +342,15 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
         }
     }
     // The new line first: should the removal then fail, the item is in both lists, not in none.
-    o.writes << writeOp(item);
-    if (moved) {
+    // A new spelling of the same key is the one exception: the old line goes first, else the
+    // write would land on it (keys ignore case) and the removal take it away.
+    if (respelled && !moved)
         o.writes << removeOp(m_state.onScreen);
+    o.writes << writeOp(item);
+    if (moved || (renamed && !respelled))
+        o.writes << removeOp(m_state.onScreen);
+    if (moved || renamed)
         o.removeRows << m_state.onScreen;
-    }
     // Listed in every case: the item may have been removed from outside while it was edited, and
     // the Save writes it back.
     o.addRows << target;
@@ -329,11 +361,20 @@ ItemEditor::Outcome ItemEditor::save(const Inputs& inputs, const StoredKey& stor
     next.image = !reminder && (newPicture || (!adding && m_state.image));
     next.selected = true;
     next.reminderName = reminder;
-    next.pane = next.image && !newPicture ? Pane::ImageFills : Pane::TextWithImageBelow;
+    // A picture is shown as the picture, also right after the Save that chose it.
+    next.pane = next.image ? Pane::ImageFills : Pane::TextWithImageBelow;
+    next.nameRow = next.image;
 
     Show show;
     show.name = target.name;
     show.text = item.text;
+    if (newPicture)
+        show.picture = m_state.picture;
+    if (given.dateChecked != inputs.dateChecked) {
+        // The day a time alone fell on is shown as given, so an Edit and Save keeps the reminder.
+        show.date = given.date;
+        show.dateChecked = true;
+    }
     if (!reminder) {
         show.boxes = Boxes{};
         show.forgetWeekdays = true;
@@ -391,6 +432,8 @@ ItemEditor::Outcome ItemEditor::snooze(const Inputs& inputs, const QString& dueT
     o.next.selected = true;
 
     o.show = movedOn(item.text, due);
+    // A name typed over in the edit goes with the edit: the reminder keeps its stored name.
+    o.show->name = row->name;
     o.then = Then::Refresh;
     o.thenRow = *row;
     return o;
@@ -412,6 +455,7 @@ ItemEditor::Outcome ItemEditor::removeOnScreen(const Lists& lists, bool countDel
     if (countDeletion)
         o.writes << plainOp(StoreOp::Kind::CountDeletion);
     o.removeRows << *row;
+    o.deleted = *row;
     toReadOnly(o.next);
     o.next.onScreen = {};
     o.next.image = false;
@@ -466,9 +510,45 @@ ItemEditor::Outcome ItemEditor::deleteOccurrence(const Inputs& inputs, const Occ
     o.next.sel.recurRest = step.rest;
 
     o.show = movedOn(item.text, step.due);
+    o.show->name = row->name;
     o.writePlacement = true;
     o.reload = true;
     o.then = Then::Refresh;
     o.thenRow = *row;
+    return o;
+}
+
+ItemEditor::Outcome ItemEditor::undoDelete(const DeletedItem& deleted, const StoredKey& storedKey) const {
+    Outcome o;
+    if (m_state.adminView || deleted.row.list == List::None)
+        return o;
+    o.changed = true;
+    o.next = m_state;
+    Row row = deleted.row;
+    if (storedKey) {
+        if (const std::optional<QString> existing = storedKey(sectionOf(row.list), row.name)) {
+            o.askReplace = row.name;
+            row.name = *existing;
+        }
+    }
+    StoreOp restore;
+    restore.kind = StoreOp::Kind::RestoreItem;
+    restore.section = sectionOf(row.list);
+    restore.key = row.name;
+    restore.value = deleted.value;
+    o.writes << restore;
+    StoreOp count;
+    count.kind = StoreOp::Kind::RestoreCount;
+    count.value = deleted.deletedCount.value_or(QString());
+    count.remove = !deleted.deletedCount;
+    o.writes << count;
+    o.addRows << row;
+    o.writePlacement = true;
+    if (editMode())
+        return o; // the edit stays on screen; the row comes back at the end of its list
+    // Listed where it belongs and shown, as choosing its row does.
+    o.reload = true;
+    o.then = Then::ShowItem;
+    o.thenRow = row;
     return o;
 }

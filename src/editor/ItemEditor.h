@@ -37,6 +37,9 @@ public:
     static inline const QString EditLabel = QStringLiteral("Edit Mode");
     static inline const QString ShortcutNameLabel = QStringLiteral("Shortcut Name:  ");
     static inline const QString ReminderNameLabel = QStringLiteral("Reminder Name:  ");
+    // What the empty editor of an Add shows until the first keystroke.
+    static inline const QString NoDueMessage =
+        QStringLiteral("A reminder needs a date or a time. Tick the date, the time or both, then save again.");
     static inline const QString PlaceholderText =
         QStringLiteral("[The text you enter here will be available for the copy feature.]");
 
@@ -135,11 +138,23 @@ public:
             RemoveItem,    // section, key
             CountDeletion, // [Shortcut] Deleted goes up by one
             WriteAdmin,    // the admin memo becomes the whole file
+            RestoreItem,   // section, key and value: a line put back exactly as it was stored
+            RestoreCount,  // [Shortcut] Deleted back to `value`; `remove`: the key was not there
         };
         Kind kind = Kind::WriteItem;
         ItemWrite item;
         QString section;
         QString key;
+        QString value;
+        bool remove = false;
+    };
+
+    // An item as it was stored before a delete, for its Undo: the exact line, and the count of
+    // deletions as it was (none: the file had no count).
+    struct DeletedItem {
+        Row row;
+        QString value;
+        std::optional<QString> deletedCount;
     };
 
     // What the window does with copy.ini and the item view after the writes.
@@ -179,9 +194,13 @@ public:
         // A stored item of this name would be replaced: the window asks first and does nothing
         // unless the answer is Yes.
         std::optional<QString> askReplace;
+        // The command cannot go ahead: the window says why, and nothing changes.
+        std::optional<QString> refusal;
         QList<Row> removeRows;
         QList<Row> addRows; // a row that exists already is kept, never doubled
         std::optional<Show> show;
+        // The command deletes this item: the window keeps it as stored, for Undo.
+        std::optional<Row> deleted;
         bool writePlacement = false; // the placement record, after the writes
         bool reload = false;         // both lists loaded again, after the writes
         Then then = Then::Nothing;
@@ -201,7 +220,8 @@ public:
         bool memoEditable = false;
         bool adminHints = false;
         Pane pane = Pane::TextWithImageBelow;
-        Row selectedRow; // list None: no row selected
+        QString placeholder; // shown by the empty editor, never part of its text
+        Row selectedRow;     // list None: no row selected
     };
 
     // The rows of both lists as they are now.
@@ -250,7 +270,8 @@ public:
     Outcome add(Mode kind, const QDateTime& now) const;
     Outcome edit() const;
     Outcome cancel(const Lists& lists) const;
-    Outcome save(const Inputs& inputs, const StoredKey& storedKey) const;
+    // `now` decides the day of a new reminder given only a time.
+    Outcome save(const Inputs& inputs, const StoredKey& storedKey, const QDateTime& now = {}) const;
     // Admin: `fileRead` is false when copy.ini could not be read into the memo.
     Outcome admin(bool fileRead) const;
     Outcome snooze(const Inputs& inputs, const QString& dueText, const QDateTime& due) const;
@@ -258,6 +279,10 @@ public:
     bool deletesAtOnce() const;
     Outcome deleteSeries(const Lists& lists) const;
     Outcome deleteOccurrence(const Inputs& inputs, const Occurrence& step, const Lists& lists) const;
+    // Undo of a delete: the item's line and the count of deletions back as they were, asking first
+    // should an item of its name have come meanwhile. With nothing being edited the item is shown;
+    // an edit in progress stays as it is. Nothing while the admin view is open.
+    Outcome undoDelete(const DeletedItem& deleted, const StoredKey& storedKey) const;
 
     void commit(const Outcome& outcome) { m_state = outcome.next; }
     // The selection fields of one list take a stored item's fields.

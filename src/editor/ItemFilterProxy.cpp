@@ -63,13 +63,39 @@ int ItemFilterProxy::shownRow(const QString& name) const {
     return row < 0 ? -1 : mapFromSource(m_items->index(row)).row();
 }
 
+int ItemFilterProxy::firstMatch() const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (isMatch(row))
+            return row;
+    return -1;
+}
+
+bool ItemFilterProxy::isMatch(int row) const {
+    if (row < 0 || row >= rowCount())
+        return false;
+    return m_words.isEmpty() || matchesName(index(row, 0).data().toString());
+}
+
+QVariant ItemFilterProxy::data(const QModelIndex& index, int role) const {
+    if (role == KeptRole || role == Qt::ToolTipRole) {
+        const bool kept = filtering() && index.isValid() && !isMatch(index.row());
+        if (role == KeptRole)
+            return kept;
+        if (kept)
+            return QStringLiteral("Being edited: shown although it does not match the search");
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
 bool ItemFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     if (m_words.isEmpty())
         return true;
     const QString name = m_items != nullptr ? m_items->nameAt(sourceRow)
                                             : sourceModel()->index(sourceRow, 0, sourceParent).data().toString();
-    if (m_kept.contains(name))
-        return true;
+    return m_kept.contains(name) || matchesName(name);
+}
+
+bool ItemFilterProxy::matchesName(const QString& name) const {
     const auto entry = m_entryOf.constFind(name);
     if (entry != m_entryOf.constEnd())
         return m_filter.matches(*entry, m_words);

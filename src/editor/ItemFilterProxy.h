@@ -16,11 +16,16 @@ class ItemListModel;
 //
 // The texts come with setEntries(), by name; a row whose name they do not cover (one added since)
 // matches by its name alone until they come again. Rows can be kept in sight whatever the query
-// (the row of the item on screen): until the next query, so a row never vanishes from under the
-// pointer just because another one was chosen.
+// (the item being edited): until the next query. A kept row that does not match says so (an
+// italic font and a tooltip), so it is never taken for a match.
 class ItemFilterProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
+    enum Role {
+        // True for a row in sight only because it is kept (the item being edited), not a match.
+        KeptRole = Qt::UserRole + 16,
+    };
+
     explicit ItemFilterProxy(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
@@ -41,11 +46,20 @@ public:
     // The source row of a row in sight, and the row in sight of a name (-1 when filtered out).
     int sourceRow(int row) const;
     int shownRow(const QString& name) const;
+    // The first row in sight that matches the query (a kept row that does not match is skipped);
+    // -1 when none does.
+    int firstMatch() const;
+    // Whether a row in sight is there because it matches, not only because it is kept.
+    bool isMatch(int row) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    bool matchesName(const QString& name) const;
+
     ItemListModel* m_items = nullptr;
     SnippetSearch::Filter m_filter;
     QHash<QString, qsizetype> m_entryOf; // name -> entry of m_filter

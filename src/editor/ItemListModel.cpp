@@ -27,6 +27,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
         const signed char mark = m_dues.at(row).mark;
         return mark < 0 ? QVariant() : QVariant(mark > 0);
     }
+    case RecurrenceRole:
+        return m_dues.at(row).recurrence;
     default:
         return {};
     }
@@ -36,6 +38,7 @@ QHash<int, QByteArray> ItemListModel::roleNames() const {
     QHash<int, QByteArray> names = QAbstractListModel::roleNames();
     names.insert(DueRole, "due");
     names.insert(DueMarkRole, "dueMark");
+    names.insert(RecurrenceRole, "recurrence");
     return names;
 }
 
@@ -70,7 +73,8 @@ void ItemListModel::setReminders(const QList<Catalog::ReminderRow>& reminders) {
     m_dues.reserve(reminders.size());
     for (const Catalog::ReminderRow& reminder : reminders) {
         m_names.append(reminder.name);
-        m_dues.append({static_cast<signed char>(reminder.due ? 1 : 0), reminder.dueDate, reminder.dueTime});
+        m_dues.append(
+            {static_cast<signed char>(reminder.due ? 1 : 0), reminder.dueDate, reminder.dueTime, reminder.recurrence});
     }
     m_rowOfValid = false;
     endResetModel();
@@ -80,7 +84,7 @@ void ItemListModel::appendRow(const QString& name, std::optional<bool> dueMark) 
     const int row = static_cast<int>(m_names.size());
     beginInsertRows({}, row, row);
     m_names.append(name);
-    m_dues.append({static_cast<signed char>(dueMark ? (*dueMark ? 1 : 0) : -1), {}, {}});
+    m_dues.append({static_cast<signed char>(dueMark ? (*dueMark ? 1 : 0) : -1), {}, {}, {}});
     if (m_rowOfValid && !m_rowOf.contains(name))
         m_rowOf.insert(name, row);
     endInsertRows();
@@ -98,12 +102,39 @@ bool ItemListModel::removeName(const QString& name) {
     return true;
 }
 
-bool ItemListModel::setDue(const QString& name, bool dueMark, const QDate& date, const QTime& time) {
+bool ItemListModel::setDue(const QString& name, bool dueMark, const QDate& date, const QTime& time,
+                           const QString& recurrence) {
     const int row = rowOf(name);
     if (row < 0)
         return false;
-    m_dues[row] = {static_cast<signed char>(dueMark ? 1 : 0), date, time};
+    m_dues[row] = {static_cast<signed char>(dueMark ? 1 : 0), date, time, recurrence};
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {DueRole, DueMarkRole});
+    Q_EMIT dataChanged(changed, changed, {DueRole, DueMarkRole, RecurrenceRole});
     return true;
+}
+
+void ItemListModel::placeByDue(const QString& name) {
+    const int row = rowOf(name);
+    if (row < 0 || !m_dues.at(row).date.isValid())
+        return;
+    const Due& due = m_dues.at(row);
+    const DateTimeText::WallClock when{due.date, due.time};
+    // The first other row that comes after this one; the rest are in order already.
+    int before = 0;
+    for (; before < m_names.size(); ++before) {
+        if (before == row)
+            continue;
+        const Due& other = m_dues.at(before);
+        if (other.date.isValid() &&
+            Catalog::dueLess(when, name, DateTimeText::WallClock{other.date, other.time}, m_names.at(before)))
+            break;
+    }
+    if (before == row || before == row + 1)
+        return;
+    beginMoveRows({}, row, row, {}, before);
+    const int to = before > row ? before - 1 : before;
+    m_names.move(row, to);
+    m_dues.move(row, to);
+    m_rowOfValid = false;
+    endMoveRows();
 }

@@ -24,6 +24,8 @@ public:
         DueRole = Qt::UserRole + 1,
         // The row's mark: true for the due mark, false for the not-yet-due mark; none: no mark.
         DueMarkRole,
+        // A recurring reminder's mark ("weekly", "monthly", "yearly"); empty for one due once.
+        RecurrenceRole,
     };
 
     explicit ItemListModel(QObject* parent = nullptr);
@@ -47,13 +49,18 @@ public:
     // The first row of that name goes; false when there is none.
     bool removeName(const QString& name);
     // A row's mark and due as written just now; false when there is no row of that name.
-    bool setDue(const QString& name, bool dueMark, const QDate& date = {}, const QTime& time = {});
+    bool setDue(const QString& name, bool dueMark, const QDate& date = {}, const QTime& time = {},
+                const QString& recurrence = {});
+    // The row of that name moves to where its due puts it among the others (Catalog::dueLess),
+    // as a load would list it; a row whose due is not known stays.
+    void placeByDue(const QString& name);
 
 private:
     struct Due {
         signed char mark = -1; // -1 none, 0 not yet due, 1 due
         QDate date;
         QTime time;
+        QString recurrence;
     };
 
     QStringList m_names;

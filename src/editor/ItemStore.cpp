@@ -105,6 +105,12 @@ std::optional<QString> ItemStore::Snapshot::value(const Row& row) const {
     return m_file->readString(section, row.name);
 }
 
+std::optional<QString> ItemStore::Snapshot::deletedCount() const {
+    if (!m_file->hasKey(CopyIni::CountersSection, CopyIni::DeletedKey))
+        return std::nullopt;
+    return m_file->readString(CopyIni::CountersSection, CopyIni::DeletedKey);
+}
+
 Placement::Stored ItemStore::Snapshot::placement() const {
     return Placement::read(*m_file);
 }
@@ -186,6 +192,15 @@ ItemStore::Applied ItemStore::apply(const QList<ItemEditor::StoreOp>& ops, const
             break;
         case Kind::CountDeletion:
             store->writeString(CopyIni::CountersSection, CopyIni::DeletedKey, QString::number(deleted.value_or(0) + 1));
+            break;
+        case Kind::RestoreItem:
+            store->writeString(op.section, op.key, op.value);
+            break;
+        case Kind::RestoreCount:
+            if (op.remove)
+                store->deleteKey(CopyIni::CountersSection, CopyIni::DeletedKey);
+            else
+                store->writeString(CopyIni::CountersSection, CopyIni::DeletedKey, op.value);
             break;
         case Kind::WriteAdmin:
             break;

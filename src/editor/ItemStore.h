@@ -50,6 +50,8 @@ public:
         ItemEditor::StoredItem item(const Row& row, bool parseDue = false) const;
         // The stored value of an item, nothing when there is none.
         std::optional<QString> value(const Row& row) const;
+        // The count of deleted shortcuts as the file holds it, nothing when it holds none.
+        std::optional<QString> deletedCount() const;
         // The placement record; throws InvalidIntegerError for a box value that is no number.
         Placement::Stored placement() const;
         // The whole file as text lines, for the admin view.

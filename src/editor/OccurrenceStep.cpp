@@ -2,9 +2,9 @@
 
 #include "reminders/NextOccurrence.h"
 
-ItemEditor::Occurrence occurrenceStep(const ItemEditor::SelectionFields& sel) {
+ItemEditor::Occurrence occurrenceStep(const ItemEditor::SelectionFields& sel, const QDateTime& now) {
     const NextOccurrence::Step next =
-        NextOccurrence::next(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest, sel.dueFormat);
+        NextOccurrence::nextAfter(sel.recurKind, sel.reminderDue, sel.recurDay, sel.recurRest, now, sel.dueFormat);
     ItemEditor::Occurrence step;
     switch (next.action) {
     case NextOccurrence::Action::Delete:

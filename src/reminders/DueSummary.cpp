@@ -16,12 +16,9 @@ QString spokenList(const QStringList& names) {
 }
 
 QString recurrence(const QString& kind, const QString& day, const QString& rest) {
-    if (kind == QStringLiteral("Monthly"))
-        return QStringLiteral("monthly");
-    if (kind == QStringLiteral("Yearly"))
-        return QStringLiteral("yearly");
-    if (kind != QStringLiteral("Daily") || day.isEmpty())
-        return {}; // a weekly reminder without a weekday is due once
+    const QString mark = DueSummary::recurrenceMark(kind, day);
+    if (mark != QStringLiteral("weekly"))
+        return mark; // a weekly reminder without a weekday is due once
     QStringList days{day};
     for (const QString& name : rest.split(u'~', Qt::SkipEmptyParts))
         if (!days.contains(name))
@@ -47,11 +44,25 @@ QString text(const QString& dueText, const QString& kind, const QString& day, co
     return line;
 }
 
-QString dueSince(const DateTimeText::WallClock& due, const QDate& today) {
+QString shortDue(const DateTimeText::WallClock& due, const QDate& today) {
     const QLocale locale;
     const QString date = locale.toString(due.date, due.date.year() == today.year() ? QStringLiteral("ddd d MMM")
                                                                                    : QStringLiteral("ddd d MMM yyyy"));
-    return QStringLiteral("due since %1, %2").arg(date, locale.toString(due.time, QLocale::ShortFormat));
+    return QStringLiteral("%1, %2").arg(date, locale.toString(due.time, QLocale::ShortFormat));
+}
+
+QString dueSince(const DateTimeText::WallClock& due, const QDate& today) {
+    return QStringLiteral("due since ") + shortDue(due, today);
+}
+
+QString recurrenceMark(const QString& kind, const QString& day) {
+    if (kind == QStringLiteral("Monthly"))
+        return QStringLiteral("monthly");
+    if (kind == QStringLiteral("Yearly"))
+        return QStringLiteral("yearly");
+    if (kind == QStringLiteral("Daily") && !day.isEmpty())
+        return QStringLiteral("weekly");
+    return {};
 }
 
 } // namespace DueSummary

@@ -14,8 +14,15 @@ namespace DueSummary {
 QString text(const QString& dueText, const QString& kind, const QString& day, const QString& rest,
              const DateTimeText::Format& fileFormat = {});
 
-// What an alert of a reminder missed while away adds: "due since Mon 4 Jan, 9:00 AM" in the user's
-// language, with the year when it is not that of `today`.
+// A due in a few words, "Mon 4 Jan, 9:00 AM" in the user's language and time format, with the year
+// when it is not that of `today`.
+QString shortDue(const DateTimeText::WallClock& due, const QDate& today);
+
+// What an alert of a reminder missed while away adds: "due since " and the short due.
 QString dueSince(const DateTimeText::WallClock& due, const QDate& today);
+
+// The mark of a recurring reminder, from its kind and day fields: "weekly", "monthly" or
+// "yearly"; empty for one due once (a weekly one without a weekday is).
+QString recurrenceMark(const QString& kind, const QString& day);
 
 } // namespace DueSummary

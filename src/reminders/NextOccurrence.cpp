@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace NextOccurrence {
 
 namespace {
@@ -62,8 +64,9 @@ WallClock monthly(const WallClock& due) {
     return onDate(due, due.date.addMonths(1));
 }
 
-QString monthlyText(const QString& dueText, const Format& format) {
-    const WallClock next = monthly(DateTimeText::parseWallClock(dueText, format));
+// The due text of `next`: its date in the format's short date followed by the time part exactly as
+// the old text wrote it, unless that would not read back as `next`.
+static QString keepingWrittenTime(const QString& dueText, const WallClock& next, const Format& format) {
     const QString time = DateTimeText::writtenTimePart(dueText, format);
     const QString date = DateTimeText::shortDate(next.date, format);
     const QString text = time.isEmpty() ? date : date + u' ' + time;
@@ -71,6 +74,10 @@ QString monthlyText(const QString& dueText, const Format& format) {
     if (readsBackAs(text, next, format))
         return text;
     return DateTimeText::defaultForm(next, format);
+}
+
+QString monthlyText(const QString& dueText, const Format& format) {
+    return keepingWrittenTime(dueText, monthly(DateTimeText::parseWallClock(dueText, format)), format);
 }
 
 // Same day next year. Adding the days of the due's year would drift a day whenever a
@@ -109,6 +116,41 @@ Step next(const QString& kind, const QString& dueText, const QString& day, const
         return step;
     }
     step.action = Action::Reschedule;
+    return step;
+}
+
+Step nextAfter(const QString& kind, const QString& dueText, const QString& day, const QString& rest,
+               const QDateTime& now, const Format& format) {
+    Step step = next(kind, dueText, day, rest, format);
+    const WallClock latest = DateTimeText::latestReading(now);
+    if (step.action != Action::Reschedule || !DateTimeText::reached(DateTimeText::readingOf(step.due), latest))
+        return step;
+    const WallClock old = DateTimeText::parseWallClock(dueText, format);
+    if (kind == Monthly || kind == Yearly) {
+        const int unit = kind == Monthly ? 1 : 12;
+        // Whole months (years) from the old due to now, less one so the first later one is not missed.
+        const int months = (latest.date.year() - old.date.year()) * 12 + latest.date.month() - old.date.month();
+        int k = std::max(1, months / unit - 1);
+        WallClock due = onDate(old, old.date.addMonths(k * unit));
+        while (DateTimeText::reached(due, latest))
+            due = onDate(old, old.date.addMonths(++k * unit));
+        step.due = DateTimeText::wallValue(due);
+        step.pendingDue =
+            kind == Monthly ? keepingWrittenTime(dueText, due, format) : DateTimeText::defaultForm(due, format);
+        return step;
+    }
+    // Weekly: a whole round of the weekday list is a week (nine days for a list that names none) and
+    // leaves the list as it was, so whole rounds are skipped before stepping day by day.
+    const Weekly first = weekly(old, day, rest);
+    const qint64 round = first.rotated ? 7 : 9;
+    const qint64 rounds = std::max<qint64>(0, old.date.daysTo(latest.date) / round - 1);
+    Weekly moved = weekly(onDate(old, old.date.addDays(rounds * round)), day, rest);
+    while (DateTimeText::reached(moved.due, latest))
+        moved = weekly(moved.due, moved.day, moved.rest);
+    step.due = DateTimeText::wallValue(moved.due);
+    step.pendingDue = DateTimeText::defaultForm(moved.due, format);
+    step.day = moved.day;
+    step.rest = moved.rest;
     return step;
 }
 

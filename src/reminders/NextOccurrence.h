@@ -59,6 +59,12 @@ bool isOneOff(const QString& kind, const QString& day);
 // is written). A Keep or Delete step hands back day and rest unchanged.
 Step next(const QString& kind, const QString& dueText, const QString& day, const QString& rest,
           const Format& format = {});
+// As next(), but a recurring reminder moves on past every occurrence the clock has already reached
+// at `now`: a reminder missed for three weeks is done with once, not once per missed week. Monthly
+// and yearly count from the old due (the 31st stays the 31st where a month has one); a reminder
+// whose next occurrence lies ahead moves exactly as next() moves it.
+Step nextAfter(const QString& kind, const QString& dueText, const QString& day, const QString& rest,
+               const QDateTime& now, const Format& format = {});
 
 enum class Snooze { Minutes15, Hour1, Day1 };
 // Counts from now, not from the old due: 15 minutes and 1 hour of real time (the reading the clock

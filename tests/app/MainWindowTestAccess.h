@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 // The child of that object name; the test stops at once when there is none.
 template <typename T> T* namedChild(const QObject& parent, const char* name) {
     T* found = parent.findChild<T*>(QLatin1String(name));
@@ -159,9 +161,17 @@ public:
     using MainWindow::choosePicture;
     using MainWindow::loadOrCreateStore;
     using MainWindow::save;
+    using MainWindow::undoDelete;
     using MainWindow::writePlacement;
     // Chooses the selected row of a list, as a click on it does.
     void chooseSelectedRow(const ListBox* list) {
         chooseRow(list == Reminder ? ItemEditor::List::Reminder : ItemEditor::List::Shortcut);
     }
+
+    // ---- The tray ---------------------------------------------------------------------------------
+    // The offscreen platform has no tray: a test may say whether the desktop shows one; unsaid,
+    // the window asks the desktop (tests/x11 runs a real tray).
+    std::optional<bool> trayShown;
+    bool trayAvailable() const override { return trayShown ? *trayShown : MainWindow::trayAvailable(); }
+    using MainWindow::goIntoTray;
 };

@@ -93,8 +93,16 @@ struct Model {
     // Set by a step that expects Save to ask before replacing an item.
     bool expectQuestion = false;
 
+    // The last delete, while its Undo is offered: the item's line and the count as they were.
+    struct Deleted {
+        Row row;
+        QString value;
+        int count = 0;
+    };
+    std::optional<Deleted> lastDeleted;
+
     // The search field's text: a row that lacks one of its words in its name and text is hidden,
-    // except the selected row when the search filters.
+    // except the row of the item being edited.
     QString query;
     // The stored item on screen was changed from outside since it was shown; a command that writes
     // its edit keeps that version too, under a new name. The edit still carries what it was shown
@@ -231,6 +239,11 @@ struct Model {
 
     void removeOnScreen(bool count, const QStringList& rowsOfList, const QDateTime& now) {
         const Row row = onScreen;
+        // Undo puts back the latest delete; one of an item no longer stored has nothing to.
+        if (items(row.list).contains(row.name))
+            lastDeleted = Deleted{row, items(row.list).value(row.name), deleted};
+        else
+            lastDeleted.reset();
         items(row.list).remove(row.name);
         if (count)
             ++deleted;
@@ -242,6 +255,25 @@ struct Model {
             return;
         }
         show({row.list, firstAfterLoad(row.list, now)}, now);
+    }
+
+    // Undo of the last delete: its line and the count back (under the stored spelling of a name
+    // that came back meanwhile, once the user says Yes); shown unless an edit is in progress.
+    void undoDelete(bool replaceAnswer, const QDateTime& now) {
+        if (!lastDeleted || admin)
+            return;
+        Row row = lastDeleted->row;
+        if (const std::optional<QString> existing = keyOf(row.list, row.name)) {
+            expectQuestion = true;
+            if (!replaceAnswer)
+                return;
+            row.name = *existing;
+        }
+        items(row.list)[row.name] = lastDeleted->value;
+        deleted = lastDeleted->count;
+        lastDeleted.reset();
+        if (!editMode())
+            show(row, now);
     }
 
     // The stored reminder on screen put off to `until`.
@@ -256,6 +288,7 @@ struct Model {
         keepOutsideVersion(*row, outside);
         readOnly();
         selected = true;
+        name = row->name; // a name typed over in the edit is dropped with it
         date = until.date();
         time = until.time();
         dateChecked = true;
@@ -268,7 +301,9 @@ struct Model {
         if (!row || row->list != List::Reminder)
             return;
         const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(row->name));
-        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        // Occurrences the clock has passed meanwhile are done with too.
+        const NextOccurrence::Step step =
+            NextOccurrence::nextAfter(fields.kind, fields.due, fields.day, fields.rest, now);
         switch (step.action) {
         case NextOccurrence::Action::Delete:
             removeOnScreen(false, reminderRows, now);
@@ -280,6 +315,7 @@ struct Model {
             keepOutsideVersion(*row, outside);
             readOnly();
             selected = false;
+            name = row->name;
             date = step.due.date();
             time = step.due.time();
             dateChecked = true;
@@ -299,9 +335,10 @@ struct Model {
                                        tagOf({}, {}, fields.kind, fields.day, fields.rest));
     }
 
-    void occurrenceAside(const QString& reminder) {
+    void occurrenceAside(const QString& reminder, const QDateTime& now) {
         const ItemValue::ReminderFields fields = ItemValue::splitReminder(reminders.value(reminder));
-        const NextOccurrence::Step step = NextOccurrence::next(fields.kind, fields.due, fields.day, fields.rest);
+        const NextOccurrence::Step step =
+            NextOccurrence::nextAfter(fields.kind, fields.due, fields.day, fields.rest, now);
         if (step.action == NextOccurrence::Action::Delete)
             reminders.remove(reminder);
         else if (step.action == NextOccurrence::Action::Reschedule)
@@ -345,6 +382,20 @@ struct Model {
         return Catalog::namesExistingFile(stored) ? QString() : stored;
     }
 
+    // The rows that match the search, in list order (not the item being edited kept in sight).
+    QStringList matchingRows(List list, const QStringList& rowsOfList) const {
+        const QStringList words = query.toLower().split(' ', Qt::SkipEmptyParts);
+        QStringList matching;
+        for (const QString& row : rowsOfList) {
+            const QString searched = searchedText(list, row).toLower();
+            if (std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
+                    return row.toLower().contains(word) || searched.contains(word);
+                }))
+                matching << row;
+        }
+        return matching;
+    }
+
     // The rows the search leaves in sight, in list order.
     QStringList shownRows(List list, const QStringList& rowsOfList) const {
         const QStringList words = query.toLower().split(' ', Qt::SkipEmptyParts);
@@ -354,7 +405,8 @@ struct Model {
             const bool all = std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
                 return row.toLower().contains(word) || searched.contains(word);
             });
-            if (all || (selected && onScreen == Row{list, row}))
+            // Only the item being edited stays in sight without a match.
+            if (all || (mode == Mode::Editing && stored() && onScreen == Row{list, row}))
                 shown << row;
         }
         return shown;

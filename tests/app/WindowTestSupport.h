@@ -6,9 +6,11 @@
 #include "../TestFiles.h"
 #include "MainWindowTestAccess.h"
 #include "app/ListBox.h"
+#include "editor/Catalog.h"
 #include "editor/ItemListModel.h"
 #include "platform/ScriptedDesktop.h"
 #include "store/AppDir.h"
+#include "store/IniFile.h"
 #include "texttools/ClipboardWriter.h"
 
 #include <QAbstractItemView>
@@ -51,6 +53,15 @@ inline QDateTime at(int year, int month, int day, int hour = 9, int minute = 0, 
 // Every row of a list, in list order, also those the search hides.
 inline QStringList rows(const ListBox* list) {
     return list->items()->names();
+}
+
+// The reminders of a copy.ini in the order a load lists them (by when they fall due).
+inline QStringList reminderLoadOrder(const QString& copyIni, const QDateTime& now) {
+    QStringList names;
+    for (const Catalog::ReminderRow& row :
+         Catalog::orderReminders(IniFile(copyIni).sectionLines(QStringLiteral("Reminder")), now))
+        names << row.name;
+    return names;
 }
 
 // The rows in sight, in order.

@@ -123,21 +123,24 @@ private Q_SLOTS:
                        {"1 day", Act::Snooze1Day, "3/3/2026 9:30:00 AM"}};
         for (const Kind& kind : kinds) {
             for (const auto& snooze : snoozes) {
-                // Snooze keeps the list as it is: the row keeps its place until the next load.
+                // Snoozed, the row moves to its new due: after the others due today, before Zoo.
+                QStringList after = before;
+                after.removeOne(QLatin1String(kind.name));
+                after.insert(after.indexOf("Zoo"), QLatin1String(kind.name));
                 QTest::addRow("%s snoozed %s", kind.name, snooze.label)
                     << kind.name << int(snooze.act)
-                    << QStringLiteral("%1=%2~%3~%4").arg(kind.name, kind.value, snooze.due, kind.tag) << before;
+                    << QStringLiteral("%1=%2~%3~%4").arg(kind.name, kind.value, snooze.due, kind.tag) << after;
             }
         }
         // Done: the next occurrence (the weekly list rotated), or, one-off, gone; the lists are
-        // loaded again in due-text order.
+        // loaded again in due order.
         QTest::addRow("Call done") << "Call" << int(Act::Done) << QString() << QStringList{"Gym", "Rent", "Tax", "Zoo"};
         QTest::addRow("Gym done") << "Gym" << int(Act::Done) << "Gym=Go~3/4/2026 9:00:00 AM~Daily~Wednesday~Monday~"
                                   << QStringList{"Call", "Rent", "Tax", "Gym", "Zoo"};
         QTest::addRow("Rent done") << "Rent" << int(Act::Done) << "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"
                                    << QStringList{"Call", "Gym", "Tax", "Zoo", "Rent"};
         QTest::addRow("Tax done") << "Tax" << int(Act::Done) << "Tax=File~3/2/2027 9:00:00 AM~Yearly~~"
-                                  << QStringList{"Call", "Gym", "Rent", "Tax", "Zoo"};
+                                  << QStringList{"Call", "Gym", "Rent", "Zoo", "Tax"};
     }
 
     void eachActionOnEachKind() {
@@ -159,6 +162,48 @@ private Q_SLOTS:
         QVERIFY(m_presenter->alertsOf(reminder).isEmpty());
         QVERIFY(!m_window->editMode);
         // Not announced again until it is due again.
+        tick();
+        QVERIFY(m_presenter->alertsOf(reminder).isEmpty());
+    }
+
+    // Missed for three weeks and more (Snipdock was not running): Done, on the pop-up or as Delete
+    // Occurrence in the window, moves each kind past every missed occurrence to the first one
+    // ahead, so it does not alert again at once with the next missed date.
+    void doneOnAReminderMissedForWeeksMovesPastNow_data() {
+        QTest::addColumn<bool>("fromPopUp");
+        QTest::addColumn<QString>("reminder");
+        QTest::addColumn<QString>("line");
+        const struct {
+            const char* reminder;
+            const char* line;
+        } cases[] = {
+            // Monday 23 March 9:30: Monday 9, 16, 23 and Wednesday 4, 11, 18 March are past.
+            {"Gym", "Gym=Go~3/25/2026 9:00:00 AM~Daily~Wednesday~Monday~"},
+            {"Rent", "Rent=Pay~4/2/2026 9:00:00 AM~Monthly~~"},
+            {"Tax", "Tax=File~3/2/2027 9:00:00 AM~Yearly~~"},
+        };
+        for (const bool popUp : {true, false})
+            for (const auto& c : cases)
+                QTest::addRow("%s %s", c.reminder, popUp ? "Done on the pop-up" : "Delete Occurrence in the window")
+                    << popUp << c.reminder << c.line;
+    }
+
+    void doneOnAReminderMissedForWeeksMovesPastNow() {
+        QFETCH(bool, fromPopUp);
+        QFETCH(QString, reminder);
+        QFETCH(QString, line);
+        m_platform->clock.set(at(2026, 3, 23, 9, 30));
+        open();
+        tick();
+        const QStringList before = reminderLines();
+        if (fromPopUp) {
+            choose(reminder, Act::Done);
+        } else {
+            select(m_window->Reminder, reminder);
+            m_window->DeleteOccurrence1->trigger();
+        }
+        QCOMPARE(reminderLines(), replaced(before, reminder, line));
+        qDeleteAll(m_presenter->openAlerts());
         tick();
         QVERIFY(m_presenter->alertsOf(reminder).isEmpty());
     }

@@ -74,28 +74,35 @@ struct Model {
         return name + '=' + text + '~' + DateTimeText::defaultForm(due) + '~' + tag();
     }
 
-    // Done: false when the reminder is gone.
-    bool done() {
+    // Done: false when the reminder is gone. A recurring one moves on past every occurrence the
+    // clock has reached, so one missed while the alert stood open is not alerted again at once.
+    bool done(const QDateTime& now) {
         switch (kind) {
         case Kind::OneOff:
             return false;
         case Kind::Weekly: {
             // The next of the chosen weekdays; the list turns to start with it.
             const auto weekday = [](const QDate& date) { return kWeekdays.at(size_t(date.dayOfWeek() - 1)); };
-            int i = 1;
-            while (i < 7 && !days.contains(weekday(due.date().addDays(i))))
-                ++i;
-            due = due.addDays(i);
+            do {
+                int i = 1;
+                while (i < 7 && !days.contains(weekday(due.date().addDays(i))))
+                    ++i;
+                due = due.addDays(i);
+            } while (due <= now);
             while (days.first() != weekday(due.date()))
                 days.append(days.takeFirst());
             return true;
         }
         case Kind::Monthly:
-            due = due.addMonths(1);
+        case Kind::Yearly: {
+            // Counted from the old due, so the 31st stays the 31st where a month has one.
+            const int unit = kind == Kind::Monthly ? 1 : 12;
+            const QDateTime old = due;
+            int k = 1;
+            while ((due = old.addMonths(k * unit)) <= now)
+                ++k;
             return true;
-        case Kind::Yearly:
-            due = due.addYears(1);
-            return true;
+        }
         }
         return true;
     }
@@ -189,7 +196,7 @@ private Q_SLOTS:
                     QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
                     if (bar->confirming())
                         QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
-                    if (!r.done())
+                    if (!r.done(now))
                         model.remove(name);
                     ++dones;
                 }

@@ -16,18 +16,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -120,10 +125,12 @@ class EditingTests : public WindowTest {
         QCOMPARE(w.CopyText->palette().color(QPalette::Base), colourOf(look.editorEditable));
         QCOMPARE(w.ShortcutName->palette().color(QPalette::Base), colourOf(look.nameEditable));
         QCOMPARE(w.Memo1->palette().color(QPalette::Base), colourOf(look.memoEditable));
-        QCOMPARE(w.EditButton->toolTip(), look.adminHints ? QStringLiteral("Edit Admin File")
-                                                          : QStringLiteral("Edit Selected Shortcut or Reminder"));
-        QCOMPARE(w.SaveButton->toolTip(),
-                 look.adminHints ? QStringLiteral("Save Admin File") : QStringLiteral("Save Changes"));
+        // The hints, each with the key that does the same.
+        QCOMPARE(w.EditButton->toolTip(), look.adminHints
+                                              ? QStringLiteral("Edit Admin File (Ctrl+E)")
+                                              : QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
+        QCOMPARE(w.SaveButton->toolTip(), look.adminHints ? QStringLiteral("Save Admin File (Ctrl+S)")
+                                                          : QStringLiteral("Save Changes (Ctrl+S)"));
     }
 
     // Runs one command by its name, the way a user reaches it.
@@ -399,7 +406,12 @@ private Q_SLOTS:
         QVERIFY(!w.addPending);
         if (setup.first().startsWith("add")) {
             ListBox* list = section == "Reminder" ? w.Reminder : w.Shortcut;
-            QCOMPARE(rows(list).constLast(), key);
+            // A new shortcut is appended until the next load; a new reminder takes the place its
+            // due gives it, as a load would list it.
+            if (section == "Reminder")
+                QCOMPARE(rows(list), reminderLoadOrder(copyIni(), m_platform->clock.now()));
+            else
+                QCOMPARE(rows(list).constLast(), key);
             QCOMPARE(selectedText(list), key);
         }
     }
@@ -419,6 +431,169 @@ private Q_SLOTS:
         QCOMPARE(w.selection().reminderDue, QStringLiteral("1/1/2030 00:00"));
     }
 
+    // Add › Shortcut › From Clipboard: an Add of the clipboard's text, or of its picture kept in the
+    // data folder's pictures/ and stored relative to the data folder; the name is suggested.
+    void addFromClipboardMakesAShortcutOfTheTextOrThePicture() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        QGuiApplication::clipboard()->setText(QStringLiteral("[Dear Sir=Madam]\nThank you for your letter."));
+        w.control<QAction>("FromClipboard1")->trigger();
+        QVERIFY(w.addPending);
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Dear Sir Madam]"));
+        QVERIFY(w.ShortcutName->hasFocus());
+        QCOMPARE(w.ShortcutName->selectedText(), w.ShortcutName->text());
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "Dear Sir Madam]"),
+                 QStringLiteral("[Dear Sir=Madam]^Thank you for your letter.~~"));
+
+        QImage red(5, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(red);
+        w.control<QAction>("FromClipboard1")->trigger();
+        const QString name = w.ShortcutName->text();
+        QVERIFY2(name.startsWith("Picture 2026-03-02"), qPrintable(name));
+        QVERIFY(!w.Image4->pixmap().isNull());
+        w.SaveButton->click();
+        const QString stored = store().readString("ShortcutItems", name);
+        QCOMPARE(stored, "pictures/" + name + ".png~~");
+        QCOMPARE(QImage(m_dir->filePath("pictures/" + name + ".png")).size(), QSize(5, 4));
+        // Shown and copied as the picture; chosen again after a load, the relative path still works.
+        QVERIFY(w.Panel14->isHidden());
+        QGuiApplication::clipboard()->clear();
+        w.CopyButton->click();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+        run(w, "select:Alpha");
+        select(w.Shortcut, name);
+        QVERIFY(w.Panel14->isHidden());
+        QVERIFY(!w.Image4->pixmap().isNull());
+
+        // Nothing to make a shortcut of: said so, no Add begins.
+        QGuiApplication::clipboard()->clear();
+        w.control<QAction>("FromClipboard1")->trigger();
+        QVERIFY(!w.addPending);
+        QCOMPARE(m_platform->dialogs.messages().size(), 1);
+    }
+
+    // With "Keep copies of pictures in the data folder" on, a chosen file is copied into
+    // pictures/ and stored relative to the data folder; off (the default) it is stored by its path.
+    void aChosenPictureCanBeKeptInTheDataFolder() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        auto* keep = w.control<QAction>("KeepPictureCopies");
+        QVERIFY(!keep->isChecked());
+        keep->setChecked(true);
+        const auto off = qScopeGuard([keep] { keep->setChecked(false); });
+        run(w, "addImage");
+        m_platform->dialogs.files.enqueue(m_picture);
+        w.choosePicture();
+        w.SaveButton->click();
+        QCOMPARE(store().readString("ShortcutItems", "pic.png"), QStringLiteral("pictures/pic.png~~"));
+        QVERIFY(QFile::exists(m_dir->filePath("pictures/pic.png")));
+    }
+
+    // Undo of a delete: the line under the lists says so for 15 seconds, and Undo there, Ctrl+Z or
+    // the Undo button puts back the exact stored line and the count of deletions as it was.
+    void undoPutsADeletedItemBackAsItWasStored_data() {
+        QTest::addColumn<QString>("counters"); // the [Shortcut] section before, empty: none
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shortcut, Ctrl+Z, no count before") << "" << false << "ctrl+z";
+        QTest::newRow("shortcut, the line's Undo, a count of 7") << "Deleted=7" << false << "line";
+        QTest::newRow("weekly reminder, Delete Series, the Undo button") << "Deleted=2" << true << "button";
+    }
+
+    void undoPutsADeletedItemBackAsItWasStored() {
+        QFETCH(QString, counters);
+        QFETCH(bool, reminder);
+        QFETCH(QString, how);
+        QString file = kSample.arg(m_picture);
+        if (!counters.isEmpty())
+            file.replace("[ShortcutItems]", "[Shortcut]\r\n" + counters + "\r\n[ShortcutItems]");
+        writeBytes(copyIni(), file.toUtf8());
+        auto window = openWindow();
+        MainWindowTestAccess& w = *window;
+        const QString name = reminder ? "Weekly" : "beta";
+        const QString section = reminder ? "Reminder" : "ShortcutItems";
+        const QStringList before = store().sectionLines(section);
+        const QString countBefore = store().readString("Shortcut", "Deleted", "(none)");
+        if (reminder) {
+            select(w.Reminder, name);
+            w.Delete1->trigger();
+        } else {
+            select(w.Shortcut, name);
+            w.DeleteButton->click();
+        }
+        QVERIFY(!store().hasKey(section, name));
+        auto* line = w.control<QLabel>("UndoLine");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->accessibleName(), QStringLiteral("Deleted \u201C%1\u201D \u2014 Undo").arg(name));
+        QCOMPARE(w.control<QTimer>("UndoTimer")->interval(), 15000);
+        QVERIFY(w.UndoButton->isEnabled());
+
+        if (how == "ctrl+z") {
+            w.Shortcut->setFocus();
+            QTest::keyClick(w.Shortcut, Qt::Key_Z, Qt::ControlModifier);
+        } else if (how == "line") {
+            Q_EMIT line->linkActivated(QStringLiteral("undo"));
+        } else {
+            w.UndoButton->click();
+        }
+        // The same lines; the one put back ends its section.
+        QStringList after = store().sectionLines(section);
+        QCOMPARE(after.constLast(), before.filter(QRegularExpression("^" + name + "=")).value(0));
+        after.sort();
+        QStringList sortedBefore = before;
+        sortedBefore.sort();
+        QCOMPARE(after, sortedBefore);
+        QCOMPARE(store().readString("Shortcut", "Deleted", "(none)"), countBefore);
+        QVERIFY(!line->isVisible());
+        QVERIFY(!w.UndoButton->isEnabled());
+        // Back in its list and on screen.
+        QVERIFY(rows(reminder ? w.Reminder : w.Shortcut).contains(name));
+        QCOMPARE(w.ShortcutName->text(), name);
+        QCOMPARE(selectedText(reminder ? w.Reminder : w.Shortcut), name);
+    }
+
+    // The offer ends after its time, and an item of the same name added meanwhile is replaced only
+    // once the user says Yes; during an edit the item comes back without leaving the edit.
+    void undoOfADeleteEndsInTimeAndAsksBeforeReplacing() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        select(w.Shortcut, "beta");
+        w.DeleteButton->click();
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "beta");
+        EditorText::setText(w.CopyText, "new");
+        w.SaveButton->click();
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::No);
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("new~~"));
+        QCOMPARE(m_platform->dialogs.questions().size(), 1);
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("Second~~"));
+
+        select(w.Shortcut, "Alpha");
+        w.DeleteButton->click();
+        run(w, "addText");
+        QTest::keyClicks(w.ShortcutName, "Typed");
+        w.undoDelete();
+        QCOMPARE(store().readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+        QVERIFY(w.addPending);
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Typed"));
+        QVERIFY(rows(w.Shortcut).contains("Alpha"));
+        run(w, "cancel");
+
+        select(w.Shortcut, "Alpha");
+        w.DeleteButton->click();
+        auto* timer = w.control<QTimer>("UndoTimer");
+        timer->start(1);
+        QTRY_VERIFY(!w.control<QLabel>("UndoLine")->isVisible());
+        QVERIFY(!w.UndoButton->isEnabled());
+        w.undoDelete();
+        QVERIFY(!store().hasKey("ShortcutItems", "Alpha"));
+    }
+
     void imageShortcutTakesTheFileNameAndPath() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;
@@ -432,9 +607,16 @@ private Q_SLOTS:
         QCOMPARE(store().readString("ShortcutItems", "pic.png"), m_picture + "~~");
         QCOMPARE(w.ShortcutName->text(), QStringLiteral("pic.png"));
         QCOMPARE(EditorText::text(w.CopyText), m_picture);
-        QVERIFY(!w.Panel14->isHidden());
+        // Shown as the picture right after the Save (it used to show its path as text), and Copy
+        // All copies the picture, no text.
+        QVERIFY(w.Panel14->isHidden());
         QVERIFY(!w.Panel15->isHidden());
+        QVERIFY(!w.Image4->pixmap().isNull());
         QVERIFY(w.pictureChoice().isEmpty());
+        w.CopyButton->click();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasImage());
+        QVERIFY(!copied->hasText());
 
         // The picture belonged to that item: the next Add stores its own text.
         run(w, "addText");
@@ -587,9 +769,10 @@ private Q_SLOTS:
             {"addImage", {true, true, false, "Edit Mode", true, false, false, true, true, false, false}},
             {"addReminder", {true, true, false, "Edit Mode", true, true, true, true, true, false, false}},
             {"edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
-            {"select:Alpha edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
-            {"select:Picture edit", {true, false, false, "Edit Mode", true, false, true, true, false, true, false}},
-            {"reminder:Once edit", {true, false, false, "Edit Mode", true, true, true, true, false, true, false}},
+            // The name can be typed over in Edit: Save renames the item.
+            {"select:Alpha edit", {true, false, false, "Edit Mode", true, true, true, true, true, true, false}},
+            {"select:Picture edit", {true, false, false, "Edit Mode", true, false, true, true, true, true, false}},
+            {"reminder:Once edit", {true, false, false, "Edit Mode", true, true, true, true, true, true, false}},
             {"addText edit", {true, true, false, "Edit Mode", true, true, true, true, true, true, false}},
             {"addText cancel",
              {false, false, false, "Read Only Mode", false, false, false, false, false, false, false}},
@@ -637,7 +820,10 @@ private Q_SLOTS:
             w.selection().pendingDue = "kept";
             run(w, command);
             QCOMPARE(w.ShortcutName->text(), QString());
-            QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText);
+            // The placeholder is shown, never the editor's text.
+            QCOMPARE(EditorText::text(w.CopyText), QString());
+            QCOMPARE(w.CopyText->placeholderText(),
+                     qstrcmp(command, "addImage") == 0 ? QString() : ItemEditor::PlaceholderText);
             for (const QString* field :
                  {&w.selection().shortcutName, &w.selection().shortcutText, &w.selection().reminderName,
                   &w.selection().reminderText, &w.selection().reminderDue, &w.selection().recurKind,
@@ -687,9 +873,48 @@ private Q_SLOTS:
         window->CopyText->setFocus();
         QTest::keyClicks(window->CopyText, "xyz");
         QCOMPARE(EditorText::text(window->CopyText), QStringLiteral("First"));
-        run(*window, "edit");
+        window->ShortcutName->setFocus();
         QTest::keyClicks(window->ShortcutName, "xyz");
         QCOMPARE(window->ShortcutName->text(), QStringLiteral("Alpha"));
+    }
+
+    // Rename: F2 starts Edit with the name selected; typing replaces it and Enter saves, moving the
+    // item with its text, due and recurrence to the new name, the old line gone, the row selected
+    // under its new name. Onto another item's name it asks first, as an Add does.
+    void renameFromTheKeyboardMovesTheItem() {
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        select(w.Reminder, "Weekly");
+        QTest::keyClick(w.Reminder, Qt::Key_F2);
+        QVERIFY(w.editMode);
+        QVERIFY(w.ShortcutName->hasFocus());
+        QVERIFY(!w.ShortcutName->isReadOnly());
+        QCOMPARE(w.ShortcutName->selectedText(), QStringLiteral("Weekly"));
+        QTest::keyClicks(w.ShortcutName, "Gym days");
+        QTest::keyClick(w.ShortcutName, Qt::Key_Return);
+        QVERIFY(!w.editMode);
+        QVERIFY(!store().hasKey("Reminder", "Weekly"));
+        QCOMPARE(store().readString("Reminder", "Gym days"),
+                 QStringLiteral("Week~3/2/2026 9:00:00 AM~Daily~Monday~Friday~"));
+        QVERIFY(!rows(w.Reminder).contains("Weekly"));
+        QCOMPARE(selectedText(w.Reminder), QStringLiteral("Gym days"));
+        QCOMPARE(w.ShortcutName->text(), QStringLiteral("Gym days"));
+
+        select(w.Shortcut, "beta");
+        QTest::keyClick(w.Shortcut, Qt::Key_F2);
+        QTest::keyClicks(w.ShortcutName, "ALPHA");
+        m_platform->dialogs.answers.enqueue(Dialogs::Answer::No);
+        QTest::keyClick(w.ShortcutName, Qt::Key_Return);
+        QCOMPARE(m_platform->dialogs.questions(), QStringList{"An item named 'ALPHA' exists. Replace it?"});
+        QVERIFY(w.editMode);
+        QCOMPARE(store().readString("ShortcutItems", "beta"), QStringLiteral("Second~~"));
+        QCOMPARE(store().readString("ShortcutItems", "Alpha"), QStringLiteral("First~~"));
+        // A new spelling of its own name only: no question, the item kept.
+        w.ShortcutName->setText("Beta");
+        w.SaveButton->click();
+        QCOMPARE(store().sectionKeys("ShortcutItems").filter("beta", Qt::CaseInsensitive), QStringList{"Beta"});
+        QCOMPARE(store().readString("ShortcutItems", "Beta"), QStringLiteral("Second~~"));
+        QCOMPARE(selectedText(w.Shortcut), QStringLiteral("Beta"));
     }
 
     // The font name box is made when the formatting bar first shows, and is then the bar's first
@@ -785,20 +1010,27 @@ private Q_SLOTS:
         QCOMPARE(w.Label1->text(), QStringLiteral("Edit Mode"));
     }
 
-    void placeholderClearsOnlyThroughTheHiddenMemoWhileAdding() {
+    // The placeholder is shown by the empty editor and never becomes part of the text, however the
+    // editor got the focus (a click, Tab through the hidden memo); what was typed survives a Tab.
+    void thePlaceholderIsNeverPartOfTheText() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;
-        run(w, "addText");
-        w.CopyText->setFocus();
-        QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(w.CopyText, "!");
-        QCOMPARE(EditorText::text(w.CopyText), ItemEditor::PlaceholderText + "!");
-
-        // Tabbing from the name field passes through the hidden memo first, and on to the editor.
-        w.ShortcutName->setFocus();
-        QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
-        QTRY_VERIFY(w.CopyText->hasFocus());
-        QCOMPARE(EditorText::text(w.CopyText), QString());
+        for (const char* add : {"addText", "addReminder"}) {
+            run(w, add);
+            QCOMPARE(w.CopyText->placeholderText(), ItemEditor::PlaceholderText);
+            w.CopyText->setFocus();
+            QTest::keyClick(w.CopyText, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(w.CopyText, "!");
+            QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("!"));
+            if (qstrcmp(add, "addText") != 0)
+                continue; // a reminder's name is followed by its due row
+            w.ShortcutName->setFocus();
+            QTest::keyClick(w.ShortcutName, Qt::Key_Tab);
+            QTRY_VERIFY(w.CopyText->hasFocus());
+            QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("!"));
+        }
+        run(w, "cancel");
+        QCOMPARE(w.CopyText->placeholderText(), QString());
 
         run(w, "select:Alpha");
         run(w, "edit");
@@ -925,7 +1157,7 @@ private Q_SLOTS:
         QVERIFY(w.Panel3->isHidden());
         QVERIFY(w.editMode);
         QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("as it was"));
-        QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder"));
+        QCOMPARE(w.EditButton->toolTip(), QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
     }
 
     // ---- Recurrence boxes and the pattern dialog -------------------------------------------

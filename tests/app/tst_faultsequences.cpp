@@ -205,9 +205,8 @@ private Q_SLOTS:
             << QStringList{"An item named 'ALPHA' exists. Replace it?"} << none << true;
         QTest::newRow("7b Add with a stored name, answered Yes")
             << "" << QStringList{"addText", "name:ALPHA", "type: new", "answer:yes", "save"}
-            << QStringList{"Alpha=" + ItemValue::encodeText(ItemEditor::PlaceholderText + " new") + "~~",
-                           "beta=Second~~"}
-            << kReminders << QStringList{"An item named 'ALPHA' exists. Replace it?"} << none << false;
+            << QStringList{"Alpha=" + ItemValue::encodeText(" new") + "~~", "beta=Second~~"} << kReminders
+            << QStringList{"An item named 'ALPHA' exists. Replace it?"} << none << false;
         QTest::newRow("8 closing with copy.ini not writable")
             << "" << QStringList{"shortcut:Alpha", "unwritable", "answer:yes", "close"} << kShortcuts << kReminders
             << QStringList{"The window placement could not be saved. Close without saving it?"}

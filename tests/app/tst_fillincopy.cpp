@@ -86,6 +86,8 @@ void answer(const QString& name, int greeting = -1) {
 
 void cancel() {
     QTRY_VERIFY(fillInWindow() != nullptr);
+    // Pressed once the window has come up in front; until then the key is the main window's.
+    QVERIFY(QTest::qWaitForWindowActive(fillInWindow()));
     QTest::keyClick(fillInWindow(), Qt::Key_Escape);
     QTRY_VERIFY(fillInWindow() == nullptr);
 }
@@ -164,6 +166,7 @@ private Q_SLOTS:
         MainWindowTestAccess& w = *m_window;
         QSignalSpy copiedFromList(m_window.get(), &MainWindow::copiedFromList);
         QSignalSpy picked(m_access->picker(), &QuickPicker::picked);
+        auto* search = w.control<QLineEdit>("SearchField");
         const QList<std::pair<const char*, std::function<void()>>> paths{
             {"Copy All",
              [&] {
@@ -177,6 +180,27 @@ private Q_SLOTS:
                  QCOMPARE(copiedFromList.size(), 0); // not before the window is answered
                  answer(QStringLiteral("ACME"), 1);
                  QCOMPARE(copiedFromList.size(), 1);
+             }},
+            {"Enter in the search",
+             [&] {
+                 search->setText(QStringLiteral("reply"));
+                 QTest::keyClick(search, Qt::Key_Return);
+                 answer(QStringLiteral("ACME"), 1);
+                 search->clear();
+             }},
+            {"Enter in the search during another item's edit",
+             [&] {
+                 select(w.Shortcut, QStringLiteral("Typo"));
+                 w.EditButton->click();
+                 const QString edited = EditorText::text(w.CopyText);
+                 search->setText(QStringLiteral("dear"));
+                 QTest::keyClick(search, Qt::Key_Return);
+                 answer(QStringLiteral("ACME"), 1);
+                 // Copied as stored; the edit goes on with the item it had.
+                 QVERIFY(w.SaveButton->isVisible());
+                 QCOMPARE(EditorText::text(w.CopyText), edited);
+                 search->clear();
+                 w.CancelButton->click();
              }},
             {"quick picker",
              [&] {
@@ -385,16 +409,14 @@ private Q_SLOTS:
         w.CancelButton->click();
         QCOMPARE(readBytes(copyIni()), before);
 
-        // (The item on screen, Loop, holds none of the words and stays in sight whatever the search.)
         auto* search = w.control<QLineEdit>("SearchField");
         const std::pair<const char*, QStringList> searches[] = {
-            {"customer name", {QStringLiteral("Loop"), kReply, QStringLiteral("Signature")}},
-            {"ACME", {QStringLiteral("Loop")}},
-            {"R&D", {QStringLiteral("Loop")}},
+            {"customer name", {kReply, QStringLiteral("Signature")}},
+            {"ACME", {}},
+            {"R&D", {}},
         };
         for (const auto& [query, found] : searches) {
             search->clear();
-            select(w.Shortcut, QStringLiteral("Loop"));
             search->setText(QString::fromLatin1(query));
             QCOMPARE(shownRows(w.Shortcut).join(","), found.join(","));
         }

@@ -217,7 +217,7 @@ private Q_SLOTS:
         writeText(copyIni(), kSample);
         auto window = openWindow();
         QCOMPARE(rows(window->Shortcut), (QStringList{"Alpha", "beta", "gamma"}));
-        // "3/2/2026 9:00:00 AM~Weekly" < "3/2/2026 9:00:01 AM~Later" as text; "1/31..." first.
+        // By when they fall due: 1/31 first, then 9:00:00 before 9:00:01.
         QCOMPARE(rows(window->Reminder), (QStringList{"Monthly", "Weekly", "Later"}));
         QVERIFY(window->reminderRowDue(0));
         QVERIFY(window->reminderRowDue(1));  // due exactly now
@@ -605,7 +605,8 @@ private Q_SLOTS:
         const QImage shot = window->Reminder->viewport()->grab().toImage();
         const QRect due = window->Reminder->visualRect(window->Reminder->model()->index(0, 0));
         const QRect later = window->Reminder->visualRect(window->Reminder->model()->index(2, 0));
-        QCOMPARE(due.height(), 29);
+        // The name line is the design's 29 high; the due line below it makes the row taller.
+        QVERIFY(due.height() > 29 + 10);
         // Inside the orange square of the due mark.
         QCOMPARE(shot.pixelColor(due.left() + 2 + 4, due.top() + 2 + 4), QColor(0xff, 0x9f, 0x1a));
         // The mark's pure red corner is drawn in the row's colour.

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(ItemEditor::Show)
+Q_DECLARE_METATYPE(ItemEditor::Row)
 
 namespace {
 
@@ -185,7 +186,7 @@ private Q_SLOTS:
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         pane.rows(Editor::List::Shortcut).setNames(store.read().shortcutNames());
-        pane.rows(Editor::List::Reminder).setReminders({{"Call", true, QDate(2026, 3, 2), QTime(9, 0)}});
+        pane.rows(Editor::List::Reminder).setReminders({{"Call", true, QDate(2026, 3, 2), QTime(9, 0), {}}});
         QCOMPARE(pane.lists().shortcuts, (QStringList{"Alpha", "beta"}));
         QCOMPARE(pane.lists().reminders, QStringList{"Call"});
 
@@ -198,14 +199,24 @@ private Q_SLOTS:
         QCOMPARE(selectedText(reminders), QString());
         QCOMPARE(selectedText(shortcuts), QString());
 
-        // The search hides beta; told to select it, the pane brings it back into sight.
+        // The search hides beta: told to select it, the pane selects nothing while beta is out of
+        // sight, and beta once the search shows it again. Only an item being edited is brought back
+        // into sight, marked as no match.
         QTest::keyClicks(pane.searchField(), "first");
         QCOMPARE(shownRows(shortcuts), QStringList{"Alpha"});
         pane.selectRow({Editor::List::Shortcut, "beta"});
+        QCOMPARE(shownRows(shortcuts), QStringList{"Alpha"});
+        QCOMPARE(selectedText(shortcuts), QString());
+        pane.selectRow({Editor::List::Shortcut, "beta"}, {Editor::List::Shortcut, "beta"});
         QCOMPARE(shownRows(shortcuts), (QStringList{"Alpha", "beta"}));
         QCOMPARE(selectedText(shortcuts), QStringLiteral("beta"));
+        QVERIFY(shownRow(shortcuts, "beta").data(ItemFilterProxy::KeptRole).toBool());
+        QVERIFY(!shownRow(shortcuts, "Alpha").data(ItemFilterProxy::KeptRole).toBool());
+        pane.selectRow({Editor::List::Shortcut, "beta"});
+        QCOMPARE(shownRows(shortcuts), QStringList{"Alpha"});
         QTest::keyClick(pane.searchField(), Qt::Key_Escape);
         QCOMPARE(shownRows(shortcuts), (QStringList{"Alpha", "beta"}));
+        QCOMPARE(selectedText(shortcuts), QStringLiteral("beta"));
 
         // A click chooses a row; a double click or Enter asks for its copy.
         QSignalSpy chosen(&pane, &ListsPane::rowChosen);
@@ -218,7 +229,7 @@ private Q_SLOTS:
                            rowCentre(shortcuts, shownRow(shortcuts, "Alpha")));
         QTest::keyClick(shortcuts, Qt::Key_Return);
         QCOMPARE(copy.size(), 2);
-        QCOMPARE(copy.at(1).first().toString(), QStringLiteral("Alpha"));
+        QCOMPARE(copy.at(1).first().value<Editor::Row>(), (Editor::Row{Editor::List::Shortcut, "Alpha"}));
 
         // The rows' menus tell which entry was chosen; Snooze is offered only when told.
         QSignalSpy commands(&pane, &ListsPane::rowCommand);
@@ -279,10 +290,10 @@ private Q_SLOTS:
         QCOMPARE(commanded.takeFirst().first().value<Command>(), Command::Undo);
 
         bar.setAdminHints(true);
-        QCOMPARE(bar.findChild<QToolButton*>("SaveButton")->toolTip(), QStringLiteral("Save Admin File"));
+        QCOMPARE(bar.findChild<QToolButton*>("SaveButton")->toolTip(), QStringLiteral("Save Admin File (Ctrl+S)"));
         bar.setAdminHints(false);
         QCOMPARE(bar.findChild<QToolButton*>("EditButton")->toolTip(),
-                 QStringLiteral("Edit Selected Shortcut or Reminder"));
+                 QStringLiteral("Edit Selected Shortcut or Reminder (Ctrl+E)"));
 
         // The Settings button shows once its menu has an entry, and goes with the last one.
         bar.show();

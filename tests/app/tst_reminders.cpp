@@ -265,6 +265,9 @@ private Q_SLOTS:
         QFETCH(QStringList, after);
 
         setLocale(locale);
+        // The reminder has just fallen due: each step lands ahead of the clock (occurrences the
+        // clock has passed are skipped as well, see the alert actions' tests).
+        m_platform->clock.set(due);
         const QString name = value.section('~', 0, 0);
         const QString line = name + "=" + value.arg(DateTimeText::defaultForm(due));
         // A second reminder far off, so the list never runs empty.

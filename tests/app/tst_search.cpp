@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "app/QuickAccess.h"
 #include "app/QuickPicker.h"
+#include "editor/ItemFilterProxy.h"
 #include "store/IniFile.h"
 #include "store/UserSettings.h"
 #include "texttools/EditorText.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMimeData>
@@ -201,6 +203,117 @@ private Q_SLOTS:
                  QStringLiteral("34 Side Road~~"));
     }
 
+    // The search keys against what the lists show and what reaches the clipboard: a row in sight
+    // is a match (only the item being edited stays, marked), Enter copies the first match, Down
+    // chooses it, Escape empties the search and then leaves an edit.
+    void searchKeysAgainstTheRowsShownAndTheClipboard_data() {
+        QTest::addColumn<bool>("editing"); // Address is being edited (its text changed) first
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("shortcuts"); // the Shortcut rows in sight afterwards
+        QTest::addColumn<QStringList>("reminders");
+        QTest::addColumn<QString>("selected");  // the selected row afterwards, of either list
+        QTest::addColumn<QString>("onScreen");  // the name the item view shows
+        QTest::addColumn<QString>("clipboard"); // empty: nothing copied
+        QTest::addColumn<bool>("noMatch");      // the line "No match" under the field
+        const QString cafe = QStringLiteral("Café order");
+        const QString renew = QStringLiteral("Renew café licence");
+        const QStringList all{"Address", cafe, "Logo", QStringLiteral("Résumé"), "Vault"};
+        const QStringList reminders{"Dentist", renew};
+        QTest::newRow("typing hides the selected row that does not match")
+            << false << "café"
+            << "" << QStringList{cafe} << QStringList{renew} << ""
+            << "Address"
+            << "" << false;
+        QTest::newRow("Enter copies the first match and shows it")
+            << false << "café"
+            << "Enter" << QStringList{cafe} << QStringList{renew} << cafe << cafe << "Latte, no sugar" << false;
+        QTest::newRow("Down chooses the first match, nothing copied")
+            << false << "café"
+            << "Down" << QStringList{cafe} << QStringList{renew} << cafe << cafe << "" << false;
+        QTest::newRow("Enter with only a reminder matching copies the reminder")
+            << false << "licence"
+            << "Enter" << QStringList{} << QStringList{renew} << renew << renew << "Papers at the town hall" << false;
+        QTest::newRow("no match: nothing in sight, Enter copies nothing")
+            << false << "zzzz"
+            << "Enter" << QStringList{} << QStringList{} << ""
+            << "Address"
+            << "" << true;
+        QTest::newRow("Escape empties the search, the row on screen selected again")
+            << false << "café"
+            << "Escape" << all << reminders << "Address"
+            << "Address"
+            << "" << false;
+        QTest::newRow("Enter with nothing typed copies nothing") << false << ""
+                                                                 << "Enter" << all << reminders << "Address"
+                                                                 << "Address"
+                                                                 << "" << false;
+        QTest::newRow("the item being edited stays in sight")
+            << true << "café"
+            << "" << QStringList{"Address", cafe} << QStringList{renew} << "Address"
+            << "Address"
+            << "" << false;
+        QTest::newRow("Enter during an edit copies the match as stored, the edit stays")
+            << true << "café"
+            << "Enter" << QStringList{"Address", cafe} << QStringList{renew} << "Address"
+            << "Address"
+            << "Latte, no sugar" << false;
+        QTest::newRow("Enter on the item being edited copies what its editor holds, the edit stays")
+            << true << "street"
+            << "Enter" << QStringList{"Address"} << QStringList{} << "Address"
+            << "Address"
+            << "34 Side Road" << false;
+        QTest::newRow("Escape during an edit empties the search; a second one cancels the edit")
+            << true << "café"
+            << "Escape Escape" << all << reminders << "Address"
+            << "Address"
+            << "" << false;
+    }
+
+    void searchKeysAgainstTheRowsShownAndTheClipboard() {
+        QFETCH(bool, editing);
+        QFETCH(QString, query);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, shortcuts);
+        QFETCH(QStringList, reminders);
+        QFETCH(QString, selected);
+        QFETCH(QString, onScreen);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, noMatch);
+        auto window = openSample();
+        MainWindowTestAccess& w = *window;
+        select(w.Shortcut, QStringLiteral("Address"));
+        if (editing) {
+            w.EditButton->click();
+            EditorText::setText(w.CopyText, QStringLiteral("34 Side Road"));
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        typeInto(searchField(w), query);
+        const QStringList pressed = keys.split(' ', Qt::SkipEmptyParts);
+        for (const QString& key : pressed)
+            QTest::keyClick(QApplication::focusWidget(), key == "Enter"  ? Qt::Key_Return
+                                                         : key == "Down" ? Qt::Key_Down
+                                                                         : Qt::Key_Escape);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(shownRows(w.Shortcut), shortcuts);
+        QCOMPARE(shownRows(w.Reminder), reminders);
+        QCOMPARE(selectedText(w.Shortcut).isEmpty() ? selectedText(w.Reminder) : selectedText(w.Shortcut), selected);
+        QCOMPARE(w.ShortcutName->text(), onScreen);
+        QCOMPARE(clipboardText(), clipboard.isEmpty() ? QStringLiteral("before") : clipboard);
+        QCOMPARE(w.control<QLabel>("SearchStatus")->isVisible(), noMatch);
+        if (noMatch)
+            QCOMPARE(w.control<QLabel>("SearchStatus")->text(), QStringLiteral("No match"));
+        // An edit ends only by the second Escape; until then it keeps what was typed.
+        const bool stillEditing = editing && pressed.size() < 2;
+        QCOMPARE(bool(w.editMode), stillEditing);
+        if (stillEditing)
+            QCOMPARE(EditorText::text(w.CopyText), QStringLiteral("34 Side Road"));
+        if (editing && shownRows(w.Shortcut).contains("Address") && !query.isEmpty() && pressed.isEmpty())
+            QVERIFY(shownRow(w.Shortcut, "Address").data(ItemFilterProxy::KeptRole).toBool());
+    }
+
     // ---- Copy in one action --------------------------------------------------------------------
 
     void doubleClickAndEnterCopyARow_data() {
@@ -278,38 +391,6 @@ private Q_SLOTS:
     }
 
     // ---- The quick picker ----------------------------------------------------------------------
-
-    // The Settings menu's "Quick picker key…": the answer is kept and named in the entry; a
-    // cancel keeps the key; an empty answer turns the key off.
-    void pickerKeyIsChosenInADialog() {
-        QFile::remove(UserSettings::path());
-        auto window = openWindow();
-        QuickAccess access(*window);
-        access.applyStoredKey();
-        QAction* entry = window->settingsMenu()->findChild<QAction*>(QStringLiteral("QuickPickerKey"));
-        QVERIFY(entry != nullptr);
-        QCOMPARE(entry->text(), QStringLiteral("Quick picker key (Ctrl+Alt+V)\u2026"));
-
-        const struct {
-            std::optional<QString> answer;
-            QString stored;
-            QString entryText;
-        } steps[] = {
-            {QStringLiteral(" Ctrl+Alt+K "), QStringLiteral("Ctrl+Alt+K"),
-             QStringLiteral("Quick picker key (Ctrl+Alt+K)\u2026")},
-            {std::nullopt, QStringLiteral("Ctrl+Alt+K"), QStringLiteral("Quick picker key (Ctrl+Alt+K)\u2026")},
-            {QString(), QString(), QStringLiteral("Quick picker key (none)\u2026")},
-        };
-        for (const auto& step : steps) {
-            m_platform->dialogs.clear();
-            m_platform->dialogs.lines.enqueue(step.answer);
-            entry->trigger();
-            QCOMPARE(m_platform->dialogs.texts(ScriptedDialogs::Kind::AskText), QStringList{"Quick picker key"});
-            QCOMPARE(UserSettings::readString(QuickAccess::PickerKeyKey, QStringLiteral("unset")), step.stored);
-            QCOMPARE(entry->text(), step.entryText);
-        }
-        QFile::remove(UserSettings::path());
-    }
 
     void pickerKeyboardFlow() {
         writeBytes(copyIni(), kSample.arg(EnDeCrypt(kSecret), m_picture).toUtf8());

@@ -22,6 +22,7 @@
 #include "app/RecurrenceDialog.h"
 #include "app/ReminderAlertActions.h"
 #include "editor/Catalog.h"
+#include "editor/Placement.h"
 #include "fillins/FillInForm.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,7 +298,7 @@ class SequenceTests : public WindowTest {
         m.dueRows = kind == 2;
         m.textPane = kind != 1;
         m.name = name;
-        m.text = ItemEditor::PlaceholderText;
+        m.text.clear(); // the placeholder is no text
         m.date = now.date();
         m.time = now.time();
         m.dateChecked = false;
@@ -326,7 +328,35 @@ class SequenceTests : public WindowTest {
             m.mode = Mode::Editing;
         m.nameRow = true;
         m.dueRows = !(m.adding() ? m.mode == Mode::AddImage : m.onScreen.list == List::Shortcut && m.image);
+        // The focus goes to the text, or the name of a picture.
+        if (!m.admin)
+            m.focus = m.textPane ? Focus::Editor : Focus::Name;
         w().EditButton->click();
+    }
+
+    // F2: Edit with the name selected (already editing: the name selected), and a new name typed
+    // over it: a new one, another item's, or the same in another case.
+    void rename() {
+        Model& m = m_model;
+        if (m.admin || m.adding() || !m.stored())
+            return;
+        const QStringList others = m.items(m.onScreen.list).keys();
+        const int how = pick(3);
+        const QString name = how == 0   ? kNewNames.at(pick(kNewNames.size()))
+                             : how == 1 ? others.at(pick(others.size()))
+                                        : m.onScreen.name.toUpper();
+        m_log << "rename to '" + name + "'";
+        if (m.mode == Mode::ReadOnly) {
+            m.mode = Mode::Editing;
+            m.nameRow = true;
+            m.dueRows = !(m.onScreen.list == List::Shortcut && m.image);
+        }
+        m.focus = Focus::Name;
+        m.name = name;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_F2);
+        if (QApplication::focusWidget() != w().ShortcutName)
+            return fail("F2 did not put the focus in the name field");
+        QTest::keyClicks(w().ShortcutName, name);
     }
 
     void typeText() {
@@ -375,6 +405,13 @@ class SequenceTests : public WindowTest {
         w().activateWindow();
         if (!QTest::qWaitForWindowActive(&w()))
             fail("the window did not become active again after the form");
+    }
+
+    // What a copy makes of the fill-ins insertFillIn() writes.
+    static QString filledIn(QString text, const QDateTime& now) {
+        text.replace(QStringLiteral("{{date+3d}}"),
+                     QLocale().toString(now.date().addDays(3), DateTimeText::shortDateFormat()));
+        return text.replace(QStringLiteral("{{user}}"), Placement::loggedOnUser());
     }
 
     void toggleBox() {
@@ -465,12 +502,27 @@ class SequenceTests : public WindowTest {
                 m.readOnly();
                 return;
             }
-            const bool reminder = m.dueRows && m.dateChecked;
+            // Add Reminder makes a reminder: a time alone falls due today, or tomorrow once that
+            // time has passed; with neither, Save says so and the Add stays.
+            QDate date = m.date;
+            bool dateChecked = m.dateChecked;
+            if (m.mode == Mode::AddReminder && !m.dateChecked) {
+                if (!m.timeChecked)
+                    return;
+                dateChecked = true;
+                date = DateTimeText::reached({now.date(), m.time}, DateTimeText::latestReading(now))
+                           ? now.date().addDays(1)
+                           : now.date();
+            }
+            const bool reminder = m.dueRows && dateChecked;
             const List target = reminder ? List::Reminder : List::Shortcut;
-            QString key = adding ? m.name : m.onScreen.name;
+            // A name typed over in Edit renames the item; a new spelling only is the same key.
+            const bool renamed = !adding && m.name != m.onScreen.name;
+            const bool respelled = renamed && m.name.compare(m.onScreen.name, Qt::CaseInsensitive) == 0;
+            QString key = adding || renamed ? m.name : m.onScreen.name;
             const QString text = m.picture.isEmpty() ? m.text : m.picture;
             const bool moved = !adding && m.onScreen.list != target;
-            if (adding || moved) {
+            if (adding || moved || (renamed && !respelled)) {
                 if (const auto existing = m.keyOf(target, key)) {
                     m.expectQuestion = true;
                     m_platform->dialogs.answers.enqueue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
@@ -483,20 +535,22 @@ class SequenceTests : public WindowTest {
             if (!reminder) {
                 value = ItemValue::composeShortcut(text);
             } else if (!m.timeChecked) {
-                value = ItemValue::composeReminder(text, DateTimeText::dateOnlyForm(m.date), {});
+                value = ItemValue::composeReminder(text, DateTimeText::dateOnlyForm(date), {});
             } else {
                 ItemValue::ReminderFields carried;
                 if (!adding && m.onScreen.list == List::Reminder)
                     carried =
                         ItemValue::splitReminder(m.changedOutside ? m.shownValue : m.reminders.value(m.onScreen.name));
-                value = ItemValue::composeReminder(text, DateTimeText::pickerForm(m.date, m.time),
+                value = ItemValue::composeReminder(text, DateTimeText::pickerForm(date, m.time),
                                                    tagOf(m.boxes, m.weekdays, carried.kind, carried.day, carried.rest));
             }
             // Changed from outside while edited here: that version is kept under a new name.
             const Row edited = m.onScreen;
             const std::optional<QString> outside = m.outsideVersionOfEdit();
+            if (respelled && !moved)
+                m.items(m.onScreen.list).remove(m.onScreen.name);
             m.items(target)[key] = value;
-            if (moved)
+            if (moved || (renamed && !respelled))
                 m.items(m.onScreen.list).remove(m.onScreen.name);
             m.keepOutsideVersion(edited, outside);
             const bool newPicture = !m.picture.isEmpty();
@@ -505,9 +559,11 @@ class SequenceTests : public WindowTest {
             m.onScreen = {target, key};
             m.selected = true;
             m.image = !reminder && (newPicture || (!adding && wasImage));
-            m.textPane = !(m.image && !newPicture);
+            m.textPane = !m.image; // a picture shows as the picture, also a new one
             m.name = key;
             m.text = text;
+            m.date = date;
+            m.dateChecked = dateChecked;
             if (!reminder) {
                 m.boxes = {};
                 m.weekdays = {};
@@ -549,6 +605,24 @@ class SequenceTests : public WindowTest {
         } else if (!atOnce && row && !m.admin) {
             fail("Delete neither deleted the shortcut on screen nor opened its menu");
         }
+    }
+
+    // Undo on the line under the lists, while it is offered (its 15 seconds are real time).
+    void undoDelete() {
+        auto* line = w().control<QLabel>("UndoLine");
+        if (!line->isVisible()) {
+            m_log << "undo (nothing offered)";
+            m_model.lastDeleted.reset();
+            return;
+        }
+        const bool yes = coin();
+        m_log << QString("undo the delete (a question is answered %1)").arg(yes ? "Yes" : "No");
+        if (m_model.lastDeleted && !m_model.admin &&
+            m_model.keyOf(m_model.lastDeleted->row.list, m_model.lastDeleted->row.name))
+            m_platform->dialogs.answers.enqueue(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        m_model.undoDelete(yes, m_platform->clock.now());
+        Q_EMIT line->linkActivated(QStringLiteral("undo"));
+        QCoreApplication::processEvents();
     }
 
     void adminAndBack() {
@@ -631,7 +705,7 @@ class SequenceTests : public WindowTest {
         } else if (act < 3) {
             m.snoozeAside(name, NextOccurrence::snoozeUntil(now, kPeriods[act]));
         } else {
-            m.occurrenceAside(name);
+            m.occurrenceAside(name, now);
         }
 
         DesktopAlertPopup* popup = m_presenter->alertsOf(name).constLast();
@@ -749,6 +823,53 @@ class SequenceTests : public WindowTest {
         checkShownRows();
     }
 
+    // Enter or Down in the search field: Enter copies the first match (shown first, unless an edit is
+    // in progress, which stays), Down goes into its list and chooses it (leaving an edit).
+    void searchKey() {
+        Model& m = m_model;
+        if (m.query.trimmed().isEmpty() || m.admin)
+            return;
+        const bool enter = coin();
+        m_log << (enter ? "search: Enter" : "search: Down");
+        m.focus = Focus::Other;
+        QTest::mouseClick(m_search, Qt::LeftButton);
+        const QDateTime now = m_platform->clock.now();
+        const auto firstMatch = [&]() -> std::optional<Row> {
+            for (const List list : {List::Shortcut, List::Reminder})
+                if (const QStringList match = m.matchingRows(list, rows(listOf(list))); !match.isEmpty())
+                    return Row{list, match.first()};
+            return std::nullopt;
+        };
+        std::optional<Row> match = firstMatch();
+        QString copied;
+        if (match && enter) {
+            const QString value = m.items(match->list).value(match->name);
+            copied = ItemValue::decodeText(match->list == List::Reminder ? ItemValue::splitReminder(value).text
+                                                                         : ItemValue::textField(value));
+            if (!m.editMode())
+                m.show(*match, now);
+            else if (m.onScreen == *match && m.textPane)
+                copied = m.text; // the item being edited: what its editor holds
+            copied = filledIn(copied, now);
+            QGuiApplication::clipboard()->setText(QStringLiteral("before the Enter"));
+        } else if (match) {
+            focusList(match->list);
+            // Leaving an edit may have changed what matches first (the edited item's row went).
+            match = firstMatch();
+            if (match && !(m.selected && m.onScreen == *match))
+                m.show(*match, now);
+        }
+        QTest::keyClick(m_search, enter ? Qt::Key_Return : Qt::Key_Down);
+        QCoreApplication::processEvents();
+        const bool picture =
+            match && match->list == List::Shortcut && m.searchedText(List::Shortcut, match->name).isEmpty() &&
+            Catalog::namesExistingFile(ItemValue::decodeText(ItemValue::textField(m.shortcuts.value(match->name))));
+        if (match && enter && !picture)
+            expect(QGuiApplication::clipboard()->text() == copied,
+                   "Enter copied '" + QGuiApplication::clipboard()->text() + "', expected '" + copied + "'");
+        checkShownRows();
+    }
+
     // What a user does next depends on what is on screen: editing, mostly typing, ticking boxes
     // and saving; reading, mostly choosing rows and starting commands.
     void step() {
@@ -765,7 +886,10 @@ class SequenceTests : public WindowTest {
             Admin,
             Alert,
             Outside,
-            Search
+            Search,
+            Undo,
+            Rename,
+            SearchKey
         };
         struct Weighted {
             Command command;
@@ -773,9 +897,9 @@ class SequenceTests : public WindowTest {
             int editing;
         };
         static constexpr Weighted kWeights[] = {
-            {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},   {Type, 1, 3},
-            {Toggle, 0, 5}, {Save, 1, 4},       {Cancel, 1, 1}, {Delete, 1, 1}, {Admin, 1, 1},
-            {Alert, 1, 1},  {Outside, 1, 1},    {Search, 1, 1},
+            {Choose, 5, 1}, {RightClick, 2, 1}, {Add, 2, 1},    {Edit, 3, 1},      {Type, 1, 3},  {Toggle, 0, 5},
+            {Save, 1, 4},   {Cancel, 1, 1},     {Delete, 1, 1}, {Admin, 1, 1},     {Alert, 1, 1}, {Outside, 1, 1},
+            {Search, 1, 1}, {Undo, 1, 1},       {Rename, 1, 1}, {SearchKey, 1, 1},
         };
         const bool editing = m_model.editMode();
         int total = 0;
@@ -829,6 +953,15 @@ class SequenceTests : public WindowTest {
             break;
         case Search:
             search();
+            break;
+        case Undo:
+            undoDelete();
+            break;
+        case Rename:
+            rename();
+            break;
+        case SearchKey:
+            searchKey();
             break;
         }
     }
@@ -893,12 +1026,16 @@ class SequenceTests : public WindowTest {
         for (const Row& row : selected)
             selectedText << rowText(row);
         // The item on screen removed from outside has no row to select until one of its name is back.
-        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name))
+        // Nor while the search hides it.
+        if (m_model.selected && m_model.items(m_model.onScreen.list).contains(m_model.onScreen.name) &&
+            m_model.shownRows(m_model.onScreen.list, rows(listOf(m_model.onScreen.list)))
+                .contains(m_model.onScreen.name))
             expect(selected == QList<Row>{m_model.onScreen},
                    "selected: " + selectedText.join(", ") + "; on screen: " + rowText(m_model.onScreen));
         else
             expect(selected.isEmpty(), "selected: " + selectedText.join(", ") + "; expected no row");
-        if (selected.size() == 1)
+        // While an edit renames it, the name field holds the new name until the Save.
+        if (selected.size() == 1 && !(m_model.mode == Mode::Editing && m_model.name != m_model.onScreen.name))
             expect(selected.first().name == w().ShortcutName->text(), "the selected row " + rowText(selected.first()) +
                                                                           " is not on screen ('" +
                                                                           w().ShortcutName->text() + "' is)");
@@ -1092,9 +1229,9 @@ private Q_SLOTS:
         QVERIFY(!rows(w().Shortcut).contains("Memo"));
     }
 
-    // Cancel brings back the item the Add started from; a search that hid its row meanwhile must
-    // show it again, as the selected row always stays in sight.
-    void cancellingAnAddShowsTheItemsRowThroughTheSearch() {
+    // Cancel brings back the item the Add started from; a search that hid its row meanwhile keeps
+    // it hidden (a row in sight is a match), and the row is selected again once the search shows it.
+    void cancellingAnAddShowsTheItemsRowOnceTheSearchDoes() {
         openSample();
         select(w().Shortcut, "beta");
         w().ext1->trigger();
@@ -1102,9 +1239,11 @@ private Q_SLOTS:
         QTest::keyClicks(m_search, "w1");
         w().CancelButton->click();
         QCoreApplication::processEvents();
-        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
         QCOMPARE(w().ShortcutName->text(), QStringLiteral("beta"));
-        QVERIFY(shownRows(w().Shortcut).contains("beta"));
+        QVERIFY(!shownRows(w().Shortcut).contains("beta"));
+        QCOMPARE(selectedText(w().Shortcut), QString());
+        QTest::keyClick(m_search, Qt::Key_Escape);
+        QCOMPARE(selectedText(w().Shortcut), QStringLiteral("beta"));
     }
 
     // A click into a list leaves an Add and shows the item the Add began from, selecting its row;

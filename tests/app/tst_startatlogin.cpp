@@ -3,6 +3,7 @@
 
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
+#include "app/MessageBar.h"
 #include "app/StartAtLogin.h"
 #include "platform/Autostart.h"
 #include "platform/Errors.h"
@@ -10,10 +11,12 @@
 #include "store/UserSettings.h"
 #include "texttools/EditorText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -166,44 +169,65 @@ private Q_SLOTS:
         QVERIFY(start.action()->isChecked());
     }
 
+    // The offer is a bar in the window: it waits for an answer while the user goes on working.
     void theOfferIsMadeOnceWhenAReminderIsSaved_data() {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("answer");       // the button pressed; empty: the bar's close button
         QTest::addColumn<bool>("entry");           // written after the answer
         QTest::addColumn<bool>("askedAgainInRun"); // on the next reminder saved in this run
         QTest::addColumn<bool>("askedNextRun");    // on a reminder saved in a later run
-        QTest::addRow("Yes") << int(Dialogs::Answer::Yes) << true << false << false;
-        QTest::addRow("No") << int(Dialogs::Answer::No) << false << false << true;
-        QTest::addRow("Don't ask again") << int(Dialogs::Answer::DontAskAgain) << false << false << false;
+        QTest::addRow("Start at Login") << "StartAtLoginYes" << true << false << false;
+        QTest::addRow("Not Now") << "StartAtLoginNo" << false << false << true;
+        QTest::addRow("Don't Ask Again") << "StartAtLoginNever" << false << false << false;
+        QTest::addRow("closed") << "" << false << false << true;
     }
 
     void theOfferIsMadeOnceWhenAReminderIsSaved() {
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         QFETCH(bool, entry);
         QFETCH(bool, askedAgainInRun);
         QFETCH(bool, askedNextRun);
         auto w = openWindow();
+        MessageArea* area = w->messageArea();
         {
             StartAtLogin start(*w, m_program);
             // A shortcut is no reason to ask.
             saveNewItem(*w, QStringLiteral("Note"), false);
-            QVERIFY(m_platform->dialogs.questions().isEmpty());
+            QCOMPARE(area->bars().size(), 0);
 
-            m_platform->dialogs.answers.enqueue(Dialogs::Answer(answer));
             saveNewItem(*w, QStringLiteral("First"), true);
-            QCOMPARE(m_platform->dialogs.questions(), QStringList{StartAtLogin::OfferText});
+            // No box: nothing waits for an answer, the focus stays where it was, the next click
+            // goes where it is meant (the list).
+            QVERIFY(m_platform->dialogs.records.isEmpty());
+            MessageBar* bar = area->bar(StartAtLogin::OfferTopic);
+            QVERIFY(bar != nullptr);
+            QVERIFY(bar->isVisible());
+            QCOMPARE(bar->text(), StartAtLogin::OfferText);
+            QVERIFY(!bar->isAncestorOf(QApplication::focusWidget()));
+            select(w->Shortcut, QStringLiteral("Note"));
+            QCOMPARE(w->ShortcutName->text(), QStringLiteral("Note"));
+            // Saving another reminder meanwhile makes no second bar.
+            saveNewItem(*w, QStringLiteral("Meanwhile"), true);
+            QCOMPARE(area->bars().size(), 1);
+            QVERIFY(!Autostart::isEnabled());
+
+            if (answer.isEmpty())
+                QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+            else
+                QTest::mouseClick(namedChild<QPushButton>(*bar, answer.toLatin1().constData()), Qt::LeftButton);
+            QTRY_COMPARE(area->bars().size(), 0);
+            QTRY_VERIFY(area->isHidden());
             QCOMPARE(Autostart::isEnabled(), entry);
             QCOMPARE(start.action()->isChecked(), entry);
             QVERIFY(!IniFile(copyIni()).readString(QStringLiteral("Reminder"), QStringLiteral("First")).isEmpty());
 
-            m_platform->dialogs.clear();
             saveNewItem(*w, QStringLiteral("Second"), true);
-            QCOMPARE(m_platform->dialogs.questions().size(), askedAgainInRun ? 1 : 0);
+            QCOMPARE(area->bars().size(), askedAgainInRun ? 1 : 0);
         }
         // A later run: a new offer.
-        m_platform->dialogs.clear();
         StartAtLogin later(*w, m_program);
         saveNewItem(*w, QStringLiteral("Third"), true);
-        QCOMPARE(m_platform->dialogs.questions().size(), askedNextRun ? 1 : 0);
+        QCOMPARE(area->bars().size(), askedNextRun ? 1 : 0);
+        QVERIFY(m_platform->dialogs.records.isEmpty());
     }
 };
 

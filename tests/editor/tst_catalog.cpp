@@ -64,28 +64,49 @@ private Q_SLOTS:
         }
     }
 
-    void remindersAreOrderedByDueText_data() {
+    void remindersAreOrderedByWhenTheyFallDue_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("expected");
-        // The due text is compared as text, so "10:00" sorts before "9:00" and January 2026
-        // before February 2025.
-        QTest::newRow("hour digits") << QStringList{"Nine=a~1/5/2026 9:00:00 AM~", "Ten=b~1/5/2026 10:00:00 AM~"}
-                                     << QStringList{"Ten", "Nine"};
-        QTest::newRow("month before year")
-            << QStringList{"Feb25=a~2/1/2025 8:00:00 AM~", "Jan26=b~1/10/2026 8:00:00 AM~"}
-            << QStringList{"Jan26", "Feb25"};
+        // By the due's date and time, not its text: "10:00" after "9:00", February 2025 before
+        // January 2026, 1/2/2027 before 1/10/2027.
+        QTest::newRow("hour digits") << QStringList{"Ten=b~1/5/2026 10:00:00 AM~", "Nine=a~1/5/2026 9:00:00 AM~"}
+                                     << QStringList{"Nine", "Ten"};
+        QTest::newRow("year before month")
+            << QStringList{"Jan26=b~1/10/2026 8:00:00 AM~", "Feb25=a~2/1/2025 8:00:00 AM~"}
+            << QStringList{"Feb25", "Jan26"};
+        QTest::newRow("day digits") << QStringList{"Tenth=a~1/10/2027 9:00:00 AM~", "Second=b~1/2/2027 9:00:00 AM~"}
+                                    << QStringList{"Second", "Tenth"};
         QTest::newRow("the four examples") << QStringList{"D=d~2/1/2026 8:00:00 AM~", "C=c~12/14/2025 3:45:00 PM~",
                                                           "B=b~11/3/2025 10:00:00 AM~", "A=a~1/5/2026 9:00:00 AM~"}
-                                           << QStringList{"A", "B", "C", "D"};
+                                           << QStringList{"B", "C", "A", "D"};
+        QTest::newRow("afternoon after morning")
+            << QStringList{"Pm=a~3/1/2026 1:00:00 PM~", "Am=b~3/1/2026 11:00:00 AM~", "Midnight=c~3/1/2026 00:00~"}
+            << QStringList{"Midnight", "Am", "Pm"};
         QTest::newRow("same due by name") << QStringList{"zeta=z~3/1/2026 9:00:00 AM~", "Alpha=a~3/1/2026 9:00:00 AM~"}
                                           << QStringList{"Alpha", "zeta"};
+        QTest::newRow("same due, names beyond ASCII")
+            << QStringList{QStringLiteral("Été=z~3/1/2026 9:00:00 AM~"), "eta=a~3/1/2026 9:00:00 AM~",
+                           "Alpha=a~3/1/2026 9:00:00 AM~"}
+            << QStringList{"Alpha", "eta", QStringLiteral("Été")};
         QTest::newRow("tilde in a name") << QStringList{"b~c=x~3/9/2026 9:00:00 AM~", "a=y~3/8/2026 9:00:00 AM~"}
                                          << QStringList{"a", "b~c"};
     }
-    void remindersAreOrderedByDueText() {
+    void remindersAreOrderedByWhenTheyFallDue() {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expected);
         QCOMPARE(names(Catalog::orderReminders(lines, now())), expected);
+    }
+
+    void recurrenceMarkOfEachKind() {
+        const QStringList lines{"Once=a~3/1/2026 9:00:00 AM~", "NoDay=a~3/1/2026 9:00:00 AM~Daily~~",
+                                "Week=a~3/1/2026 9:00:00 AM~Daily~Monday~", "Month=a~3/1/2026 9:00:00 AM~Monthly~~",
+                                "Year=a~3/1/2026 9:00:00 AM~Yearly~~"};
+        QMap<QString, QString> marks;
+        for (const Catalog::ReminderRow& row : Catalog::orderReminders(lines, now()))
+            marks.insert(row.name, row.recurrence);
+        QCOMPARE(marks,
+                 (QMap<QString, QString>{
+                     {"Once", ""}, {"NoDay", ""}, {"Week", "weekly"}, {"Month", "monthly"}, {"Year", "yearly"}}));
     }
 
     void dueMarkFromExactlyNow_data() {

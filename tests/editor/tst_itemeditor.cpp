@@ -91,6 +91,9 @@ void runAll(Editor& editor, const QString& commands) {
         run(editor, command);
 }
 
+// What the fields hold: an Add's name typed, an edit's name as shown (so nothing is renamed).
+Editor::Inputs typedFor(const Editor& editor, bool dateChecked, const Editor::Boxes& boxes = {});
+
 Editor::Inputs typed(bool dateChecked, const Editor::Boxes& boxes = {}) {
     Editor::Inputs in;
     in.name = QStringLiteral("New");
@@ -100,6 +103,13 @@ Editor::Inputs typed(bool dateChecked, const Editor::Boxes& boxes = {}) {
     in.timeChecked = true;
     in.time = QTime(8, 30);
     in.boxes = boxes;
+    return in;
+}
+
+Editor::Inputs typedFor(const Editor& editor, bool dateChecked, const Editor::Boxes& boxes) {
+    Editor::Inputs in = typed(dateChecked, boxes);
+    if (!editor.addPending() && editor.state().onScreen.list != List::None)
+        in.name = editor.state().onScreen.name;
     return in;
 }
 
@@ -131,10 +141,13 @@ private Q_SLOTS:
         QTest::newRow("start") << "" << false << false << false << "Read Only Mode" << false << false << "";
         QTest::newRow("show") << "show:Alpha" << false << false << false << "Read Only Mode" << false << false
                               << "Alpha";
-        QTest::newRow("edit a shortcut") << "show:Alpha edit" << true << false << false << "Edit Mode" << true << false
+        // Edit lets the name be typed over: Save renames the item.
+        QTest::newRow("edit a shortcut") << "show:Alpha edit" << true << false << false << "Edit Mode" << true << true
                                          << "Alpha";
-        QTest::newRow("edit a picture") << "show:Logo edit" << true << false << false << "Edit Mode" << false << false
+        QTest::newRow("edit a picture") << "show:Logo edit" << true << false << false << "Edit Mode" << false << true
                                         << "Logo";
+        QTest::newRow("edit with nothing on screen")
+            << "edit" << true << false << false << "Edit Mode" << true << false << "";
         QTest::newRow("add text clears the selection")
             << "show:Alpha addText" << true << true << false << "Edit Mode" << false << true << "";
         QTest::newRow("add reminder") << "show:Call addReminder" << true << true << false << "Edit Mode" << true << true
@@ -268,10 +281,11 @@ private Q_SLOTS:
                                                      << "New"
                                                      << ""
                                                      << "" << true;
-        QTest::newRow("add reminder without a date") << "addReminder" << false << "ShortcutItems"
-                                                     << "New"
-                                                     << ""
-                                                     << "" << true;
+        // A reminder given only a time is a reminder all the same (it used to become a shortcut).
+        QTest::newRow("add reminder with only a time") << "addReminder" << false << "Reminder"
+                                                       << "New"
+                                                       << ""
+                                                       << "" << true;
         QTest::newRow("add reminder after showing a weekly one carries nothing")
             << "show:Gym addReminder" << true << "Reminder"
             << "New"
@@ -290,7 +304,7 @@ private Q_SLOTS:
 
         Editor editor;
         runAll(editor, commands);
-        const Editor::Outcome outcome = editor.save(typed(dateChecked, {false, false, true}), {});
+        const Editor::Outcome outcome = editor.save(typedFor(editor, dateChecked, {false, false, true}), {});
         QVERIFY(outcome.changed);
         QVERIFY(!outcome.askReplace);
         const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
@@ -311,6 +325,53 @@ private Q_SLOTS:
         QCOMPARE(outcome.removeRows.size(), removedFrom.isEmpty() ? 0 : 1);
         // Also an item saved where it was: its row may have gone meanwhile (removed from outside).
         QCOMPARE(outcome.addRows, QList<Editor::Row>{outcome.next.onScreen});
+    }
+
+    // Add Reminder with only a time: today at that time, tomorrow once it has passed; with neither
+    // a date nor a time Save says so and the Add stays as it was.
+    void aNewReminderGivenOnlyATimeFallsDueNext_data() {
+        QTest::addColumn<bool>("timeChecked");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        const QDateTime now(QDate(2026, 3, 2), QTime(9, 0));
+        QTest::newRow("later today") << true << QTime(17, 30) << now.date();
+        QTest::newRow("this very minute has come: tomorrow") << true << QTime(9, 0) << now.date().addDays(1);
+        QTest::newRow("earlier today: tomorrow") << true << QTime(8, 15) << now.date().addDays(1);
+        QTest::newRow("neither a date nor a time") << false << QTime(17, 30) << QDate();
+    }
+
+    void aNewReminderGivenOnlyATimeFallsDueNext() {
+        QFETCH(bool, timeChecked);
+        QFETCH(QTime, time);
+        QFETCH(QDate, date);
+        Editor editor;
+        runAll(editor, "show:Alpha addReminder");
+        Editor::Inputs in = typed(false);
+        in.date = QDate(2026, 2, 27); // the picker's day, left over from the Add
+        in.timeChecked = timeChecked;
+        in.time = time;
+        const Editor::Outcome outcome = editor.save(in, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        if (!date.isValid()) {
+            QCOMPARE(outcome.refusal, std::optional<QString>(Editor::NoDueMessage));
+            QVERIFY(!outcome.changed);
+            QVERIFY(outcome.writes.isEmpty());
+            QVERIFY(editor.addPending());
+            return;
+        }
+        const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
+        QVERIFY(write != nullptr);
+        QCOMPARE(write->item.section, QStringLiteral("Reminder"));
+        QVERIFY(write->item.expireChecked && write->item.expTimeChecked);
+        QCOMPARE(write->item.expireDate, date);
+        QCOMPARE(write->item.expTime, time);
+        // The pickers show the day the time fell on, ticked, so Edit and Save keep the reminder.
+        QCOMPARE(outcome.show->date, std::optional<QDate>(date));
+        QCOMPARE(outcome.show->dateChecked, std::optional<bool>(true));
+        // An Add of a shortcut stays as it was: its hidden due row makes no reminder.
+        Editor shortcutAdd;
+        runAll(shortcutAdd, "addText");
+        const Editor::Outcome text = shortcutAdd.save(in, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        QCOMPARE(firstOf(text, Kind::WriteItem)->item.section, QStringLiteral("ShortcutItems"));
     }
 
     void saveAsksBeforeReplacingAStoredItem_data() {
@@ -334,6 +395,49 @@ private Q_SLOTS:
         QTest::newRow("saving an item again asks nothing") << "show:Alpha edit"
                                                            << "" << false << ""
                                                            << "Alpha";
+        QTest::newRow("renamed onto another shortcut") << "show:Alpha edit"
+                                                       << "solo" << false << "solo"
+                                                       << "Solo";
+        QTest::newRow("only the spelling renamed asks nothing") << "show:Alpha edit"
+                                                                << "ALPHA" << false << ""
+                                                                << "ALPHA";
+    }
+
+    // Rename: Save moves the item to the name typed in Edit, with its text and recurrence, and
+    // removes the old line; a new spelling of the same name removes the old line first (keys
+    // ignore case), so the item is not lost.
+    void renameMovesTheItemToItsNewName_data() {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QList<int>>("kinds"); // the store operations in order
+        using K = Editor::StoreOp::Kind;
+        QTest::newRow("a new name") << "Workout" << QList<int>{int(K::WriteItem), int(K::RemoveItem)};
+        QTest::newRow("a new spelling") << "GYM" << QList<int>{int(K::RemoveItem), int(K::WriteItem)};
+    }
+
+    void renameMovesTheItemToItsNewName() {
+        QFETCH(QString, newName);
+        QFETCH(QList<int>, kinds);
+        Editor editor;
+        runAll(editor, "show:Gym edit");
+        QVERIFY(editor.look().nameEditable);
+        Editor::Inputs in = typedFor(editor, true);
+        in.name = newName;
+        const Editor::Outcome outcome = editor.save(in, {});
+        QList<int> done;
+        for (const Editor::StoreOp& op : outcome.writes)
+            done << int(op.kind);
+        QCOMPARE(done, kinds);
+        const Editor::StoreOp* write = firstOf(outcome, Kind::WriteItem);
+        QCOMPARE(write->item.key, newName);
+        QCOMPARE(write->item.recurKind, QStringLiteral("Daily"));
+        QCOMPARE(write->item.recurDay, QStringLiteral("Monday"));
+        QCOMPARE(write->item.recurRest, QStringLiteral("Friday~"));
+        const Editor::StoreOp* removed = firstOf(outcome, Kind::RemoveItem);
+        QCOMPARE(removed->key, QStringLiteral("Gym"));
+        QCOMPARE(outcome.removeRows, QList<Editor::Row>{(Editor::Row{List::Reminder, "Gym"})});
+        QCOMPARE(outcome.addRows, QList<Editor::Row>{(Editor::Row{List::Reminder, newName})});
+        QCOMPARE(outcome.next.onScreen, (Editor::Row{List::Reminder, newName}));
+        QVERIFY(outcome.next.selected);
     }
 
     void saveAsksBeforeReplacingAStoredItem() {
@@ -353,7 +457,7 @@ private Q_SLOTS:
         };
         Editor editor;
         runAll(editor, commands);
-        Editor::Inputs in = typed(dateChecked);
+        Editor::Inputs in = typedFor(editor, dateChecked);
         if (!name.isEmpty())
             in.name = name;
         const Editor::Outcome outcome = editor.save(in, stored);
@@ -529,6 +633,44 @@ private Q_SLOTS:
         runAll(editor, "edit");
         QVERIFY(editor.save(typed(true), {}).writes.isEmpty());
         QVERIFY(!editor.deleteSeries(kLists).changed);
+    }
+
+    // A delete tells the window which item it removes; its Undo writes the line and the count back,
+    // asks when the name has come back meanwhile, shows the item unless an edit is in progress,
+    // and does nothing in the admin view.
+    void undoOfADeleteRestoresTheLineAndTheCount() {
+        Editor editor;
+        runAll(editor, "show:Alpha");
+        const Editor::Outcome removed = editor.deleteSeries(kLists);
+        QCOMPARE(removed.deleted, std::optional<Editor::Row>(Editor::Row{List::Shortcut, "Alpha"}));
+        editor.commit(removed);
+        const Editor::DeletedItem deleted{{List::Shortcut, "Alpha"}, "First^line~~", std::nullopt};
+
+        Editor::Outcome undo = editor.undoDelete(deleted, {});
+        QCOMPARE(undo.writes.size(), 2);
+        QCOMPARE(undo.writes.at(0).kind, Kind::RestoreItem);
+        QCOMPARE(undo.writes.at(0).key, QStringLiteral("Alpha"));
+        QCOMPARE(undo.writes.at(0).value, QStringLiteral("First^line~~"));
+        QCOMPARE(undo.writes.at(1).kind, Kind::RestoreCount);
+        QVERIFY(undo.writes.at(1).remove);
+        QVERIFY(!undo.askReplace);
+        QCOMPARE(undo.then, Editor::Then::ShowItem);
+        QVERIFY(undo.reload);
+
+        const Editor::StoredKey taken = [](const QString&, const QString&) { return std::optional<QString>("ALPHA"); };
+        undo = editor.undoDelete(deleted, taken);
+        QCOMPARE(undo.askReplace, std::optional<QString>("Alpha"));
+        QCOMPARE(undo.writes.at(0).key, QStringLiteral("ALPHA"));
+
+        runAll(editor, "addText");
+        undo = editor.undoDelete(deleted, {});
+        QVERIFY(undo.changed);
+        QCOMPARE(undo.then, Editor::Then::Nothing);
+        QVERIFY(!undo.reload);
+        QVERIFY(undo.addRows.contains(Editor::Row{List::Shortcut, "Alpha"}));
+
+        runAll(editor, "admin");
+        QVERIFY(!editor.undoDelete(deleted, {}).changed);
     }
 
     void deleteAtOnceOnlyForAShortcutOnScreen() {

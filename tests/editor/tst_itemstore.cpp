@@ -60,6 +60,23 @@ Op remove(const QString& section, const QString& key) {
     return op;
 }
 
+Op restore(const QString& section, const QString& key, const QString& value) {
+    Op op;
+    op.kind = Op::Kind::RestoreItem;
+    op.section = section;
+    op.key = key;
+    op.value = value;
+    return op;
+}
+
+Op restoreCount(const std::optional<QString>& count) {
+    Op op;
+    op.kind = Op::Kind::RestoreCount;
+    op.value = count.value_or(QString());
+    op.remove = !count;
+    return op;
+}
+
 Op countDeletion() {
     Op op;
     op.kind = Op::Kind::CountDeletion;
@@ -108,6 +125,20 @@ private Q_SLOTS:
             << QList<Op>{remove(CopyIni::ShortcutItemsSection, "Alpha"), countDeletion()}
             << head +
                    "Deleted=5\n[ShortcutItems]\nbeta=Second~~\n"
+                   "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n" +
+                   kFormat;
+        // Undo of a delete: the line exactly as it was stored (not composed again), the count back.
+        QTest::newRow("a deleted line put back, the count as it was")
+            << QList<Op>{restore(CopyIni::ReminderSection, "Gym", "Go~3/2/2026 7:00:00 AM~Daily~Monday~Friday~"),
+                         restoreCount(QStringLiteral("3"))}
+            << head +
+                   "Deleted=3\n[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\n"
+                   "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\nGym=Go~3/2/2026 7:00:00 AM~Daily~Monday~Friday~\n" +
+                   kFormat;
+        QTest::newRow("a count that was not there is taken out again")
+            << QList<Op>{restore(CopyIni::ShortcutItemsSection, "Gamma", "x^y~~"), restoreCount(std::nullopt)}
+            << head +
+                   "[ShortcutItems]\nAlpha=First~~\nbeta=Second~~\nGamma=x^y~~\n"
                    "[Reminder]\nCall=Ring Bob~3/2/2026 9:00:00 AM~\n" +
                    kFormat;
         QTest::newRow("removing what is not there changes nothing")

@@ -19,7 +19,7 @@ QStringList shown(const QAbstractItemModel& model) {
 }
 
 Catalog::ReminderRow reminder(const QString& name, bool due, const QDate& date) {
-    return {name, due, date, QTime(9, 30)};
+    return {name, due, date, QTime(9, 30), {}};
 }
 
 } // namespace
@@ -78,6 +78,45 @@ private Q_SLOTS:
         QCOMPARE(model.index(2).data(ItemListModel::DueMarkRole), QVariant(false));
         QCOMPARE(model.index(2).data(ItemListModel::DueRole).toDateTime(), QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
         QVERIFY(!model.setDue("Nobody", true));
+    }
+
+    // A row written between loads takes the place a load would give it.
+    void aWrittenRowMovesToItsDue() {
+        ItemListModel model;
+        ItemFilterProxy filter;
+        filter.setSourceModel(&model);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setReminders({reminder("A", false, QDate(2026, 3, 1)), reminder("C", false, QDate(2026, 3, 3)),
+                            reminder("E", false, QDate(2026, 3, 5))});
+        // Through the search's filter too, which shows the rows as they move.
+        filter.setEntries({{"A", "x"}, {"C", "x"}, {"D", "x"}, {"E", "x"}});
+        filter.setQuery(QStringLiteral("x"), {});
+        const struct {
+            const char* name;
+            QDate date;
+            QStringList rows;
+        } steps[] = {
+            {"D", QDate(2026, 3, 4), {"A", "C", "D", "E"}}, // a new row, appended, then placed
+            {"A", QDate(2026, 3, 6), {"C", "D", "E", "A"}}, // snoozed past the others
+            {"E", QDate(2026, 2, 1), {"E", "C", "D", "A"}}, // moved before them all
+            {"C", QDate(2026, 3, 4), {"E", "C", "D", "A"}}, // the same due as D: by name, stays
+            {"D", QDate(2026, 3, 4), {"E", "C", "D", "A"}}, // no move at all
+        };
+        for (const auto& step : steps) {
+            const QString name = QString::fromLatin1(step.name);
+            if (!model.contains(name))
+                model.appendRow(name, true);
+            model.setDue(name, false, step.date, QTime(9, 30), QStringLiteral("weekly"));
+            model.placeByDue(name);
+            QCOMPARE(model.names(), step.rows);
+            QCOMPARE(shown(filter), step.rows);
+            QCOMPARE(model.index(model.rowOf(name)).data(ItemListModel::RecurrenceRole).toString(),
+                     QStringLiteral("weekly"));
+            // The rows' names are found where they now are.
+            for (int row = 0; row < model.rowCount(); ++row)
+                QCOMPARE(model.rowOf(model.nameAt(row)), row);
+        }
     }
 
     void theFilterMatchesNamesAndTextsAndKeepsRowsInSight() {

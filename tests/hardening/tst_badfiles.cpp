@@ -118,16 +118,16 @@ private Q_SLOTS:
         QTest::newRow("placement number out of range")
             << "placement-overflow.ini" << QStringList{"'99999999999999999999' is not a valid integer value"} << none
             << none << none << QStringList{"Alpha"} << none;
-        // A reminder whose due cannot be read is named; the others are listed all the same.
+        // A reminder whose due cannot be read is named, in file order; the others are listed all the same.
         same("due texts of other regions", "due-other-region.ini",
              {"'14.12.2025 15:45:00' is not a valid date and time\nReminder: German\n\n"
-              "'14/12/2025 3:45:00 PM' is not a valid date and time\nReminder: British\n\n"
-              "'2025-12-14T15:45:00' is not a valid date and time\nReminder: Iso"},
+              "'2025-12-14T15:45:00' is not a valid date and time\nReminder: Iso\n\n"
+              "'14/12/2025 3:45:00 PM' is not a valid date and time\nReminder: British"},
              {"Alpha", "Beta"}, {"Local"});
         same("reminder value without ~", "reminder-no-tilde.ini", {"'' is not a valid date and time\nReminder: Note"},
              {"Alpha"}, {"Local"});
         same("names with = ~ [ and line breaks", "names-unusual.ini", none,
-             {"[Draft", "[x]", "a", "Line name", "To~do"}, {"x", "[Late]", "Call~Bob"});
+             {"[Draft", "[x]", "a", "Line name", "To~do"}, {"Call~Bob", "x", "[Late]"});
         same("CR line ends", "cr-only.ini", none, {"Alpha", "Beta"}, {"Dentist"});
         same("mixed line ends", "mixed-line-ends.ini", none, {"Alpha", "Beta", "Gamma"}, {"Dentist", "Last"});
         same("byte-order marks", "bom.ini", none, {"Alpha", QStringLiteral("Na\u00efve"), QStringLiteral("\ufeffBeta")},

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void unreadableDueStopsBeforeAnythingIsHandedOver();
     void snooze_data();
     void snooze();
+    void nextAfterSkipsWhatIsPast_data();
+    void nextAfterSkipsWhatIsPast();
 
 private:
     ScopedPlatform m_platform;
@@ -331,3 +333,68 @@ void NextOccurrenceTest::snooze() {
 
 QTEST_GUILESS_MAIN(NextOccurrenceTest)
 #include "tst_nextoccurrence.moc"
+
+// The first occurrence still ahead of now, for a reminder missed while Snipdock was away.
+void NextOccurrenceTest::nextAfterSkipsWhatIsPast_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("pendingDue");
+    QTest::addColumn<QString>("newDay");
+    const QString monday9 = QStringLiteral("3/2/2026 9:00:00 AM");
+    QTest::newRow("weekly, three weeks missed")
+        << "Daily" << monday9 << "Monday"
+        << "" << QDateTime(QDate(2026, 3, 24), QTime(10, 0)) << "3/30/2026 9:00:00 AM"
+        << "Monday";
+    QTest::newRow("weekly Mon Wed Fri, the list rotated to the next weekday ahead")
+        << "Daily" << monday9 << "Monday"
+        << "Wednesday~Friday~" << QDateTime(QDate(2026, 3, 19), QTime(8, 0)) << "3/20/2026 9:00:00 AM"
+        << "Friday~Monday~Wednesday";
+    QTest::newRow("weekly, an occurrence due right now is past")
+        << "Daily" << monday9 << "Monday"
+        << "Wednesday~Friday~" << QDateTime(QDate(2026, 3, 20), QTime(9, 0)) << "3/23/2026 9:00:00 AM"
+        << "Monday~Wednesday~Friday";
+    QTest::newRow("weekly, next occurrence ahead: one step as ever")
+        << "Daily" << monday9 << "Monday"
+        << "Wednesday~" << QDateTime(QDate(2026, 3, 2), QTime(9, 30)) << "3/4/2026 9:00:00 AM"
+        << "Wednesday~Monday";
+    QTest::newRow("a list naming no weekday, nine days a step")
+        << "Daily" << monday9 << "Someday"
+        << "" << QDateTime(QDate(2026, 3, 20), QTime(10, 0)) << "3/29/2026 9:00:00 AM"
+        << "Someday";
+    QTest::newRow("monthly on the 31st keeps its day where a month has it")
+        << "Monthly"
+        << "1/31/2026 9:00:00 AM"
+        << ""
+        << "" << QDateTime(QDate(2026, 4, 2), QTime(8, 0)) << "4/30/2026 9:00:00 AM"
+        << "";
+    QTest::newRow("monthly, years missed") << "Monthly"
+                                           << "1/15/2020 9:00:00 AM"
+                                           << ""
+                                           << "" << QDateTime(QDate(2026, 3, 15), QTime(9, 0)) << "4/15/2026 9:00:00 AM"
+                                           << "";
+    QTest::newRow("yearly, two years missed") << "Yearly"
+                                              << "3/10/2024 00:00"
+                                              << ""
+                                              << "" << QDateTime(QDate(2026, 3, 11), QTime(8, 0)) << "3/10/2027"
+                                              << "";
+}
+
+void NextOccurrenceTest::nextAfterSkipsWhatIsPast() {
+    QFETCH(QString, kind);
+    QFETCH(QString, due);
+    QFETCH(QString, day);
+    QFETCH(QString, rest);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, pendingDue);
+    QFETCH(QString, newDay);
+    const NextOccurrence::Step step = NextOccurrence::nextAfter(kind, due, day, rest, now);
+    QCOMPARE(step.action, Action::Reschedule);
+    QCOMPARE(step.pendingDue, pendingDue);
+    QCOMPARE(step.day, newDay);
+    QVERIFY(step.due > now);
+    // A one-off reminder is still deleted, whenever it was due.
+    QCOMPARE(NextOccurrence::nextAfter(QString(), due, QString(), QString(), now).action, Action::Delete);
+}

@@ -2,7 +2,9 @@
 // input devices) or KWin (--virtual), as SNIPDOCK_TEST_COMPOSITOR says (sway unless "kwin"); with
 // a private session bus, mako as the notification daemon, wl-clipboard to read the clipboard as
 // another program and a virtual keyboard as the user's (type_keys.cpp). Both ways Snipdock runs
-// there: through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland).
+// there: through XWayland (the default) and natively (QT_QPA_PLATFORM=wayland). Where a test
+// needs it, a stand-in for the desktop's RemoteDesktop portal (remote_desktop_portal.cpp) on the
+// session bus types what it is sent into the compositor, as GNOME's and KDE's portals do.
 //
 // sway refuses to run as root: run as root (as CI does), the test makes an ordinary user of its own
 // and runs itself again as that user. Several runs may go on at once as that user: each has its
@@ -11,17 +13,21 @@
 // (RunProcesses.h), also those that left its process tree.
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "RunProcesses.h"
+#include "StandInPortal.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -134,6 +140,7 @@ class CompositorTests : public QObject {
     QProcess m_mako;
     QProcess m_instance;
     QList<QProcess*> m_receivers;
+    QProcess m_portal; // the stand-in RemoteDesktop portal, for the tests that want one
     QByteArray m_log;
 
     QString data(const QString& name) const { return m_dir.filePath(QStringLiteral("data/") + name); }
@@ -272,6 +279,73 @@ class CompositorTests : public QObject {
         return file;
     }
 
+    void stopReceivers() {
+        for (QProcess* receiver : std::as_const(m_receivers)) {
+            stop(*receiver);
+            delete receiver;
+        }
+        m_receivers.clear();
+    }
+
+    // The user at work: another program's window (the bystander), then the window to paste
+    // into, a native one or one through XWayland, which has the focus.
+    struct Targets {
+        QString bystander; // the files their text is written to
+        QString receiver;
+    } m_targets;
+    void startTargets(bool nativeTarget) {
+        m_targets.bystander = startReceiver(QStringLiteral("Bystander"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Bystander"), 20000);
+        m_targets.receiver = startReceiver(QStringLiteral("Paste Receiver"), nativeTarget);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Paste Receiver"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: "), 10000);
+    }
+
+    // The picker, opened as a key binding opens it.
+    void openPicker() {
+        QCOMPARE(snipdock({QStringLiteral("--pick")}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), PickerTitle, 20000);
+    }
+    // Types the query and Enter into the picker; the pick reaches the clipboard.
+    void choose(const QString& query, const QByteArray& picked) {
+        // One keyboard for all the keys, and a moment for the compositor to take it on first.
+        type({QStringLiteral("-s"), QStringLiteral("400"), query, QStringLiteral(":Return")});
+        QTRY_COMPARE_WITH_TIMEOUT(paste(), picked, 10000);
+    }
+    // The notification of a pick that was not typed, and its reason in Snipdock's log.
+    void toldCopiedOnly(const QByteArray& reason) {
+        QTRY_VERIFY_WITH_TIMEOUT(notificationOf(QStringLiteral("Copied \u2014 press Ctrl+V")) != 0, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((m_log += m_instance.readAll()).contains(reason), m_log.constData(), 5000);
+    }
+
+    // Compositors without a virtual keyboard for programs: KWin has none; sway is told to leave
+    // its own alone, as GNOME has none.
+    QMap<QString, QString> withoutVirtualKeyboard() const {
+        if (m_kind == Kind::KWin)
+            return {};
+        return {{QStringLiteral("SNIPDOCK_WAYLAND_IGNORE"), QStringLiteral("virtual-keyboard")}};
+    }
+
+    QDBusConnection bus() const { return QDBusConnection(QStringLiteral("compositor-tests")); }
+    QString portalRecord() const { return m_dir.filePath(QStringLiteral("portal.record")); }
+    void startPortal() {
+        QFile::remove(portalRecord());
+        m_portal.setProcessEnvironment(m_env);
+        m_portal.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_portal.start(program(REMOTE_DESKTOP_PORTAL), {QStringLiteral("--record"), portalRecord(), "--type"});
+        QVERIFY(m_portal.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(bus().interface()->isServiceRegistered(StandInPortal::Service), 10000);
+    }
+    QStringList portalCalls(const QString& kind) const {
+        return StandInPortal::calls(portalRecord()).filter(QRegularExpression(QLatin1Char('^') + kind));
+    }
+    QString setting(const QString& key) {
+        for (const QByteArray& line : readFile(m_dir.filePath(QStringLiteral("config/Snipdock.ini"))).split('\n'))
+            if (line.startsWith(key.toUtf8() + '='))
+                return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+        return {};
+    }
+
     // The process that holds the instance guard and listens on its socket, 0 when none does yet.
     qint64 instanceHolder() const {
         const QDir instance(m_dir.filePath(QStringLiteral("instance")));
@@ -346,6 +420,7 @@ private Q_SLOTS:
         const QString busAddress = QString::fromUtf8(m_bus.readLine().trimmed());
         QVERIFY(!busAddress.isEmpty());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        QVERIFY(QDBusConnection::connectToBus(busAddress, QStringLiteral("compositor-tests")).isConnected());
 
         // The compositor runs this once it and Xwayland are up: it tells their names.
         const QString session = m_dir.filePath(QStringLiteral("session"));
@@ -383,6 +458,11 @@ private Q_SLOTS:
                               QStringLiteral("[Desktop Entry]\nType=Application\nName=Test keyboard\nNoDisplay=true\n"
                                              "Exec=%1\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
                                   .arg(QFileInfo(program(TYPE_KEYS)).absoluteFilePath())
+                                  .toUtf8()));
+            QVERIFY(writeFile(m_dir.filePath(QStringLiteral("xdg/data/applications/snipdock-test-portal.desktop")),
+                              QStringLiteral("[Desktop Entry]\nType=Application\nName=Test portal\nNoDisplay=true\n"
+                                             "Exec=%1\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+                                  .arg(QFileInfo(program(REMOTE_DESKTOP_PORTAL)).absoluteFilePath())
                                   .toUtf8()));
             // Its scripts' output, for the window list.
             compositorEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kwin_scripting.debug=true"));
@@ -430,11 +510,11 @@ private Q_SLOTS:
             qInfo("focused: \"%s\"; Snipdock's log:\n%s", qPrintable(focused()), m_log.constData());
         }
         stop(m_instance);
-        for (QProcess* receiver : std::as_const(m_receivers)) {
-            stop(*receiver);
-            delete receiver;
+        stopReceivers();
+        if (m_portal.state() != QProcess::NotRunning) {
+            stop(m_portal);
+            QTRY_VERIFY_WITH_TIMEOUT(!bus().interface()->isServiceRegistered(StandInPortal::Service), 10000);
         }
-        m_receivers.clear();
         run(m_env, QStringLiteral("makoctl"), {"dismiss", "--all"});
         endStrays();
     }
@@ -544,34 +624,154 @@ private Q_SLOTS:
         QFETCH(QByteArray, told);
         writeSettings("PasteAfterPicking=True\n");
         startInstance(native, {QStringLiteral("--hidden")}, {{"SNIPDOCK_WAYLAND_IGNORE", ignore}});
-        const QString bystanderFile = startReceiver(QStringLiteral("Bystander"));
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Bystander"), 20000);
-        const QString receiverFile = startReceiver(QStringLiteral("Paste Receiver"), nativeTarget);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Paste Receiver"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(readFile(receiverFile), QByteArray("Order: "), 10000);
+        startTargets(nativeTarget);
+        const QString& receiverFile = m_targets.receiver;
         setClipboard("before");
 
-        QCOMPARE(snipdock({QStringLiteral("--pick")}).exitCode, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), PickerTitle, 20000);
+        openPicker();
         if (closeTarget) {
             stop(*m_receivers.last());
             QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("Paste Receiver")), 10000);
         }
-        // One keyboard for all the keys, and a moment for the compositor to take it on first.
-        type({QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("lat"), QStringLiteral(":Return")});
-        QTRY_COMPARE_WITH_TIMEOUT(paste(), QByteArray("Latte"), 10000);
+        choose(QStringLiteral("lat"), "Latte");
         if (!typed.isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(readFile(receiverFile) == typed,
                                       (readFile(receiverFile) + " / " + (m_log += m_instance.readAll())).constData(),
                                       10000);
-        if (!told.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(notificationOf(QStringLiteral("Copied \u2014 press Ctrl+V")) != 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT((m_log += m_instance.readAll()).contains(told), 5000);
-        }
+        if (!told.isEmpty())
+            toldCopiedOnly(told);
         QTest::qWait(500); // nothing arrives late, and never in the other window
         if (!typed.isEmpty())
             QCOMPARE(readFile(receiverFile), typed);
-        QCOMPARE(readFile(bystanderFile), QByteArray("Order: "));
+        QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
+    }
+
+    // Paste after picking through the desktop's RemoteDesktop portal, where the compositor offers
+    // Snipdock no virtual keyboard (GNOME, KDE Plasma): the first pick asks the person once, and
+    // the permission is kept (its token in Snipdock.ini, never in copy.ini); the next pick uses
+    // the open session, a pick after a restart the kept token without asking; once the person
+    // withdraws the permission, the next pick asks again.
+    void aPickIsPastedThroughTheRemoteDesktopPortal() {
+        writeSettings("PasteAfterPicking=True\n");
+        startPortal();
+        startInstance(true, {QStringLiteral("--hidden")}, withoutVirtualKeyboard());
+        startTargets(true);
+        setClipboard("before");
+
+        openPicker();
+        choose(QStringLiteral("lat"), "Latte");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: Latte"), 10000);
+        QCOMPARE(portalCalls("SelectDevices"), QStringList{"SelectDevices types=1 persist_mode=2"});
+        QCOMPARE(portalCalls("Start"), QStringList{"Start asked"});
+        // The paste lands as Ctrl+V goes down; the releases follow.
+        QTRY_COMPARE(
+            portalCalls("Notify"),
+            (QStringList{"NotifyKeyboardKeysym keysym=65507 state=1", "NotifyKeyboardKeysym keysym=118 state=1",
+                         "NotifyKeyboardKeysym keysym=118 state=0", "NotifyKeyboardKeysym keysym=65507 state=0"}));
+        const QString token = setting(QStringLiteral("RemoteDesktopToken"));
+        QVERIFY(!token.isEmpty());
+        QVERIFY(!readFile(data(QStringLiteral("copy.ini"))).contains("RemoteDesktop"));
+
+        openPicker();
+        choose(QStringLiteral("alp"), "First text");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: LatteFirst text"), 10000);
+        QCOMPARE(portalCalls("SelectDevices").size(), 1);
+
+        // Started again, Snipdock's window comes up where no tray is: the user goes back to work.
+        startInstance(true, {QStringLiteral("--hidden")}, withoutVirtualKeyboard());
+        stopReceivers();
+        startTargets(true);
+        openPicker();
+        choose(QStringLiteral("lat"), "Latte");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: Latte"), 10000);
+        QCOMPARE(portalCalls("SelectDevices").value(1), "SelectDevices types=1 persist_mode=2 restore_token=" + token);
+        QCOMPARE(portalCalls("Start"), (QStringList{"Start asked", "Start restored"}));
+        QVERIFY(!setting(QStringLiteral("RemoteDesktopToken")).isEmpty());
+        QVERIFY(setting(QStringLiteral("RemoteDesktopToken")) != token);
+
+        QVERIFY(StandInPortal::control(bus(), QStringLiteral("Revoke")));
+        openPicker();
+        choose(QStringLiteral("alp"), "First text");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: LatteFirst text"), 10000);
+        QCOMPARE(portalCalls("Start"), (QStringList{"Start asked", "Start restored", "Start asked"}));
+        QTest::qWait(500); // nothing arrives late, and never in the other window
+        QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
+    }
+
+    // The portal tells no program which window has the focus: the keys go out only where none can
+    // have taken it by chance. Typed through XWayland into a native window too; not typed, with
+    // "Copied — press Ctrl+V", after a refusal (and not asked again), while the person still
+    // considers the question (the later picks are typed), or when the picker was opened from
+    // Snipdock's own window (the portal is not even asked).
+    void thePortalTypesOnlyWhereItIsSafe_data() {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<uint>("delayMs");
+        QTest::addColumn<bool>("fromOwnWindow");
+        QTest::addColumn<QByteArray>("told");
+        QTest::addColumn<QByteArray>("afterSecondPick"); // empty: no second pick
+        QTest::addColumn<QStringList>("starts");
+        const QStringList asked{"Start asked"};
+        QTest::newRow("XWayland, into a native window")
+            << false << "approve" << 0u << false << QByteArray() << QByteArray() << asked;
+        QTest::newRow("the person says no")
+            << true << "deny" << 0u << false << QByteArray("you did not allow") << QByteArray("Order: ") << asked;
+        QTest::newRow("the question ends otherwise")
+            << true << "cancel" << 0u << false << QByteArray("the desktop did not let") << QByteArray() << asked;
+        QTest::newRow("the person takes their time")
+            << true << "approve" << 2500u << false << QByteArray("has not yet let") << QByteArray("Order: First text")
+            << asked;
+        QTest::newRow("from Snipdock's own window")
+            << true << "approve" << 0u << true << QByteArray("Snipdock's own") << QByteArray() << QStringList();
+    }
+    void thePortalTypesOnlyWhereItIsSafe() {
+        QFETCH(bool, native);
+        QFETCH(QString, answer);
+        QFETCH(uint, delayMs);
+        QFETCH(bool, fromOwnWindow);
+        QFETCH(QByteArray, told);
+        QFETCH(QByteArray, afterSecondPick);
+        QFETCH(QStringList, starts);
+        writeSettings("PasteAfterPicking=True\n");
+        startPortal();
+        QVERIFY(StandInPortal::control(bus(), QStringLiteral("SetAnswer"), {answer, delayMs}));
+        if (fromOwnWindow) {
+            startTargets(true);
+            startInstance(native, {}, withoutVirtualKeyboard());
+            QTRY_COMPARE_WITH_TIMEOUT(focused(), WindowTitle, 20000);
+        } else {
+            startInstance(native, {QStringLiteral("--hidden")}, withoutVirtualKeyboard());
+            startTargets(true);
+        }
+        setClipboard("before");
+
+        openPicker();
+        choose(QStringLiteral("lat"), "Latte");
+        if (told.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), QByteArray("Order: Latte"), 10000);
+        } else {
+            toldCopiedOnly(told);
+            QCOMPARE(readFile(m_targets.receiver), QByteArray("Order: "));
+            QCOMPARE(portalCalls("Notify"), QStringList());
+        }
+        if (!afterSecondPick.isEmpty()) {
+            // Once the person has answered.
+            if (delayMs > 0)
+                QTRY_VERIFY_WITH_TIMEOUT(!setting(QStringLiteral("RemoteDesktopToken")).isEmpty(), int(delayMs) + 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("Paste Receiver"), 10000);
+            run(m_env, QStringLiteral("makoctl"), {"dismiss", "--all"});
+            m_log.clear();
+            openPicker();
+            choose(QStringLiteral("alp"), "First text");
+            if (afterSecondPick == "Order: ")
+                toldCopiedOnly(told);
+            QTRY_COMPARE_WITH_TIMEOUT(readFile(m_targets.receiver), afterSecondPick, 10000);
+        }
+        QTest::qWait(500); // nothing arrives late, and never in the other window
+        QCOMPARE(portalCalls("Start"), starts);
+        if (fromOwnWindow)
+            QCOMPARE(StandInPortal::calls(portalRecord()), QStringList());
+        QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
     }
 
     // A due reminder on a native session comes as a notification of the real daemon; Snooze and
@@ -624,7 +824,8 @@ int runAsTestUser(int argc, char** argv) {
         return 1;
     // The user may not reach the build folder: then it runs copies of the programs.
     QStringList programs{QString::fromLocal8Bit(argv[0]), QStringLiteral(SNIPDOCK_EXECUTABLE),
-                         QStringLiteral(PASTE_RECEIVER), QStringLiteral(TYPE_KEYS)};
+                         QStringLiteral(PASTE_RECEIVER), QStringLiteral(TYPE_KEYS),
+                         QStringLiteral(REMOTE_DESKTOP_PORTAL)};
     const QString self = QFileInfo(programs.at(0)).absoluteFilePath();
     QStringList arguments{QStringLiteral("-u"),
                           QLatin1String(TestUser),

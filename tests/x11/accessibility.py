@@ -43,6 +43,14 @@ class Bus:
                 process.kill()
 
 
+def program_env(bus, data, **extra):
+    """The environment the program runs in: its data, instance and settings folders in `data`, Qt's
+    accessibility on, the X server of the test."""
+    return dict(bus.env, SNIPDOCK_APPDIR=data, SNIPDOCK_INSTANCE_DIR=os.path.join(data, "i"),
+                SNIPDOCK_CONFIG_DIR=os.path.join(data, "c"), QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8", SNIPDOCK_LEGACY_CODEPAGE="", **extra)
+
+
 def stop(program, bus, display):
     """Ends what a test started: the program, then the buses, then the X server."""
     if program is not None:
@@ -123,10 +131,7 @@ def main():
         with tempfile.TemporaryDirectory() as data:
             with open(os.path.join(data, "copy.ini"), "w", encoding="utf-8") as file:
                 file.write("[ShortcutItems]\nGreeting=Hello there~~\n[Reminder]\nDentist=Call the dentist~1/1/2020 9:00:00 AM~\n")
-            env = dict(bus.env, SNIPDOCK_APPDIR=data, SNIPDOCK_INSTANCE_DIR=os.path.join(data, "i"),
-                       SNIPDOCK_CONFIG_DIR=os.path.join(data, "c"), QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8", SNIPDOCK_LEGACY_CODEPAGE="")
-            program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            program = subprocess.Popen([binary], env=program_env(bus, data), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
             def application():
                 desktop = pyatspi.Registry.getDesktop(0)

@@ -45,10 +45,10 @@ def wait_for(predicate, seconds, what):
 class Display:
     """Xvfb with openbox, on a display number the server picks itself."""
 
-    def __init__(self):
+    def __init__(self, size=SCREEN):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -168,6 +168,18 @@ class Program:
         self.display.run(["xdotool"] + list(arguments))
         time.sleep(0.5)
 
+    def windows_named(self, prefix):
+        """The program's windows on screen whose name starts so."""
+        found = self.display.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                  "--name", "^" + re.escape(prefix)]).split()
+        return [w for w in found if self.display.run(["xdotool", "getwindowname", w]).decode().startswith(prefix)]
+
+    def tray_menu(self, icon, key):
+        """Opens the tray icon's menu with a right click and chooses an entry by its key."""
+        self.xdotool("mousemove", "--sync", str(icon[0]), str(icon[1]), "click", "3")
+        time.sleep(0.5)
+        self.xdotool("key", key)
+
     def close(self):
         # As a user does: the window manager's close (Alt+F4 in openbox) asks the window to close.
         self.display.run(["xdotool", "windowactivate", "--sync", self.window, "key", "--clearmodifiers", "alt+F4"])
@@ -260,14 +272,20 @@ def tray_icon(display):
     return None
 
 
-def scenario_tray(display, binary, data):
-    # The tray comes up after the program, as a panel may at login: the icon docks once it is there.
-    program = Program(display, binary, data)
+def start_tray(display):
+    """A panel's tray at the top right (trayer), up once it is on the screen."""
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
                              "--heighttype", "pixel", "--height", "30"], env=display.env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: b"trayer" in display.run(["xwininfo", "-root", "-tree"]), 20, "the tray")
+    return tray
+
+
+def scenario_tray(display, binary, data):
+    # The tray comes up after the program, as a panel may at login: the icon docks once it is there.
+    program = Program(display, binary, data)
+    tray = start_tray(display)
     try:
-        wait_for(lambda: b"trayer" in display.run(["xwininfo", "-root", "-tree"]), 20, "the tray")
         icon = wait_for(lambda: tray_icon(display), 20, "the icon in a tray that came up later")
         # The user drags the window by its title bar.
         frame_top = wait_for(program.frame, 10, "the window's frame")[2]
@@ -285,8 +303,25 @@ def scenario_tray(display, binary, data):
             wait_for(program.viewable, 10, "the window to come back from the tray")
             back = program.settled_client()
             check(back == moved, "round %d: back from the tray at %s, it went in at %s" % (round + 1, back, moved))
-        program.close()
-        print("back from the tray where it went in:", moved)
+            # Only the window comes back, not the alert settings window nobody opened.
+            check(not program.windows_named("JvDesktopAlert"), "the alert settings window came back from the tray")
+
+        # The icon's menu, from the keyboard once it is open: Quick Picker, Show Snipdock, Quit.
+        program.xdotool("windowminimize", program.window)
+        wait_for(lambda: not program.viewable(), 10, "the window to go into the tray")
+        program.tray_menu(icon, "q")
+        wait_for(lambda: program.windows_named("Snipdock Quick Picker"), 10, "the quick picker from the tray menu")
+        program.xdotool("key", "Escape")
+        wait_for(lambda: not program.windows_named("Snipdock Quick Picker"), 10, "the quick picker to go")
+        check(not program.viewable(), "the quick picker brought the window along")
+        program.tray_menu(icon, "s")
+        wait_for(program.viewable, 10, "Show Snipdock to bring the window back")
+        program.tray_menu(icon, "u")
+        try:
+            program.process.wait(15)
+        except subprocess.TimeoutExpired:
+            raise Failure("Quit in the tray menu did not end the program")
+        print("back from the tray where it went in:", moved, "; the tray menu's entries work")
 
         # A hidden start (the autostart entry) waits in the tray; a click on the icon brings it up.
         program = Program(display, binary, data, arguments=["--hidden"], hidden=True)
@@ -321,7 +356,12 @@ def main():
             with tempfile.TemporaryDirectory() as data:
                 env = dict(display.env, QT_QPA_PLATFORM="xcb", SNIPDOCK_INSTANCE_DIR=os.path.join(data, "i"),
                            SNIPDOCK_CONFIG_DIR=os.path.join(data, "c"), LC_ALL="C.UTF-8")
-                result = subprocess.run([tray_check], env=env, timeout=120)
+                tray = start_tray(display)
+                try:
+                    result = subprocess.run([tray_check], env=env, timeout=180)
+                finally:
+                    tray.terminate()
+                    tray.wait(5)
                 check(result.returncode == 0, "the restore-from-tray check failed")
     except Failure as failure:
         print("FAIL:", failure)
