@@ -197,6 +197,40 @@ bool windowManagerRuns() {
     return owned;
 }
 
+// openbox on the test's X server while this lives.
+class Openbox {
+public:
+    explicit Openbox(const QProcessEnvironment& env) { m_process.setProcessEnvironment(env); }
+    ~Openbox() {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    // Once it has taken over the screen; otherwise false, with why in problem().
+    bool start() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return fail("openbox is missing (scripts/deps.sh installs it)");
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted(10000))
+            return fail("openbox did not start");
+        if (!QTest::qWaitFor(windowManagerRuns, 20000))
+            return fail("openbox did not take over the screen");
+        return true;
+    }
+    const QString& problem() const { return m_problem; }
+
+private:
+    bool fail(const char* problem) {
+        m_problem = QString::fromLatin1(problem);
+        return false;
+    }
+
+    QProcess m_process;
+    QString m_problem;
+};
+
 } // namespace
 
 class QuickAccessTests : public QObject {
@@ -609,19 +643,9 @@ private Q_SLOTS:
     }
     void aPickIsPastedWhereTheUserWasTyping() {
         QFETCH(bool, windowManager);
-        QProcess openbox;
-        auto stopOpenbox = qScopeGuard([&openbox] {
-            openbox.terminate();
-            openbox.waitForFinished(10000);
-        });
-        if (windowManager) {
-            if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-                QFAIL("openbox is missing (scripts/deps.sh installs it)");
-            openbox.setProcessEnvironment(m_env);
-            openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            QVERIFY(openbox.waitForStarted(10000));
-            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
-        }
+        Openbox openbox(m_env);
+        if (windowManager)
+            QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
 
         // The other program: a line edit of this process's own.
         QLineEdit receiver;
@@ -663,17 +687,8 @@ private Q_SLOTS:
     // A pick with fill-ins: the fill-in window asks, Enter pastes the finished text where the user
     // was typing, and the caret goes back to where {{cursor}} was, counting what the field shows.
     void aPickWithFillInsLeavesTheCaretAtItsMark() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QFAIL("openbox is missing (scripts/deps.sh installs it)");
-        QProcess openbox;
-        openbox.setProcessEnvironment(m_env);
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(openbox.waitForStarted(10000));
-        auto stopOpenbox = qScopeGuard([&openbox] {
-            openbox.terminate();
-            openbox.waitForFinished(10000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
         restartHiddenWith(QuickAccess::PasteAfterPickingKey, "True", true);
 
         // The other program's field of several lines, the caret after what is typed there.
@@ -714,17 +729,8 @@ private Q_SLOTS:
     // The window the user was in closes while the picker is up: the pick is only copied, and the
     // window that gets the focus instead is never typed into; the user is told to press Ctrl+V.
     void aPickIsNotTypedIntoAnotherWindow() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QFAIL("openbox is missing (scripts/deps.sh installs it)");
-        QProcess openbox;
-        openbox.setProcessEnvironment(m_env);
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(openbox.waitForStarted(10000));
-        auto stopOpenbox = qScopeGuard([&openbox] {
-            openbox.terminate();
-            openbox.waitForFinished(10000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
         restartHiddenWith(QuickAccess::PasteAfterPickingKey, "True", true);
 
         QLineEdit bystander;
@@ -756,15 +762,10 @@ private Q_SLOTS:
     // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
     // --show and --toggle bring it up and send it away. Last: it replaces the instance.
     void hiddenToggleAndShowUnderAWindowManager() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QFAIL("openbox is missing (scripts/deps.sh installs it)");
         m_instance.terminate();
         QVERIFY(m_instance.waitForFinished(10000));
-        QProcess openbox;
-        openbox.setProcessEnvironment(m_env);
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(openbox.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
         m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
         QVERIFY(m_instance.waitForStarted(10000));
         QVERIFY2(settlesIn("Iconic", 30000), windowManagerState().constData());
@@ -782,8 +783,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
         QCOMPARE(snipdock({}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
-        openbox.terminate();
-        openbox.waitForFinished(10000);
     }
 };
 

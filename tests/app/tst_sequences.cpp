@@ -43,6 +43,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -842,6 +843,7 @@ class SequenceTests : public WindowTest {
         };
         std::optional<Row> match = firstMatch();
         QString copied;
+        bool editedPicture = false;
         if (match && enter) {
             const QString value = m.items(match->list).value(match->name);
             copied = ItemValue::decodeText(match->list == List::Reminder ? ItemValue::splitReminder(value).text
@@ -850,6 +852,8 @@ class SequenceTests : public WindowTest {
                 m.show(*match, now);
             else if (m.onScreen == *match && m.textPane)
                 copied = m.text; // the item being edited: what its editor holds
+            else if (m.onScreen == *match)
+                editedPicture = true; // its picture, whatever the file holds meanwhile
             copied = filledIn(copied, now);
             QGuiApplication::clipboard()->setText(QStringLiteral("before the Enter"));
         } else if (match) {
@@ -864,7 +868,10 @@ class SequenceTests : public WindowTest {
         const bool picture =
             match && match->list == List::Shortcut && m.searchedText(List::Shortcut, match->name).isEmpty() &&
             Catalog::namesExistingFile(ItemValue::decodeText(ItemValue::textField(m.shortcuts.value(match->name))));
-        if (match && enter && !picture)
+        if (match && enter && editedPicture)
+            expect(QGuiApplication::clipboard()->mimeData()->hasImage(),
+                   "Enter did not copy the picture being edited, but '" + QGuiApplication::clipboard()->text() + "'");
+        else if (match && enter && !picture)
             expect(QGuiApplication::clipboard()->text() == copied,
                    "Enter copied '" + QGuiApplication::clipboard()->text() + "', expected '" + copied + "'");
         checkShownRows();
