@@ -269,11 +269,19 @@ struct Model {
                 return;
             row.name = *existing;
         }
+        const QString before = items(row.list).value(row.name);
         items(row.list)[row.name] = lastDeleted->value;
         deleted = lastDeleted->count;
         lastDeleted.reset();
         if (!editMode())
             show(row, now);
+        // Put back over the item being edited, it is a change the edit has not seen, as one from
+        // outside: a Save keeps it too, under a new name.
+        if (mode == Mode::Editing && stored() == row) {
+            if (!changedOutside)
+                shownValue = before;
+            changedOutside = true;
+        }
     }
 
     // The stored reminder on screen put off to `until`.
