@@ -4,6 +4,7 @@
 // what it says about fill-ins left as typed, and what using a snippet leaves untouched; and
 // "Insert Fill-in" while editing.
 
+#include "CopyPathSupport.h"
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "alerts/AlertPresenter.h"
@@ -92,17 +93,6 @@ void cancel() {
     QTRY_VERIFY(fillInWindow() == nullptr);
 }
 
-struct Copied {
-    QString plain;
-    QString html;
-    bool operator==(const Copied&) const = default;
-};
-
-Copied clipboardNow() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data == nullptr ? Copied{} : Copied{data->text(), data->html()};
-}
-
 QByteArray request(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -116,12 +106,7 @@ class FillInCopyTests : public WindowTest {
     std::unique_ptr<MainWindowTestAccess> m_window;
     std::unique_ptr<QuickAccess> m_access;
 
-    void pick(const QString& name) {
-        m_access->openPicker();
-        QuickPicker* picker = m_access->picker();
-        QTest::keyClicks(picker->queryField(), name);
-        QTest::keyClick(picker->queryField(), Qt::Key_Return);
-    }
+    void pick(const QString& name) { pickIn(*m_access, name); }
 
     CommandLine::Reply serve(const QJsonObject& object) {
         return CommandLine::decodeReply(m_access->serve(request(object))).value();

@@ -2,6 +2,7 @@
 // picker and the command line's --copy, in the real window and quick access on the real
 // (offscreen) clipboard; and a clipboard that refuses is said so on each path, never taken for done.
 
+#include "CopyPathSupport.h"
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/CommandLine.h"
@@ -35,19 +36,6 @@ const QByteArray kCopyIni =
     "Plain=12 Main Street^Springfield~~\r\n"
     "Weekly order=Order of {{date:yyyy-MM-dd}} by {{user}} & co, {{snippet:Plain}}~~\r\n";
 
-struct Copied {
-    QString plain;
-    QString html;
-    bool operator==(const Copied&) const = default;
-};
-
-Copied clipboardNow() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr)
-        return {};
-    return {data->text(), data->html()};
-}
-
 QByteArray request(const QString& command, const QString& name) {
     QJsonObject object{{QStringLiteral("command"), command}, {QStringLiteral("name"), name}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -61,12 +49,7 @@ class QuickAccessCopyTests : public WindowTest {
     std::unique_ptr<MainWindowTestAccess> m_window;
     std::unique_ptr<QuickAccess> m_access;
 
-    void pick(const QString& name) {
-        m_access->openPicker();
-        QuickPicker* picker = m_access->picker();
-        QTest::keyClicks(picker->queryField(), name);
-        QTest::keyClick(picker->queryField(), Qt::Key_Return);
-    }
+    void pick(const QString& name) { pickIn(*m_access, name); }
 
     CommandLine::Reply copyFromCommandLine(const QString& name) {
         return CommandLine::decodeReply(m_access->serve(request(QStringLiteral("copy"), name))).value();
