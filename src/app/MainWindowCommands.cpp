@@ -452,7 +452,7 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
         if (!m_editor.editMode())
             showRow(wanted);
         // A row that could not be shown is not copied: Copy All copies the item on screen.
-        if (m_editor.state().onScreen != wanted)
+        if (m_editor.state().onScreen != wanted || m_itemView->textPane()->text().isEmpty())
             return;
         m_itemView->textPane()->copyAll(copied);
     });
@@ -460,6 +460,9 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
 
 void MainWindow::copyStored(const ItemEditor::Row& row, const std::function<void()>& copied) {
     const ItemEditor::StoredItem item = m_store.item(row);
+    // An empty text puts nothing on the clipboard, as Copy All does, and is not said copied.
+    if (item.text.isEmpty())
+        return;
     SnippetCopy::Options options;
     options.lookup = Snippets::lookupIn(m_store);
     options.parent = this;

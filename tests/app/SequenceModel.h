@@ -269,19 +269,20 @@ struct Model {
                 return;
             row.name = *existing;
         }
-        const QString before = items(row.list).value(row.name);
+        const std::optional<QString> before =
+            keyOf(row.list, row.name) ? std::optional(items(row.list).value(row.name)) : std::nullopt;
         items(row.list)[row.name] = lastDeleted->value;
+        // Put back over the item being edited, it is to the edit what another machine's change is:
+        // the edit's Save keeps it under a free name.
+        if (before && editMode() && stored() == row) {
+            if (!changedOutside)
+                shownValue = *before;
+            changedOutside = true;
+        }
         deleted = lastDeleted->count;
         lastDeleted.reset();
         if (!editMode())
             show(row, now);
-        // Put back over the item being edited, it is a change the edit has not seen, as one from
-        // outside: a Save keeps it too, under a new name.
-        if (mode == Mode::Editing && stored() == row) {
-            if (!changedOutside)
-                shownValue = before;
-            changedOutside = true;
-        }
     }
 
     // The stored reminder on screen put off to `until`.
