@@ -8,12 +8,11 @@ root=$(pwd)
 build=${1:-build}
 
 # Checked: these folders, less the files below.
-paths=(src/platform src/store src/instance src/reminders src/sync src/alerts src/texttools src/spell src/updater src/search src/fillins packaging)
-# Not yet checked: being rewritten right now (the panes, the Wayland work). Each joins the list
-# above once its rewrite has landed and its findings are mended. src/wayland also waits for its
-# generated protocol headers to come in as system headers (clang finds the old-style casts of
-# wayland-scanner's code in them).
-later=(src/app src/editor src/wayland)
+paths=(src/platform src/store src/instance src/reminders src/sync src/alerts src/texttools src/spell
+  src/updater src/search src/fillins src/wayland packaging)
+# Not yet checked: being rewritten right now (the panes). Each joins the list above once its
+# rewrite has landed and its findings are mended.
+later=(src/app src/editor)
 
 checked() {
   local file=$1 prefix
