@@ -9,10 +9,10 @@ build=${1:-build}
 
 # Checked: these folders, less the files below.
 paths=(src/platform src/store src/instance src/reminders src/sync src/alerts src/texttools src/spell
-  src/updater src/search src/fillins src/wayland packaging)
+  src/editor src/updater src/search src/fillins src/wayland packaging)
 # Not yet checked: being rewritten right now (the panes). Each joins the list above once its
 # rewrite has landed and its findings are mended.
-later=(src/app src/editor)
+later=(src/app)
 
 checked() {
   local file=$1 prefix
