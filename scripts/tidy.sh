@@ -7,25 +7,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-build}
 
-# Checked: these folders, less the files below.
-paths=(src/platform src/store src/instance src/reminders src/sync src/alerts src/texttools src/spell
-  src/editor src/updater src/search src/fillins src/wayland packaging)
-# Not yet checked: being rewritten right now (the panes). Each joins the list above once its
-# rewrite has landed and its findings are mended.
-later=(src/app)
-
-checked() {
-  local file=$1 prefix
-  for prefix in "${later[@]}"; do
-    case "$file" in "$prefix"*) return 1 ;; esac # a folder, or every file whose name starts so
-  done
-  return 0
-}
+# Checked: every source of these folders.
+paths=(src packaging)
 
 sources=()
 headers=()
 while IFS= read -r -d '' file; do
-  checked "$file" || continue
   case "$file" in
     *.cpp) sources+=("$file") ;;
     *.h) headers+=("$file") ;;
