@@ -8,7 +8,7 @@ root=$(pwd)
 build=${1:-build}
 
 # Checked: every source of these folders.
-paths=(src packaging)
+paths=(src tests bench packaging)
 
 sources=()
 headers=()
