@@ -7,6 +7,7 @@
 #include "reminders/DueCheck.h"
 #include "reminders/NextOccurrence.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
@@ -183,6 +184,8 @@ private:
         QAction* keepRunning = nullptr;   // the setting, in the Settings menu
         QList<QPointer<QWidget>> windows; // the program's windows that went into the tray
         bool quitting = false;            // Quit: the close ends the program whatever the setting
+        QElapsedTimer back;               // since the window came back from the tray
+        bool exposedSinceBack = false;    // on screen since then (a minimise now is the user's)
     } m_tray;
     MessageArea* m_messages = nullptr;
 

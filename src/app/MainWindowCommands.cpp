@@ -436,6 +436,9 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
         if (m_editor.editMode() && m_editor.state().onScreen != wanted) {
             // An edit in progress stays as it is: the item is copied as stored, without showing it.
             const ItemEditor::StoredItem item = m_store.item(wanted);
+            // An empty text puts nothing on the clipboard, as Copy All does, and is not said copied.
+            if (item.text.isEmpty())
+                return;
             Snippets::copy({wanted.name, item.text, item.image}, copyFont());
             copied = true;
             return;
@@ -445,7 +448,7 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
         if (!m_editor.editMode())
             showRow(wanted);
         // A row that could not be shown is not copied: Copy All copies the item on screen.
-        if (m_editor.state().onScreen != wanted)
+        if (m_editor.state().onScreen != wanted || m_itemView->textPane()->text().isEmpty())
             return;
         m_itemView->textPane()->copyAll();
         copied = true;

@@ -29,10 +29,35 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
+
+// How long after coming back from the tray a minimise before the window was ever on screen is
+// taken for the window manager's.
+constexpr qint64 LateMinimiseMs = 1500;
+
+// Tells when a window is on screen (exposed): a widget has no event of its own for it.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWindow* window, std::function<void()> exposed)
+        : QObject(window)
+        , m_exposed(std::move(exposed)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            m_exposed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_exposed;
+};
 
 QWidget* widgetOf(QWindow* window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -172,6 +197,19 @@ void MainWindow::changeEvent(QEvent* event) {
         FieldColours::refresh(this);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
+    // A window manager may iconify the window again as it maps it back, before it is ever on
+    // screen (openbox does, at times, remembering the minimise that took it into the tray): that
+    // is no minimise of the user's.
+    if (m_tray.back.isValid() && !m_tray.back.hasExpired(LateMinimiseMs) && !m_tray.exposedSinceBack) {
+        QTimer::singleShot(0, this, [this] {
+            if (!isMinimized())
+                return;
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            raise();
+            activateWindow();
+        });
+        return;
+    }
     // Into the tray when there is one; otherwise the window stays in the task bar.
     if (trayAvailable()) {
         // The place before the window manager iconifies it: it comes back there.
@@ -231,7 +269,12 @@ void MainWindow::bringProgramBack() {
     // No longer minimised before it is shown: mapped while still minimised, the window manager
     // would iconify it again, and that would take it back into the tray.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_tray.back.start();
+    m_tray.exposedSinceBack = false;
     show();
+    if (QWindow* handle = windowHandle();
+        handle && !handle->findChild<ExposeWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        new ExposeWatch(handle, [this] { m_tray.exposedSinceBack = true; });
     raise();
     activateWindow();
     if (SuggestionDialog* suggestions = m_itemView->textPane()->suggestionDialog())

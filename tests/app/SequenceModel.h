@@ -269,7 +269,16 @@ struct Model {
                 return;
             row.name = *existing;
         }
+        const std::optional<QString> before =
+            keyOf(row.list, row.name) ? std::optional(items(row.list).value(row.name)) : std::nullopt;
         items(row.list)[row.name] = lastDeleted->value;
+        // Put back over the item being edited, it is to the edit what another machine's change is:
+        // the edit's Save keeps it under a free name.
+        if (before && editMode() && stored() == row) {
+            if (!changedOutside)
+                shownValue = *before;
+            changedOutside = true;
+        }
         deleted = lastDeleted->count;
         lastDeleted.reset();
         if (!editMode())

@@ -363,6 +363,43 @@ private Q_SLOTS:
         QVERIFY(!w.isMinimized());
     }
 
+    // A shortcut with no text puts nothing on the clipboard, as Copy All does, and the line under
+    // the search does not say it copied.
+    void anEmptyShortcutCopiesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("double click") << "double click";
+        QTest::newRow("Enter on the row") << "row";
+        QTest::newRow("Enter in the search") << "search";
+        QTest::newRow("Enter in the search during another edit") << "edit";
+    }
+    void anEmptyShortcutCopiesNothing() {
+        QFETCH(QString, how);
+        writeBytes(copyIni(), (kCopyIniHead + QStringLiteral("[ShortcutItems]\r\nAddress=12 Main Street~~\r\n"
+                                                             "Blank=~~\r\n[Reminder]\r\n"))
+                                  .toUtf8());
+        auto window = openWindow();
+        MainWindowTestAccess& w = *window;
+        QSignalSpy copied(&w, &MainWindow::copiedFromList);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (how == "double click") {
+            doubleClickRow(w.Shortcut, "Blank");
+        } else if (how == "row") {
+            select(w.Shortcut, "Blank");
+            QTest::keyClick(w.Shortcut, Qt::Key_Return);
+        } else {
+            if (how == "edit") {
+                select(w.Shortcut, "Address");
+                w.EditButton->click();
+            }
+            typeInto(searchField(w), QStringLiteral("blank"));
+            QTest::keyClick(searchField(w), Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(clipboardText(), QStringLiteral("before"));
+        QCOMPARE(copied.size(), 0);
+        QVERIFY(!w.control<QLabel>("CopiedStatus")->isVisible());
+    }
+
     void aFilteredRowCopiesWithEnterFromTheSearch() {
         auto window = openSample();
         MainWindowTestAccess& w = *window;

@@ -41,6 +41,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -796,6 +797,7 @@ class SequenceTests : public WindowTest {
         };
         std::optional<Row> match = firstMatch();
         QString copied;
+        bool editedPicture = false; // the picture of the item being edited is what Enter copies
         if (match && enter) {
             const QString value = m.items(match->list).value(match->name);
             copied = ItemValue::decodeText(match->list == List::Reminder ? ItemValue::splitReminder(value).text
@@ -804,6 +806,8 @@ class SequenceTests : public WindowTest {
                 m.show(*match, now);
             else if (m.onScreen == *match && m.textPane)
                 copied = m.text; // the item being edited: what its editor holds
+            else if (m.onScreen == *match)
+                editedPicture = true;
             QGuiApplication::clipboard()->setText(QStringLiteral("before the Enter"));
         } else if (match) {
             focusList(match->list);
@@ -817,7 +821,12 @@ class SequenceTests : public WindowTest {
         const bool picture =
             match && match->list == List::Shortcut && m.searchedText(List::Shortcut, match->name).isEmpty() &&
             Catalog::namesExistingFile(ItemValue::decodeText(ItemValue::textField(m.shortcuts.value(match->name))));
-        if (match && enter && !picture)
+        // An empty text copies nothing: the clipboard keeps what it held.
+        if (match && enter && copied.isEmpty() && !editedPicture)
+            copied = QStringLiteral("before the Enter");
+        if (editedPicture)
+            expect(QGuiApplication::clipboard()->mimeData()->hasImage(), "Enter did not copy the edited picture");
+        else if (match && enter && !picture)
             expect(QGuiApplication::clipboard()->text() == copied,
                    "Enter copied '" + QGuiApplication::clipboard()->text() + "', expected '" + copied + "'");
         checkShownRows();
