@@ -132,7 +132,7 @@ class SequenceTests : public WindowTest {
     QString m_failure;
 
     MainWindowTestAccess& w() { return *m_window; }
-    int pick(int count) { return static_cast<int>(m_random.bounded(static_cast<quint32>(count))); }
+    int pick(qsizetype count) { return static_cast<int>(m_random.bounded(static_cast<quint32>(count))); }
     bool coin() { return pick(2) == 0; }
 
     QString sampleFile() const {
@@ -284,7 +284,7 @@ class SequenceTests : public WindowTest {
 
     void add() {
         const int kind = pick(3);
-        const QString name = kNewNames.at(pick(kNewNames.size()));
+        const QString& name = kNewNames.at(pick(kNewNames.size()));
         const QDateTime now = m_platform->clock.now();
         m_log << QString("add %1 '%2'").arg(kind == 0 ? "text" : kind == 1 ? "image" : "reminder", name);
         Model& m = m_model;
@@ -775,7 +775,7 @@ class SequenceTests : public WindowTest {
             value =
                 list == List::Shortcut
                     ? ItemValue::composeShortcut(text)
-                    : ItemValue::composeReminder(text, DateTimeText::defaultForm(now.addSecs(3600 * (pick(48) - 12))),
+                    : ItemValue::composeReminder(text, DateTimeText::defaultForm(now.addSecs(3600LL * (pick(48) - 12))),
                                                  kTags.at(pick(kTags.size())));
         }
         m_log << QString("outside: %1 %2 '%3'%4")
@@ -801,7 +801,7 @@ class SequenceTests : public WindowTest {
         const int how = m.query.isEmpty() ? 0 : pick(3);
         m.focus = Focus::Other;
         if (how == 0) {
-            const QString query = kQueries.at(pick(kQueries.size()));
+            const QString& query = kQueries.at(pick(kQueries.size()));
             m_log << "search '" + query + "'";
             m.query = query;
             QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
@@ -1071,7 +1071,7 @@ class SequenceTests : public WindowTest {
                 expect(EditorText::text(w().CopyText) == m_model.text,
                        "the editor shows '" + EditorText::text(w().CopyText) + "', expected '" + m_model.text + "'");
         }
-        const int questions = m_platform->dialogs.questions().size();
+        const qsizetype questions = m_platform->dialogs.questions().size();
         expect(questions == (m_model.expectQuestion ? 1 : 0),
                QString("%1 question(s) asked: %2").arg(questions).arg(m_platform->dialogs.questions().join(" / ")));
         expect(m_platform->dialogs.errors().isEmpty(), "error shown: " + m_platform->dialogs.errors().join(" / "));
@@ -1296,7 +1296,7 @@ private Q_SLOTS:
             m_fillInRandom.seed(static_cast<quint32>(seed) ^ 0x5eedf111u);
             m_log.clear();
             for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
-                m_platform->clock.advanceSecs(60 * pick(90));
+                m_platform->clock.advanceSecs(qint64{60} * pick(90));
                 step();
                 check();
                 if (m_failure.isEmpty() && m_fillInRandom.bounded(10u) == 0) {
