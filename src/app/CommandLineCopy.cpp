@@ -118,7 +118,7 @@ CommandLine::Reply CommandLineCopy::asked(const QJsonObject& request) {
         pending.pending = question;
         return pending;
     }
-    const CommandLine::Reply answer = *found.value();
+    CommandLine::Reply answer = *found.value();
     m_questions.erase(found);
     return answer;
 }
