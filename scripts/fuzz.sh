@@ -11,7 +11,7 @@ cd "$SNIPDOCK_ROOT"
 
 dir=$SNIPDOCK_ROOT/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-fuzz_inifile fuzz_itemvalue fuzz_datetime}
+targets=${FUZZ_TARGETS:-fuzz_inifile fuzz_itemvalue fuzz_datetime fuzz_fillins}
 data=$SNIPDOCK_ROOT/tests/data
 start=$(date +%s)
 
@@ -28,7 +28,7 @@ python3 - "$data" "$seeds" <<'PY'
 import pathlib, re, sys
 data, seeds = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 files = sorted(p for p in data.rglob("*.ini") if p.stat().st_size < 65536)
-out = {t: seeds / t for t in ("fuzz_inifile", "fuzz_itemvalue", "fuzz_datetime")}
+out = {t: seeds / t for t in ("fuzz_inifile", "fuzz_itemvalue", "fuzz_datetime", "fuzz_fillins")}
 for d in out.values():
     d.mkdir(parents=True, exist_ok=True)
 due = re.compile(rb"[0-9]{1,4}[./-][0-9]{1,2}[./-][0-9]{1,4}(?: [0-9:]+(?: ?[AP]M)?)?")

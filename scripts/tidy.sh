@@ -7,27 +7,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-build}
 
-# Checked: these folders, less the files below.
-paths=(src/platform src/store src/instance src/sync src/alerts src/texttools src/spell src/updater src/search src/fillins packaging)
-# Not yet checked: being rewritten right now (the panes, the date texts,
-# the Wayland work). Each joins the list above once its rewrite has landed and its findings are
-# mended. src/wayland also waits for its generated protocol headers to come in as system headers
-# (clang finds the old-style casts of wayland-scanner's code in them).
-later=(src/app src/editor src/reminders src/wayland
-  src/store/DateTimeText src/texttools/ClipboardCommands)
-
-checked() {
-  local file=$1 prefix
-  for prefix in "${later[@]}"; do
-    case "$file" in "$prefix"*) return 1 ;; esac # a folder, or every file whose name starts so
-  done
-  return 0
-}
+# Checked: every source of these folders.
+paths=(src tests bench packaging)
 
 sources=()
 headers=()
 while IFS= read -r -d '' file; do
-  checked "$file" || continue
   case "$file" in
     *.cpp) sources+=("$file") ;;
     *.h) headers+=("$file") ;;

@@ -9,7 +9,7 @@
 // there it fails instead. scripts/test.sh counts the skips of each run.
 #define SNIPDOCK_SKIP(reason)                                                                                          \
     do {                                                                                                               \
-        const QString snipdockSkipReason = (reason);                                                                   \
+        const QString& snipdockSkipReason = (reason);                                                                  \
         if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                       \
             QFAIL(qPrintable(QStringLiteral("a skip fails under CI=true: ") + snipdockSkipReason));                    \
         QSKIP(qPrintable(snipdockSkipReason));                                                                         \

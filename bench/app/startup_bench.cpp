@@ -98,7 +98,7 @@ bool writeCopyIni(const QString& path) {
     text += "[Reminder]\n";
     const QDateTime base(QDate(2026, 1, 1), QTime(8, 0));
     for (int i = 0; i < 1000; ++i) {
-        const QDateTime due = base.addSecs(static_cast<qint64>(i) * 3 * 3600 + 17 * 60);
+        const QDateTime due = base.addSecs(static_cast<qint64>(i) * 3 * 3600 + qint64{17} * 60);
         text += QStringLiteral("Reminder %1=Remember item %1~%2~\n")
                     .arg(i)
                     .arg(DateTimeText::pickerForm(due.date(), due.time()));

@@ -17,6 +17,8 @@ namespace {
 // How long a request may take, and how long a program started for it may take to listen.
 constexpr int RequestTimeoutMs = 10000;
 constexpr int StartTimeoutMs = 20000;
+// How often a pending answer (the fill-in window of --ask) is asked for.
+constexpr int PendingPollMs = 150;
 
 void print(std::FILE* stream, const QString& text) {
     if (text.isEmpty())
@@ -48,10 +50,16 @@ Parsed parse(const QStringList& arguments) {
                                   QStringLiteral("NAME"));
     const QCommandLineOption list(QStringLiteral("list"),
                                   QStringLiteral("List the names, one a line, shortcuts then reminders."));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("With --copy: the value of a fill-in, by its label "
+                                                "(\"Customer name=ACME\"); once per fill-in."),
+                                 QStringLiteral("LABEL=VALUE"));
+    const QCommandLineOption ask(QStringLiteral("ask"),
+                                 QStringLiteral("With --copy: ask for the fill-ins in the fill-in window."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --list: print JSON."));
     const QCommandLineOption hidden(QStringLiteral("hidden"),
                                     QStringLiteral("Start hidden in the tray (minimized where there is none)."));
-    parser.addOptions({help, version, show, toggle, pick, copy, list, json, hidden});
+    parser.addOptions({help, version, show, toggle, pick, copy, set, ask, list, json, hidden});
 
     Parsed parsed;
     const auto refuse = [&](const QString& message) {
@@ -82,6 +90,18 @@ Parsed parse(const QStringList& arguments) {
         return refuse(QStringLiteral("Give one of --show, --toggle, --pick, --copy and --list at a time."));
     if (parser.isSet(json) && !parser.isSet(list))
         return refuse(QStringLiteral("--json goes with --list."));
+    if ((parser.isSet(set) || parser.isSet(ask)) && !parser.isSet(copy))
+        return refuse(QStringLiteral("--set and --ask go with --copy."));
+    QJsonObject values;
+    for (const QString& given : parser.values(set)) {
+        const qsizetype equals = given.indexOf(u'=');
+        const QString label = given.left(equals).trimmed();
+        if (equals < 0 || label.isEmpty())
+            return refuse(
+                QStringLiteral("--set takes a fill-in's label and its value: --set \"LABEL=VALUE\", not '%1'.")
+                    .arg(given));
+        values.insert(label, given.mid(equals + 1));
+    }
     parsed.hidden = parser.isSet(hidden);
     if (commands.isEmpty())
         return parsed;
@@ -89,9 +109,17 @@ Parsed parse(const QStringList& arguments) {
     parsed.request.insert(QStringLiteral("command"), commands.constFirst());
     if (parser.isSet(copy))
         parsed.request.insert(QStringLiteral("name"), parser.value(copy));
+    if (!values.isEmpty())
+        parsed.request.insert(QStringLiteral("values"), values);
+    if (parser.isSet(ask))
+        parsed.request.insert(QStringLiteral("ask"), true);
     if (parser.isSet(json))
         parsed.request.insert(QStringLiteral("json"), true);
     return parsed;
+}
+
+Reply refusal(int exitCode, const QString& message) {
+    return {exitCode, QString(), QStringLiteral("snipdock: ") + message, QString()};
 }
 
 QByteArray encode(const Reply& reply) {
@@ -99,6 +127,8 @@ QByteArray encode(const Reply& reply) {
     object.insert(QStringLiteral("exit"), reply.exitCode);
     object.insert(QStringLiteral("out"), reply.out);
     object.insert(QStringLiteral("err"), reply.err);
+    if (!reply.pending.isEmpty())
+        object.insert(QStringLiteral("pending"), reply.pending);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -108,7 +138,7 @@ std::optional<Reply> decodeReply(const QByteArray& data) {
         return std::nullopt;
     const QJsonObject object = document.object();
     return Reply{object.value(QStringLiteral("exit")).toInt(), object.value(QStringLiteral("out")).toString(),
-                 object.value(QStringLiteral("err")).toString()};
+                 object.value(QStringLiteral("err")).toString(), object.value(QStringLiteral("pending")).toString()};
 }
 
 std::optional<QJsonObject> decodeRequest(const QByteArray& data) {
@@ -147,7 +177,20 @@ int send(const QString& title, const QJsonObject& request, const QString& progra
         print(stderr, QStringLiteral("snipdock: no running Snipdock answered"));
         return Failed;
     }
-    const std::optional<Reply> reply = exchange.reply ? decodeReply(*exchange.reply) : std::nullopt;
+    std::optional<Reply> reply = exchange.reply ? decodeReply(*exchange.reply) : std::nullopt;
+    // The user is being asked (the fill-in window): the answer is fetched once it is given.
+    while (reply && !reply->pending.isEmpty()) {
+        QThread::msleep(PendingPollMs);
+        const QJsonObject asked{{QStringLiteral("command"), QStringLiteral("asked")},
+                                {QStringLiteral("id"), reply->pending}};
+        exchange = SingleInstanceGuard::sendRequest(title, QJsonDocument(asked).toJson(QJsonDocument::Compact),
+                                                    RequestTimeoutMs);
+        if (!exchange.connected) {
+            print(stderr, QStringLiteral("snipdock: the running Snipdock ended before the fill-ins were given"));
+            return Failed;
+        }
+        reply = exchange.reply ? decodeReply(*exchange.reply) : std::nullopt;
+    }
     if (!reply) {
         print(stderr, QStringLiteral("snipdock: the running Snipdock gave no answer"));
         return Failed;

@@ -9,6 +9,7 @@
 #include "app/PaneParts.h"
 #include "app/PictureCopies.h"
 #include "app/Pictures.h"
+#include "app/Snippets.h"
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
@@ -146,6 +147,14 @@ void MainWindow::connectPanes() {
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { guarded([&] { escape(); }); });
     connect(m_lists, &ListsPane::headerEntered, m_itemView, &ItemView::showModeHint);
     connect(m_adminView, &AdminView::headerEntered, m_itemView, &ItemView::showModeHint);
+    // A copy of the text on screen takes in the shortcuts of copy.ini; a shortcut's fill-in values
+    // are remembered under its name.
+    m_itemView->textPane()->setSnippetOrigin([this] {
+        const std::optional<ItemEditor::Row> row = m_editor.storedOnScreen();
+        return TextPane::SnippetOrigin{row && row->list == List::Shortcut ? row->name : QString(),
+                                       Snippets::lookupIn(m_store)};
+    });
+    m_itemView->textPane()->setShortcutNames([this] { return m_lists->rows(List::Shortcut).names(); });
     connect(m_itemView, &ItemView::undoAvailable, this, [this](bool available) {
         m_textUndo = available;
         updateUndoButton();

@@ -151,6 +151,8 @@ private:
     // Copies a row's item (a double click, Enter) as Copy All does, shown first; during an edit
     // of another item, as stored, and the edit stays.
     void copyRow(const ItemEditor::Row& row);
+    // The stored item of a row on the clipboard, its fill-ins filled in; `copied` once it is there.
+    void copyStored(const ItemEditor::Row& row, const std::function<void()>& copied);
     // Escape: Cancel while editing; otherwise the search emptied.
     void escape();
 

@@ -99,7 +99,7 @@ QString MainWindow::actOnReminder(const QString& name, const std::function<void(
         }
         return {};
     } catch (const std::exception& error) {
-        const QString message = errorMessage(error);
+        QString message = errorMessage(error);
         Platform::dialogs().showError(message);
         return message;
     }

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -433,16 +434,19 @@ void MainWindow::addFromClipboard() {
 void MainWindow::copyRow(const ItemEditor::Row& wanted) {
     if (wanted.name.isEmpty() || wanted.list == List::None || !m_lists->rows(wanted.list).contains(wanted.name))
         return;
-    bool copied = false;
+    // Once it is on the clipboard: at once, or when the fill-in window has been answered.
+    const auto copied = [this, name = wanted.name] {
+        m_lists->showCopied(name);
+        Q_EMIT copiedFromList(name);
+        if (m_lists->hideAfterCopying())
+            // Into the tray where there is one (see changeEvent), else the task bar.
+            showMinimized();
+    };
     guarded([&] {
         if (m_editor.editMode() && m_editor.state().onScreen != wanted) {
-            // An edit in progress stays as it is: the item is copied as stored, without showing it.
-            const ItemEditor::StoredItem item = m_store.item(wanted);
-            // An empty text puts nothing on the clipboard, as Copy All does, and is not said copied.
-            if (item.text.isEmpty())
-                return;
-            Snippets::copy({wanted.name, item.text, item.image}, copyFont());
-            copied = true;
+            // An edit in progress stays as it is: the item is copied as stored, without showing it,
+            // filled in as Copy All fills it in.
+            copyStored(wanted, copied);
             return;
         }
         // Shown as choosing its row shows it (also when it is on screen already); the item being
@@ -452,14 +456,32 @@ void MainWindow::copyRow(const ItemEditor::Row& wanted) {
         // A row that could not be shown is not copied: Copy All copies the item on screen.
         if (m_editor.state().onScreen != wanted || m_itemView->textPane()->text().isEmpty())
             return;
-        m_itemView->textPane()->copyAll();
-        copied = true;
+        m_itemView->textPane()->copyAll(copied);
     });
-    if (!copied)
+}
+
+void MainWindow::copyStored(const ItemEditor::Row& row, const std::function<void()>& copied) {
+    const ItemEditor::StoredItem item = m_store.item(row);
+    // An empty text puts nothing on the clipboard, as Copy All does, and is not said copied.
+    if (item.text.isEmpty())
         return;
-    m_lists->showCopied(wanted.name);
-    Q_EMIT copiedFromList(wanted.name);
-    if (m_lists->hideAfterCopying())
-        // Into the tray where there is one (see changeEvent), else the task bar.
-        showMinimized();
+    SnippetCopy::Options options;
+    options.lookup = Snippets::lookupIn(m_store);
+    options.parent = this;
+    // Values are remembered per shortcut, and only a shortcut can take itself in.
+    const QString name = row.list == List::Shortcut ? row.name : QString();
+    const QPointer<MainWindow> self(this);
+    Snippets::copy({name, item.text, item.image}, copyFont(), options,
+                   [self, copied, shown = row.name](const SnippetCopy::Result& result) {
+                       if (self.isNull())
+                           return;
+                       guarded([&] {
+                           result.check();
+                           const QString notice = result.expansion.unknownNotice();
+                           self->m_itemView->textPane()->showNotice(
+                               notice.isEmpty() ? notice : QStringLiteral("“%1”: %2").arg(shown, notice));
+                           if (result.copied())
+                               copied();
+                       });
+                   });
 }

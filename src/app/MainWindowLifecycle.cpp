@@ -7,6 +7,8 @@
 #include "app/TextPane.h"
 #include "app/WindowPlacement.h"
 #include "editor/ItemListModel.h"
+#include "fillins/FillInForm.h"
+#include "fillins/FillInWindow.h"
 #include "platform/Errors.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
@@ -67,15 +69,18 @@ QWidget* widgetOf(QWindow* window) {
 }
 
 bool isTransient(const QWidget* widget) {
+    // The fill-in window and the forms of "Insert Fill-in" are asked in the middle of a copy or
+    // an edit, which a load would upset.
     return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMessageBox*>(widget) ||
+           qobject_cast<const FillInWindow*>(widget) || qobject_cast<const FillInForm*>(widget) ||
            qobject_cast<const QFileDialog*>(widget) || qobject_cast<const QFontDialog*>(widget) ||
            qobject_cast<const QColorDialog*>(widget) || qobject_cast<const QInputDialog*>(widget) ||
            qobject_cast<const QProgressDialog*>(widget);
 }
 
 // A window of the program whose closing hands the activation back to the main window: a dialog
-// or window of its own (recurrence, spell check, alert settings), not a menu, a tooltip or a
-// message or file box. Message boxes are left out so that the error box of a failed load does
+// or window of its own (recurrence, spell check, alert settings), not a menu, a tooltip, a
+// message or file box or a fill-in's window. Message boxes are left out so that the error box of a failed load does
 // not start the same load again when it closes.
 bool isProgramWindow(QWindow* window) {
     // A reminder's pop-up never takes the focus on a desktop: it has none to hand back.

@@ -43,7 +43,7 @@ void MainWindow::buildTray() {
     m_tray.keepRunning->setObjectName(QStringLiteral("KeepRunningInTray"));
     m_tray.keepRunning->setCheckable(true);
     m_tray.keepRunning->setChecked(UserSettings::readBool(KeepRunningInTrayKey, false));
-    connect(m_tray.keepRunning, &QAction::toggled, this, [this](bool on) {
+    connect(m_tray.keepRunning, &QAction::toggled, this, [](bool on) {
         guarded([&] {
             UserSettings::writeBool(KeepRunningInTrayKey, on);
             // The user chose: no offer any more.

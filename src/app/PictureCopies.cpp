@@ -14,7 +14,7 @@ namespace PictureCopies {
 namespace {
 
 QString folder() {
-    const QString pictures = Catalog::picturesFolder();
+    QString pictures = Catalog::picturesFolder();
     if (!QDir().mkpath(pictures))
         throw SnipdockError(QStringLiteral("Unable to write to %1").arg(pictures));
     return pictures;
@@ -48,14 +48,14 @@ QString keepCopy(const QString& file) {
     if (info.absoluteFilePath().startsWith(pictures))
         return info.absoluteFilePath();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    const QString copy = freeName(pictures, fileBase(info.completeBaseName()), suffix);
+    QString copy = freeName(pictures, fileBase(info.completeBaseName()), suffix);
     if (!QFile::copy(file, copy))
         throw SnipdockError(QStringLiteral("Unable to write to %1").arg(copy));
     return copy;
 }
 
 QString save(const QImage& image, const QString& name) {
-    const QString path = freeName(folder(), fileBase(name), QStringLiteral(".png"));
+    QString path = freeName(folder(), fileBase(name), QStringLiteral(".png"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         throw SnipdockError(QStringLiteral("Unable to write to %1").arg(path));

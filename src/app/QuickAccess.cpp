@@ -1,6 +1,7 @@
 #include "app/QuickAccess.h"
 
 #include "app/CommandLine.h"
+#include "app/CommandLineCopy.h"
 #include "app/GlobalShortcut.h"
 #include "app/MainWindow.h"
 #include "app/PickerKeyDialog.h"
@@ -24,28 +25,6 @@
 
 namespace {
 
-CommandLine::Reply refused(int exitCode, const QString& message) {
-    return {exitCode, QString(), QStringLiteral("snipdock: ") + message};
-}
-
-CommandLine::Reply copyByName(const QString& wanted, const QFont& baseFont) {
-    // Names only: the text of the one named is read alone.
-    const ItemStore::Snapshot store = ItemStore().read();
-    const QStringList names = Snippets::names(store, ItemEditor::List::Shortcut);
-    const SnippetSearch::NameMatch match = SnippetSearch::resolveName(names, wanted);
-    switch (match.kind) {
-    case SnippetSearch::NameMatch::Kind::None:
-        return refused(CommandLine::NoSuchName, QStringLiteral("no shortcut is named \u201C%1\u201D").arg(wanted));
-    case SnippetSearch::NameMatch::Kind::Several:
-        return refused(CommandLine::NoSuchName, QStringLiteral("\u201C%1\u201D could be any of: %2")
-                                                    .arg(wanted, match.candidates.join(QStringLiteral(", "))));
-    case SnippetSearch::NameMatch::Kind::One:
-        break;
-    }
-    Snippets::copy(Snippets::shortcut(store, names.at(match.index)), baseFont);
-    return {};
-}
-
 CommandLine::Reply list(bool json) {
     const ItemStore::Snapshot store = ItemStore().read();
     const QStringList shortcuts = Snippets::names(store, ItemEditor::List::Shortcut);
@@ -54,10 +33,10 @@ CommandLine::Reply list(bool json) {
         QJsonObject object;
         object.insert(QStringLiteral("shortcuts"), QJsonArray::fromStringList(shortcuts));
         object.insert(QStringLiteral("reminders"), QJsonArray::fromStringList(reminders));
-        return {0, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)), QString()};
+        return {0, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)), QString(), QString()};
     }
     const QStringList all = shortcuts + reminders;
-    return {0, all.isEmpty() ? QString() : all.join(QLatin1Char('\n')) + QLatin1Char('\n'), QString()};
+    return {0, all.isEmpty() ? QString() : all.join(QLatin1Char('\n')) + QLatin1Char('\n'), QString(), QString()};
 }
 
 } // namespace
@@ -67,9 +46,14 @@ QuickAccess::QuickAccess(MainWindow& window)
     , m_window(window)
     , m_picker(new QuickPicker)
     , m_shortcut(new GlobalShortcut(this))
-    , m_paste(new QuickAccessPaste(this)) {
+    , m_paste(new QuickAccessPaste(this))
+    , m_commandLineCopy(new CommandLineCopy([&window] { return window.copyFont(); }, this)) {
     connect(m_picker, &QuickPicker::picked, this, &QuickAccess::afterPick);
     connect(m_shortcut, &GlobalShortcut::activated, this, &QuickAccess::openPicker);
+    connect(m_picker, &QuickPicker::noticed, this, [](const QString& notice) {
+        qInfo("Snipdock: %s", qPrintable(notice));
+        QuickAccessPaste::notify(QStringLiteral("Snipdock"), notice);
+    });
 
     QMenu* settings = window.settingsMenu();
     m_pasteAction = settings->addAction(QStringLiteral("Paste after picking"));
@@ -181,12 +165,13 @@ void QuickAccess::openPicker() {
     if (m_pasteAction->isChecked())
         m_paste->rememberTarget();
     m_picker->setCopyFont(m_window.copyFont());
+    m_picker->setPasting(m_pasteAction->isChecked());
     m_picker->open();
 }
 
-void QuickAccess::afterPick(const QString& name) {
+void QuickAccess::afterPick(const QString& name, int caretSteps) {
     if (m_pasteAction->isChecked())
-        m_paste->pasteAfterPick(name);
+        m_paste->pasteAfterPick(name, caretSteps);
 }
 
 void QuickAccess::showWindow() {
@@ -199,7 +184,7 @@ QByteArray QuickAccess::serve(const QByteArray& request) {
     const std::optional<QJsonObject> parsed = CommandLine::decodeRequest(request);
     if (!parsed) {
         qWarning("Snipdock: refused a malformed request on the instance socket");
-        return CommandLine::encode(refused(CommandLine::Failed, QStringLiteral("malformed request")));
+        return CommandLine::encode(CommandLine::refusal(CommandLine::Failed, QStringLiteral("malformed request")));
     }
     const QString command = parsed->value(QStringLiteral("command")).toString();
     CommandLine::Reply reply;
@@ -214,15 +199,18 @@ QByteArray QuickAccess::serve(const QByteArray& request) {
         } else if (command == QLatin1String("pick")) {
             openPicker();
         } else if (command == QLatin1String("copy")) {
-            reply = copyByName(parsed->value(QStringLiteral("name")).toString(), m_window.copyFont());
+            reply = m_commandLineCopy->copy(*parsed);
+        } else if (command == QLatin1String("asked")) {
+            reply = m_commandLineCopy->asked(*parsed);
         } else if (command == QLatin1String("list")) {
             reply = list(parsed->value(QStringLiteral("json")).toBool());
         } else {
             qWarning("Snipdock: refused an unknown request on the instance socket");
-            reply = refused(CommandLine::Failed, QStringLiteral("unknown request \u201C%1\u201D").arg(command));
+            reply = CommandLine::refusal(CommandLine::Failed,
+                                         QStringLiteral("unknown request \u201C%1\u201D").arg(command));
         }
     } catch (const std::exception& error) {
-        reply = refused(CommandLine::Failed, QString::fromUtf8(error.what()));
+        reply = CommandLine::refusal(CommandLine::Failed, QString::fromUtf8(error.what()));
     }
     return CommandLine::encode(reply);
 }

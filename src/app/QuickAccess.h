@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class CommandLineCopy;
 class GlobalShortcut;
 class PortalShortcut;
 class MainWindow;
@@ -49,7 +50,7 @@ private:
     static QKeySequence storedKey(QString* unusable = nullptr);
     // On a Wayland desktop whose portal binds global shortcuts.
     static bool viaPortal();
-    void afterPick(const QString& name);
+    void afterPick(const QString& name, int caretSteps);
     void showWindow();
 
     MainWindow& m_window;
@@ -59,4 +60,5 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_keyAction = nullptr;
     QuickAccessPaste* m_paste = nullptr; // "Paste after picking"
+    CommandLineCopy* m_commandLineCopy = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/X11Input.h"
 #include "platform/Guard.h"
 #include "store/UserSettings.h"
+#include "texttools/ClipboardPayload.h"
 #include "wayland/RemoteDesktopPortal.h"
 #include "wayland/WaylandDesktop.h"
 
@@ -18,6 +19,12 @@ namespace {
 // How long the desktop may take to hand the focus back once the picker has gone.
 constexpr int FocusBackMs = 1500;
 constexpr int AskForFocusAfterMs = 300;
+// How long the caret waits for the target to read the pasted text: a program that reads the
+// clipboard as it goes on handling keys (GTK) would take the Left presses before the paste. One
+// that is served by a clipboard manager is never seen reading.
+constexpr int ReadWaitMs = 500;
+// After the read, for the target to put the text in.
+constexpr int AfterReadMs = 50;
 
 } // namespace
 
@@ -79,22 +86,22 @@ void QuickAccessPaste::rememberTarget() {
     m_fromSnipdock = QGuiApplication::focusWindow() != nullptr;
 }
 
-void QuickAccessPaste::pasteAfterPick(const QString& name) {
+void QuickAccessPaste::pasteAfterPick(const QString& name, int caretSteps) {
     QElapsedTimer sincePick;
     sincePick.start();
     // The portal's session is made (or restored) while the picker goes.
     if (m_viaPortal && !m_fromSnipdock && !m_portalRefused)
         m_portal->open();
     // Once the picker's window is gone, so the desktop no longer hands the focus to it.
-    QTimer::singleShot(150, this, [this, name, sincePick] {
+    QTimer::singleShot(150, this, [this, name, caretSteps, sincePick] {
         if (m_viaPortal)
-            tryPortal(name, sincePick);
+            tryPortal(name, caretSteps, sincePick);
         else
-            deliver(name);
+            deliver(name, caretSteps);
     });
 }
 
-void QuickAccessPaste::deliver(const QString& name) {
+void QuickAccessPaste::deliver(const QString& name, int caretSteps) {
     if (m_viaWayland) {
         if (m_waylandWindow == 0)
             return tell(name, QStringLiteral("Snipdock could not tell which window you were in"));
@@ -103,8 +110,14 @@ void QuickAccessPaste::deliver(const QString& name) {
         tryWayland(name, waited);
         return;
     }
+    const quint64 readsBefore = ClipboardPayload::timesRead();
     switch (X11Input::pasteInto(m_xWindow)) {
     case X11Input::Paste::Done:
+        if (caretSteps > 0) {
+            QElapsedTimer waited;
+            waited.start();
+            moveCaretBack(caretSteps, readsBefore, waited);
+        }
         return;
     case X11Input::Paste::Gone:
         return tell(name, QStringLiteral("the window you were in has closed"));
@@ -140,10 +153,22 @@ void QuickAccessPaste::tryWayland(const QString& name, QElapsedTimer waited) {
     tell(name, QStringLiteral("this desktop does not let Snipdock type into other windows"));
 }
 
-void QuickAccessPaste::tryPortal(const QString& name, QElapsedTimer sincePick) {
+void QuickAccessPaste::moveCaretBack(int steps, quint64 readsBefore, QElapsedTimer waited) {
+    if (ClipboardPayload::timesRead() == readsBefore && waited.elapsed() < ReadWaitMs) {
+        QTimer::singleShot(10, this, [this, steps, readsBefore, waited] { moveCaretBack(steps, readsBefore, waited); });
+        return;
+    }
+    QTimer::singleShot(AfterReadMs, this, [this, steps] {
+        // Only into the window pasted into: one that took the focus meanwhile gets no keys.
+        if (X11Input::pressLeft(m_xWindow, steps) != X11Input::Paste::Done)
+            qInfo("Snipdock: the caret stays at the end of the pasted text: the window you were in lost the focus");
+    });
+}
+
+void QuickAccessPaste::tryPortal(const QString& name, int caretSteps, QElapsedTimer sincePick) {
     using State = RemoteDesktopPortal::State;
     if (m_portal->state() == State::Unavailable)
-        return deliver(name); // no portal either: what X can do, else why not
+        return deliver(name, caretSteps); // no portal either: what X can do, else why not
     if (m_fromSnipdock)
         return tell(name, QStringLiteral("the picker was opened from a window of Snipdock's own"));
     if (m_portalRefused || m_portal->state() == State::Refused)
@@ -165,7 +190,7 @@ void QuickAccessPaste::tryPortal(const QString& name, QElapsedTimer sincePick) {
         return;
     }
     if (sincePick.elapsed() < FocusBackMs) {
-        QTimer::singleShot(50, this, [this, name, sincePick] { tryPortal(name, sincePick); });
+        QTimer::singleShot(50, this, [this, name, caretSteps, sincePick] { tryPortal(name, caretSteps, sincePick); });
         return;
     }
     if (!focusLeft)
@@ -189,16 +214,20 @@ void QuickAccessPaste::tell(const QString& name, const QString& reason) {
         QStringLiteral("\u201C%1\u201D is on the clipboard; %2, so nothing was typed.").arg(name, reason);
     qInfo("Snipdock: %s: %s", qPrintable(summary), qPrintable(body));
     Q_EMIT told(summary + QStringLiteral(": ") + body);
+    notify(summary, body);
+}
+
+void QuickAccessPaste::notify(const QString& summary, const QString& body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage notify = QDBusMessage::createMethodCall(
+    QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)},
                             {QStringLiteral("transient"), true}};
-    notify << QStringLiteral("Snipdock") << uint(0) << QStringLiteral("snipdock") << summary << body << QStringList()
-           << hints << int(5000);
+    message << QStringLiteral("Snipdock") << uint(0) << QStringLiteral("snipdock") << summary << body << QStringList()
+            << hints << int(5000);
     // Not waited for: the desktop shows it when it can.
-    bus.call(notify, QDBus::NoBlock);
+    bus.call(message, QDBus::NoBlock);
 }

@@ -12,7 +12,9 @@ class WaylandDesktop;
 // keyboard on a Wayland desktop that offers one (it reaches native and XWayland windows alike),
 // else through XTest on X. The keys go only to that window, checked just before they are sent:
 // when it has closed, did not take the focus back, or no way to type exists, nothing is typed and
-// the user is told "Copied — press Ctrl+V".
+// the user is told "Copied — press Ctrl+V". A text with {{cursor}} then has the caret moved back
+// to it with Left presses, once the window has taken the text (the pick's clipboard was read); on
+// X only: the Wayland ways of typing here send Ctrl+V alone.
 //
 // A Wayland desktop without a virtual keyboard (GNOME, KDE Plasma) may type for Snipdock through
 // its portal's remote desktop keyboard, asked for once. The portal tells no program which window
@@ -38,17 +40,22 @@ public:
     void setEnabled(bool on);
     // Called as the picker opens, before it takes the focus.
     void rememberTarget();
-    // Called once the picker has gone with the pick on the clipboard.
-    void pasteAfterPick(const QString& name);
+    // Called once the picker has gone with the pick on the clipboard; caretSteps: the Left presses
+    // that take the caret from the end of the text to {{cursor}}.
+    void pasteAfterPick(const QString& name, int caretSteps = 0);
+    // A transient desktop notification (not waited for), where a session bus runs.
+    static void notify(const QString& summary, const QString& body);
 
 Q_SIGNALS:
     // What the user was told instead of a paste (also logged and shown as a notification).
     void told(const QString& message);
 
 private:
-    void deliver(const QString& name);
+    void deliver(const QString& name, int caretSteps);
     void tryWayland(const QString& name, QElapsedTimer waited);
-    void tryPortal(const QString& name, QElapsedTimer sincePick);
+    // Once the target has read the clipboard (or a moment has passed), Left that many times.
+    void moveCaretBack(int steps, quint64 readsBefore, QElapsedTimer waited);
+    void tryPortal(const QString& name, int caretSteps, QElapsedTimer sincePick);
     QString portalRefusal() const;
     void tell(const QString& name, const QString& reason);
 

@@ -191,20 +191,55 @@ void QuickPicker::pick() {
     const Snippets::Item* shown = current();
     if (shown == nullptr)
         return;
-    const Snippets::Item& item = *shown;
+    const Snippets::Item item = *shown;
+    SnippetCopy::Options options;
+    options.lookup = Snippets::lookup(m_items);
+    options.acceptCaption = m_pasting ? QStringLiteral("Paste") : QString();
+    bool asking = false;
     try {
-        Snippets::copy(item, m_copyFont);
+        asking = Snippets::copy(item, m_copyFont, options, [this, name = item.name](const SnippetCopy::Result& result) {
+            finishPick(name, result);
+        });
     } catch (const std::exception& error) {
         // The picker stays up and says why: a dialog would hide behind it or steal the focus back.
         m_status->setText(QString::fromUtf8(error.what()));
         m_status->show();
         return;
     }
-    const QString name = item.name;
+    if (asking) {
+        // The fill-in window takes over; going away deactivates the picker, which is no dismissal.
+        m_wasActive = false;
+        hide();
+    }
+}
+
+void QuickPicker::finishPick(const QString& name, const SnippetCopy::Result& result) {
+    switch (result.outcome) {
+    case SnippetCopy::Result::Outcome::Cancelled:
+        Q_EMIT dismissed();
+        return;
+    case SnippetCopy::Result::Outcome::Failed:
+        try {
+            result.check();
+        } catch (const std::exception& error) {
+            m_status->setText(QString::fromUtf8(error.what()));
+            m_status->show();
+        }
+        // Back with the reason, as a refusal before the fill-in window is told.
+        show();
+        raise();
+        activateWindow();
+        return;
+    case SnippetCopy::Result::Outcome::Copied:
+        break;
+    }
+    const QString notice = result.expansion.unknownNotice();
+    if (!notice.isEmpty())
+        Q_EMIT noticed(notice);
     // Going away deactivates the window: that is no dismissal.
     m_wasActive = false;
     hide();
-    Q_EMIT picked(name);
+    Q_EMIT picked(name, int(result.expansion.caretStepsFromEnd()));
 }
 
 void QuickPicker::dismiss() {

@@ -12,6 +12,7 @@ class QListView;
 
 // The quick picker: a small window without a frame, on top, centred on the screen with the
 // pointer. Typing filters the shortcuts, the arrows choose, Enter copies and closes, Escape closes.
+// A pick with inputs or choices goes on in the fill-in window, which takes the picker's place.
 class QuickPicker : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     void open();
     // The base font a pick's text carries (the main window's, so every copy path gives the same).
     void setCopyFont(const QFont& font) { m_copyFont = font; }
+    // Whether a pick is pasted afterwards: the fill-in window's button says "Paste" then.
+    void setPasting(bool pasting) { m_pasting = pasting; }
     QLineEdit* queryField() const { return m_query; }
     // The shortcuts that match the query, in list order.
     QListView* resultList() const { return m_results; }
@@ -31,10 +34,13 @@ public:
     static QString previewLines(const QString& text, const QFont& font, int width);
 
 Q_SIGNALS:
-    // The shortcut went to the clipboard and the picker closed.
-    void picked(const QString& name);
+    // The shortcut went to the clipboard and the picker closed (with the fill-in window, if it
+    // asked). caretSteps: the Left presses from the end of the text to where {{cursor}} was.
+    void picked(const QString& name, int caretSteps);
     // Closed without a pick.
     void dismissed();
+    // A pick left fill-ins as typed (unknown names): the line that says which.
+    void noticed(const QString& notice);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +50,7 @@ protected:
 private:
     void filter();
     void pick();
+    void finishPick(const QString& name, const SnippetCopy::Result& result);
     void dismiss();
     void moveBy(int rows);
     void showPreview();
@@ -62,4 +69,5 @@ private:
     ItemFilterProxy* m_shown = nullptr;
     bool m_wasActive = false;
     QFont m_copyFont;
+    bool m_pasting = false;
 };

@@ -1,7 +1,9 @@
 #include "app/ReminderAlertActions.h"
 
+#include "alerts/AlertFillIns.h"
 #include "alerts/AlertPresenter.h"
 #include "app/MainWindow.h"
+#include "app/Snippets.h"
 #include "platform/Guard.h"
 
 bool ReminderAlertActions::doneDeletes(const QString& reminder) {
@@ -32,8 +34,10 @@ AlertActionResult ReminderAlertActions::act(const QString& reminder, AlertAction
 ReminderAlerts::ReminderAlerts(MainWindow& window, const QString& settingsFolder)
     : m_window(window)
     , m_actions(window)
-    , m_presenter(std::make_unique<AlertPresenter>(settingsFolder)) {
-    m_window.setAlertPresenter(m_presenter.get());
+    , m_presenter(std::make_unique<AlertPresenter>(settingsFolder))
+    , m_fillIns(std::make_unique<AlertFillIns>(
+          *m_presenter, [] { return Snippets::lookup(Snippets::shortcuts(ItemStore().read())); })) {
+    m_window.setAlertPresenter(m_fillIns.get());
     m_presenter->setActionTarget(&m_actions);
 }
 

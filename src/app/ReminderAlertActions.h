@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AlertFillIns;
 class AlertPresenter;
 class MainWindow;
 
@@ -23,7 +24,8 @@ private:
 };
 
 // The alert presenter wired to the main window as the program runs it: the window's due check
-// hands it the due reminders, and the buttons of its alerts act through the window's commands.
+// hands it the due reminders, their texts filled in, and the buttons of its alerts act through the
+// window's commands.
 // Once it is gone the due check tells nobody.
 class ReminderAlerts {
 public:
@@ -39,4 +41,5 @@ private:
     MainWindow& m_window;
     ReminderAlertActions m_actions;
     std::unique_ptr<AlertPresenter> m_presenter;
+    std::unique_ptr<AlertFillIns> m_fillIns;
 };

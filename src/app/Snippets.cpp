@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace Snippets {
 
@@ -53,6 +54,14 @@ QList<Item> reminders(const ItemStore::Snapshot& store) {
     for (const QString& name : names)
         items.append({name, store.item({ItemEditor::List::Reminder, name}).text, false});
     return items;
+}
+
+QStringList names(const QList<Item>& items) {
+    QStringList list;
+    list.reserve(items.size());
+    for (const Item& item : items)
+        list.append(item.name);
+    return list;
 }
 
 SnippetSearch::Entry searchEntry(const Item& item) {
@@ -97,11 +106,34 @@ SnippetSearch::Entry searchEntry(const ItemStore::WrittenItem& item, const CodeP
     return searchEntry({item.key, text, image}, codePage);
 }
 
-void copy(const Item& item, const QFont& baseFont) {
+FillIns::SnippetLookup lookup(const QList<Item>& shortcuts) {
+    QList<FillIns::Snippet> readable;
+    readable.reserve(shortcuts.size());
+    for (const Item& item : shortcuts) {
+        if (!item.image && !SnippetSearch::looksScrambled(item.text, EnDeCrypt(item.text)))
+            readable.append({item.name, item.text});
+    }
+    return FillIns::lookupIn(std::move(readable));
+}
+
+FillIns::SnippetLookup lookupIn(const ItemStore& store) {
+    auto found = std::make_shared<FillIns::SnippetLookup>();
+    return [&store, found](const QString& name) {
+        if (!*found)
+            *found = lookup(shortcuts(store.read()));
+        return (*found)(name);
+    };
+}
+
+bool copy(const Item& item, const QFont& baseFont, const SnippetCopy::Options& options, const SnippetCopy::Done& done) {
     // The same payload as Copy All of the item on screen, on the same base font.
-    const QString picture = item.image ? Catalog::picturePath(item.text) : QString();
-    ClipboardWriter::put(item.image ? CopyPayload::ofPicture(picture.isEmpty() ? item.text : picture)
-                                    : CopyPayload::ofText(item.text, baseFont));
+    if (item.image) {
+        const QString picture = Catalog::picturePath(item.text);
+        ClipboardWriter::put(CopyPayload::ofPicture(picture.isEmpty() ? item.text : picture));
+        done(SnippetCopy::Result{});
+        return false;
+    }
+    return SnippetCopy::copy({item.name, item.text, nullptr, baseFont}, options, done);
 }
 
 } // namespace Snippets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ItemStore.h"
+#include "fillins/SnippetCopy.h"
 #include "search/SnippetSearch.h"
 
 class CodePage;
@@ -30,6 +31,8 @@ QList<Item> shortcuts(const ItemStore::Snapshot& store);
 // The reminders in the list's order; with a due text that does not parse, in name order.
 QList<Item> reminders(const ItemStore::Snapshot& store);
 
+QStringList names(const QList<Item>& items);
+
 // What a search may look into: the name, and the text unless it is a picture's path or looks
 // scrambled (in the code page in force, or the one given).
 SnippetSearch::Entry searchEntry(const Item& item);
@@ -42,10 +45,17 @@ QList<SnippetSearch::Entry> searchEntries(const ItemStore::Snapshot& store, Item
                                           const CodePage& codePage);
 // One item as a save wrote it.
 SnippetSearch::Entry searchEntry(const ItemStore::WrittenItem& item, const CodePage& codePage);
+// What {{snippet:Name}} may take in: the shortcuts with a readable text (no picture, nothing that
+// looks scrambled).
+FillIns::SnippetLookup lookup(const QList<Item>& shortcuts);
+// The same, reading the store the first time a shortcut is looked up (most texts take in none).
+// The store is read while the text is parsed, never later.
+FillIns::SnippetLookup lookupIn(const ItemStore& store);
 
 // Puts a shortcut on the clipboard as Copy All does: the text as rich and plain text on that base
-// font (the editor's), or the picture. Throws PictureError (clipboard untouched) for a picture
-// that cannot be read, ClipboardRefused when the desktop's clipboard did not take it.
-void copy(const Item& item, const QFont& baseFont);
+// font (the editor's), its fill-ins filled in (SnippetCopy::copy, whose return and `done` this
+// shares), or the picture. Throws PictureError (clipboard untouched) for a picture that cannot be
+// read, ClipboardRefused when the desktop's clipboard did not take it.
+bool copy(const Item& item, const QFont& baseFont, const SnippetCopy::Options& options, const SnippetCopy::Done& done);
 
 } // namespace Snippets

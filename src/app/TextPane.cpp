@@ -3,7 +3,11 @@
 #include "app/FieldColours.h"
 #include "app/PaneParts.h"
 #include "editor/Catalog.h"
+#include "fillins/FillInForm.h"
+#include "fillins/FillInMarks.h"
+#include "fillins/SnippetCopy.h"
 #include "platform/AccessibleBoxes.h"
+#include "platform/Guard.h"
 #include "spell/SpellCheckClick.h"
 #include "spell/SuggestionDialog.h"
 #include "texttools/ClipboardCommands.h"
@@ -19,12 +23,16 @@
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -52,6 +60,12 @@ TextPane::TextPane(QWidget* parent)
     m_formatBar->hide();
     buildTextCell();
     layout->addWidget(m_textCell, 1);
+    m_notice = new QLabel(this);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    layout->addWidget(m_notice);
     buildMenu();
     nameControls();
 }
@@ -121,6 +135,7 @@ void TextPane::buildTextCell() {
     // A click on a link opens it, through the guard.
     connect(LinkOpener::attach(m_textEdit, false), &LinkOpener::linkClicked, this,
             [](const QString& linkText) { guarded([&] { openLink(linkText); }); });
+    FillInMarks::attach(m_textEdit);
 }
 
 void TextPane::buildMenu() {
@@ -135,9 +150,57 @@ void TextPane::buildMenu() {
     onSignal(this, m_pasteAction, &QAction::triggered, [this] { paste(m_textEdit); });
     onSignal(this, m_selectAllAction, &QAction::triggered, [this] { selectAll(m_textEdit); });
     onSignal(this, m_decryptTextAction, &QAction::triggered, [this] { decryptAndCopy(); });
+    buildFillInMenu();
     for (QWidget* owner : {static_cast<QWidget*>(m_textEdit), static_cast<QWidget*>(m_hiddenMemo)})
         connect(owner, &QWidget::customContextMenuRequested, m_textMenu,
                 [this, owner](const QPoint& at) { m_textMenu->popup(owner->mapToGlobal(at)); });
+}
+
+void TextPane::buildFillInMenu() {
+    m_fillInMenu = m_textMenu->addMenu(QStringLiteral("Insert &Fill-in"));
+    using Kind = FillInForm::Kind;
+    const struct {
+        const char* caption;
+        const char* name;
+        std::optional<Kind> form; // none: written as it is
+        const char* written;
+    } entries[] = {
+        {"&Date\u2026", "InsertFillInDate", Kind::Date, ""},
+        {"&Time\u2026", "InsertFillInTime", Kind::Time, ""},
+        {"&Input\u2026", "InsertFillInInput", Kind::Input, ""},
+        {"C&hoice\u2026", "InsertFillInChoice", Kind::Choice, ""},
+        {"&Another Shortcut\u2026", "InsertFillInSnippet", Kind::Snippet, ""},
+        {"&Clipboard", "InsertFillInClipboard", std::nullopt, "{{clipboard}}"},
+        {"&User Name", "InsertFillInUser", std::nullopt, "{{user}}"},
+        {"Caret &After Paste", "InsertFillInCursor", std::nullopt, "{{cursor}}"},
+        {"Two &Braces", "InsertFillInBraces", std::nullopt, "{{{{}}"},
+    };
+    for (const auto& entry : entries) {
+        QAction* action = m_fillInMenu->addAction(QString::fromUtf8(entry.caption));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (!entry.form) {
+            const QString written = QString::fromLatin1(entry.written);
+            onSignal(this, action, &QAction::triggered, [this, written] { insertFillIn(written); });
+            continue;
+        }
+        onSignal(this, action, &QAction::triggered, [this, kind = *entry.form] {
+            auto* form = new FillInForm(kind, m_shortcutNames ? m_shortcutNames() : QStringList(), window());
+            connect(form, &QDialog::accepted, this, [this, form] { insertFillIn(form->fillIn()); });
+            connect(form, &QDialog::finished, form, &QObject::deleteLater);
+            form->open();
+        });
+    }
+    // Only into a text being edited.
+    connect(m_textMenu, &QMenu::aboutToShow, this, [this] { m_fillInMenu->setEnabled(!m_textEdit->isReadOnly()); });
+}
+
+void TextPane::insertFillIn(const QString& fillIn) {
+    if (m_textEdit->isReadOnly() || fillIn.isEmpty())
+        return;
+    QTextCursor caret = m_textEdit->textCursor();
+    caret.insertText(fillIn);
+    m_textEdit->setTextCursor(caret);
+    m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TextPane::nameControls() {
@@ -160,8 +223,10 @@ void TextPane::nameControls() {
         {m_pasteAction, "Paste1"},
         {m_selectAllAction, "SelectAll1"},
         {m_decryptTextAction, "DecryptandCopy2"},
+        {m_fillInMenu, "InsertFillIn"},
+        {m_notice, "FillInLine"},
     });
-    applySpokenNames({{m_textEdit, "Item Text"}, {m_hiddenMemo, "Item Text"}});
+    applySpokenNames({{m_textEdit, "Item Text"}, {m_hiddenMemo, "Item Text"}, {m_notice, "Fill-ins"}});
     // The formatting bar's boxes are named for what they set, not by the entry they show.
     const std::pair<QComboBox*, const char*> boxes[] = {
         {m_fontNameBox, "Font Name"},
@@ -194,6 +259,7 @@ QString TextPane::text() const {
 
 void TextPane::setText(const QString& text) {
     EditorText::setText(m_textEdit, text);
+    showNotice(QString());
 }
 
 void TextPane::setEditable(bool editable) {
@@ -238,19 +304,48 @@ void TextPane::scramble() {
 }
 
 void TextPane::decryptAndCopy() {
-    ::decryptAndCopy(m_textEdit);
+    // Filled in once readable, from the text as it is at this moment.
+    ::decryptAndCopy(m_textEdit, [this] { copyText({}); });
 }
 
-void TextPane::copyAll() {
+void TextPane::copyAll(std::function<void()> copied) {
     // An image shortcut hides the text pane and keeps its picture's path as the editor text.
     // isHidden, not isVisible: the admin view hides the whole item view, yet Copy All still
     // copies the item on screen there.
-    if (!isHidden()) {
-        ::copyAll(m_textEdit);
+    if (isHidden()) {
+        const QString picture = Catalog::picturePath(text());
+        ::copyAll(m_textEdit, picture.isEmpty() ? text() : picture);
+        if (copied)
+            copied();
         return;
     }
-    const QString picture = Catalog::picturePath(text());
-    ::copyAll(m_textEdit, picture.isEmpty() ? text() : picture);
+    // The whole text stays selected, as Copy All has always left it.
+    m_textEdit->selectAll();
+    copyText(std::move(copied));
+}
+
+void TextPane::copyText(std::function<void()> copied) {
+    const SnippetOrigin origin = m_origin ? m_origin() : SnippetOrigin{};
+    SnippetCopy::Options options;
+    options.lookup = origin.lookup;
+    options.parent = window();
+    const QPointer<TextPane> self(this);
+    SnippetCopy::copy({origin.name, text(), m_textEdit->document(), copyFont()}, options,
+                      [self, copied = std::move(copied)](const SnippetCopy::Result& result) {
+                          if (self.isNull())
+                              return;
+                          guarded([&] {
+                              result.check();
+                              self->showNotice(result.expansion.unknownNotice());
+                              if (result.copied() && copied)
+                                  copied();
+                          });
+                      });
+}
+
+void TextPane::showNotice(const QString& line) {
+    m_notice->setText(line);
+    m_notice->setVisible(!line.isEmpty());
 }
 
 QFont TextPane::copyFont() const {

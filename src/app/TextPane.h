@@ -1,9 +1,14 @@
 #pragma once
 
+#include "fillins/FillInTemplate.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
+class QLabel;
 class QFontComboBox;
 class QMenu;
 class QPlainTextEdit;
@@ -38,11 +43,25 @@ public:
     // would hold up the start.
     QFontComboBox* fontNameBox();
 
+    // What a copy of the text on screen fills in from: the shortcut's name (its values last filled
+    // in are remembered under it; empty for none) and the shortcuts {{snippet:...}} may take in.
+    struct SnippetOrigin {
+        QString name;
+        FillIns::SnippetLookup lookup;
+    };
+    void setSnippetOrigin(std::function<SnippetOrigin()> origin) { m_origin = std::move(origin); }
+    // The names "Insert Fill-in" offers for another shortcut's text.
+    void setShortcutNames(std::function<QStringList()> names) { m_shortcutNames = std::move(names); }
+
     // The commands of the toolbar and the list's menu on the text.
     void scramble();
     void decryptAndCopy();
-    // Copies the item on screen; a picture (the pane hidden) as the picture its text names.
-    void copyAll();
+    // Copies the item on screen, its fill-ins filled in (the fill-in window asks for inputs and
+    // choices, modal over the window); a picture (the pane hidden) as the picture its text names.
+    // `copied` runs once it is on the clipboard: at once, or when the fill-in window is answered.
+    void copyAll(std::function<void()> copied = {});
+    // The line under the editor about the last copy (fill-ins left as typed); empty hides it.
+    void showNotice(const QString& line);
     void checkSpelling();
     // The base font every copy carries: the editor's own.
     QFont copyFont() const;
@@ -69,6 +88,11 @@ private:
     void nameControls();
     // The hidden memo took the focus: it goes on to the editor (or, going back, before the memo).
     void passFocusOn(Qt::FocusReason reason);
+    // The editor's text through the fill-ins to the clipboard.
+    void copyText(std::function<void()> copied);
+    // "Insert Fill-in": its entries, and the fill-in written at the caret.
+    void buildFillInMenu();
+    void insertFillIn(const QString& fillIn);
 
     bool m_editMode = false;
     QPointer<SuggestionDialog> m_suggestionDialog;
@@ -89,4 +113,8 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_selectAllAction = nullptr;
     QAction* m_decryptTextAction = nullptr;
+    QMenu* m_fillInMenu = nullptr; // "Insert Fill-in", in the editor's menu
+    QLabel* m_notice = nullptr;    // about the last copy
+    std::function<SnippetOrigin()> m_origin;
+    std::function<QStringList()> m_shortcutNames;
 };

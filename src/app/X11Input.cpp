@@ -147,16 +147,12 @@ bool isProgramWindow(unsigned long window) {
     return found && !trap.caught();
 }
 
-Paste pasteInto(unsigned long window) {
-    Display* x = display();
-    if (x == nullptr || !available())
-        return Paste::Unavailable;
+namespace {
+
+// Gives the focus back to the window and checks it has it, just before keys go out.
+Paste focusOn(Display* x, unsigned long window) {
     if (window == 0)
         return Paste::NoWindow;
-    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
-    const KeyCode v = XKeysymToKeycode(x, XK_v);
-    if (control == 0 || v == 0)
-        return Paste::Unavailable;
     // A window that has gone answers with an X error; those are caught here, not reported.
     Window focus = 0;
     bool shown = false;
@@ -178,12 +174,46 @@ Paste pasteInto(unsigned long window) {
     if (!shown || gone)
         return Paste::Gone;
     // The check just before the keys: whatever took the focus meanwhile gets nothing.
-    if (focus != window)
-        return Paste::FocusRefused;
+    return focus == window ? Paste::Done : Paste::FocusRefused;
+}
+
+} // namespace
+
+Paste pasteInto(unsigned long window) {
+    Display* x = display();
+    if (x == nullptr || !available())
+        return Paste::Unavailable;
+    if (window == 0)
+        return Paste::NoWindow;
+    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+    const KeyCode v = XKeysymToKeycode(x, XK_v);
+    if (control == 0 || v == 0)
+        return Paste::Unavailable;
+    const Paste focused = focusOn(x, window);
+    if (focused != Paste::Done)
+        return focused;
     XTestFakeKeyEvent(x, control, True, CurrentTime);
     XTestFakeKeyEvent(x, v, True, CurrentTime);
     XTestFakeKeyEvent(x, v, False, CurrentTime);
     XTestFakeKeyEvent(x, control, False, CurrentTime);
+    XFlush(x);
+    return Paste::Done;
+}
+
+Paste pressLeft(unsigned long window, int times) {
+    Display* x = display();
+    if (x == nullptr || !available())
+        return Paste::Unavailable;
+    const KeyCode left = XKeysymToKeycode(x, XK_Left);
+    if (left == 0)
+        return Paste::Unavailable;
+    const Paste focused = focusOn(x, window);
+    if (focused != Paste::Done)
+        return focused;
+    for (int i = 0; i < times; ++i) {
+        XTestFakeKeyEvent(x, left, True, CurrentTime);
+        XTestFakeKeyEvent(x, left, False, CurrentTime);
+    }
     XFlush(x);
     return Paste::Done;
 }

@@ -26,6 +26,9 @@ enum class Paste {
 // Gives the focus back to the window and sends it Ctrl+V, only once the window is checked to have
 // the focus, just before the keys go out; otherwise sends nothing.
 Paste pasteInto(unsigned long window);
+// Presses Left that many times in the window, checked to have the focus as for a paste: the caret
+// goes back from the end of the text just pasted.
+Paste pressLeft(unsigned long window, int times);
 
 // The key code and modifier mask of a key combination, as X names them; false for a
 // combination of several keys or a key this keyboard lacks.

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QChar kTilde(QLatin1Char('~'));
 const QChar kEquals(QLatin1Char('='));
 
 // "key=value" -> key, value; the key is everything before the first "=".

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 
@@ -87,6 +88,7 @@ private:
             if (value == given.cend()) {
                 m_result.missing.append(field.label);
                 m_values.append(QString());
+                m_unfilled.insert(m_values.size() - 1);
             } else if (field.type == Field::Type::Choice) {
                 m_values.append(chosen(field, value.value()));
             } else {
@@ -165,7 +167,10 @@ private:
             break;
         case Kind::Input:
         case Kind::Choice:
-            text += m_values.at(node.field);
+            if (m_context.keepUnfilled && m_unfilled.contains(node.field))
+                text += QStringView(source).sliced(token.start, token.length);
+            else
+                text += m_values.at(node.field);
             break;
         case Kind::Snippet:
             if (node.taken)
@@ -184,7 +189,8 @@ private:
     Expansion& m_result;
     QDateTime m_now;
     std::optional<QString> m_clipboard;
-    QStringList m_values; // by field
+    QStringList m_values;       // by field
+    QSet<qsizetype> m_unfilled; // fields without a value
     bool m_tooLong = false;
 };
 

@@ -22,6 +22,9 @@ struct Context {
     std::function<QString()> clipboardText; // asked once, and only for a {{clipboard}}
     QString userName;
     QMap<QString, QString> values; // by field label (without regard to case): what was typed or chosen
+    // An input or choice without a value stays as typed (where nobody can be asked, as in an
+    // alert) rather than empty; it is still counted as missing.
+    bool keepUnfilled = false;
 };
 
 // One fill-in of the template's own text (not of a shortcut it takes in) and what it became, so a

@@ -59,7 +59,6 @@ FillInWindow::FillInWindow(FillIns::Template parsed, FillIns::Context context, c
         label->setBuddy(widget);
         widget->installEventFilter(this); // Ctrl+Enter copies from any field
         form->addRow(label, widget);
-        m_fields.append(widget);
     }
 
     m_preview = new QPlainTextEdit;
@@ -111,34 +110,61 @@ void FillInWindow::showEvent(QShowEvent* event) {
 }
 
 QWidget* FillInWindow::makeField(const Field& field, const QString& remembered) {
+    QWidget* made = nullptr;
     switch (field.type) {
     case Field::Type::Choice: {
         auto* box = new QComboBox;
         box->addItems(field.options);
-        qsizetype chosen = field.options.indexOf(remembered);
-        for (qsizetype i = 0; chosen < 0 && i < field.options.size(); ++i) {
-            if (field.options[i].compare(remembered, Qt::CaseInsensitive) == 0)
+        made = box;
+        break;
+    }
+    case Field::Type::Lines: {
+        auto* lines = new QPlainTextEdit;
+        lines->setTabChangesFocus(true);
+        lines->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+        made = lines;
+        break;
+    }
+    case Field::Type::Line:
+        made = new QLineEdit;
+        break;
+    }
+    m_fields.append(made);
+    setField(m_fields.size() - 1, remembered);
+    if (auto* box = qobject_cast<QComboBox*>(made))
+        connect(box, &QComboBox::currentIndexChanged, this, &FillInWindow::updatePreview);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(made))
+        connect(lines, &QPlainTextEdit::textChanged, this, &FillInWindow::updatePreview);
+    else if (auto* line = qobject_cast<QLineEdit*>(made))
+        connect(line, &QLineEdit::textChanged, this, &FillInWindow::updatePreview);
+    return made;
+}
+
+void FillInWindow::setField(qsizetype index, const QString& value) {
+    QWidget* widget = m_fields.at(index);
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        const QStringList& options = m_template.fields().at(index).options;
+        qsizetype chosen = options.indexOf(value);
+        for (qsizetype i = 0; chosen < 0 && i < options.size(); ++i) {
+            if (options[i].compare(value, Qt::CaseInsensitive) == 0)
                 chosen = i;
         }
         box->setCurrentIndex(int(std::max<qsizetype>(chosen, 0)));
-        connect(box, &QComboBox::currentIndexChanged, this, &FillInWindow::updatePreview);
-        return box;
-    }
-    case Field::Type::Lines: {
-        auto* lines = new QPlainTextEdit(remembered);
-        // Typing goes on after what was filled in last time, not in front of it.
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        lines->setPlainText(value);
+        // Typing goes on after what was filled in, not in front of it.
         lines->moveCursor(QTextCursor::End);
-        lines->setTabChangesFocus(true);
-        lines->setMinimumHeight(fontMetrics().lineSpacing() * 4);
-        connect(lines, &QPlainTextEdit::textChanged, this, &FillInWindow::updatePreview);
-        return lines;
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(value);
     }
-    case Field::Type::Line:
-        break;
+}
+
+void FillInWindow::fill(const QMap<QString, QString>& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const qsizetype field = m_template.fieldOf(it.key());
+        if (field >= 0)
+            setField(field, it.value());
     }
-    auto* line = new QLineEdit(remembered);
-    connect(line, &QLineEdit::textChanged, this, &FillInWindow::updatePreview);
-    return line;
 }
 
 QMap<QString, QString> FillInWindow::values() const {

@@ -27,6 +27,8 @@ public:
 
     static bool needed(const FillIns::Template& parsed) { return !parsed.fields().isEmpty(); }
 
+    // Puts these values (by label, in any case) into their fields, over what was remembered.
+    void fill(const QMap<QString, QString>& values);
     // The values as the fields hold them now, by label.
     QMap<QString, QString> values() const;
     // The finished text with those values.
@@ -42,6 +44,7 @@ protected:
 
 private:
     QWidget* makeField(const FillIns::Field& field, const QString& remembered);
+    void setField(qsizetype index, const QString& value);
     void updatePreview();
 
     FillIns::Template m_template;

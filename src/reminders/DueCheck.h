@@ -53,7 +53,7 @@ inline constexpr int ActiveInterval = 60000;
 // went by, and its alert says since when it is due.
 class DueCheck {
 public:
-    static constexpr qint64 kAwayGapSecs = 3 * 60;
+    static constexpr qint64 kAwayGapSecs = qint64{3} * 60;
 
     // Watching starts now (the clock's).
     explicit DueCheck(DueAlertTarget& target);

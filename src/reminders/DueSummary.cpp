@@ -16,7 +16,7 @@ QString spokenList(const QStringList& names) {
 }
 
 QString recurrence(const QString& kind, const QString& day, const QString& rest) {
-    const QString mark = DueSummary::recurrenceMark(kind, day);
+    QString mark = DueSummary::recurrenceMark(kind, day);
     if (mark != QStringLiteral("weekly"))
         return mark; // a weekly reminder without a weekday is due once
     QStringList days{day};

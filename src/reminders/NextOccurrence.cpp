@@ -69,7 +69,7 @@ WallClock monthly(const WallClock& due) {
 static QString keepingWrittenTime(const QString& dueText, const WallClock& next, const Format& format) {
     const QString time = DateTimeText::writtenTimePart(dueText, format);
     const QString date = DateTimeText::shortDate(next.date, format);
-    const QString text = time.isEmpty() ? date : date + u' ' + time;
+    QString text = time.isEmpty() ? date : date + u' ' + time;
     // Never hand over a text that would not read back as the intended date and time.
     if (readsBackAs(text, next, format))
         return text;
@@ -157,9 +157,9 @@ Step nextAfter(const QString& kind, const QString& dueText, const QString& day, 
 QDateTime snoozeUntil(const QDateTime& now, Snooze period) {
     switch (period) {
     case Snooze::Minutes15:
-        return DateTimeText::wallValue(DateTimeText::readingAfter(now, 15 * 60));
+        return DateTimeText::wallValue(DateTimeText::readingAfter(now, qint64{15} * 60));
     case Snooze::Hour1:
-        return DateTimeText::wallValue(DateTimeText::readingAfter(now, 60 * 60));
+        return DateTimeText::wallValue(DateTimeText::readingAfter(now, qint64{60} * 60));
     case Snooze::Day1:
         break;
     }

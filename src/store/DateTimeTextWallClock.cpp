@@ -9,7 +9,7 @@ namespace {
 
 // A change back to standard time repeats at most this much of the clock (an hour nearly
 // everywhere); looking further back costs nothing and is safe.
-constexpr qint64 kLookBackSecs = 3 * 3600;
+constexpr qint64 kLookBackSecs = qint64{3} * 3600;
 
 int localOffset(qint64 secsSinceEpoch) {
     return QDateTime::fromSecsSinceEpoch(secsSinceEpoch).offsetFromUtc();

@@ -11,9 +11,21 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
+
+std::atomic<quint64> reads{0};
+
+// Qt asks the clipboard's data for each format another program requests.
+class CountedMimeData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        ++reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
 
 QString number(double value) {
     return QString::number(value, 'g', 4);
@@ -171,8 +183,12 @@ QString htmlOf(const QTextDocument& document, int from, int to, const QFont& bas
 
 } // namespace
 
+quint64 ClipboardPayload::timesRead() {
+    return reads.load();
+}
+
 QMimeData* ClipboardPayload::toMimeData() const {
-    auto* data = new QMimeData;
+    auto* data = new CountedMimeData;
     if (isPicture()) {
         data->setImageData(picture);
         return data;

@@ -17,8 +17,12 @@ struct ClipboardPayload {
     QImage picture; // set for a picture; then there is no text
 
     bool isPicture() const { return !picture.isNull(); }
-    // The payload as mime data: text/html and text/plain, or the picture.
+    // The payload as mime data: text/html and text/plain, or the picture. Each time a format of it
+    // is read, timesRead() counts one.
     QMimeData* toMimeData() const;
+    // How often a format of any payload's mime data has been read (by a program pasting it, or by
+    // this one): a paste can wait until its target has taken the text.
+    static quint64 timesRead();
     // Each format as the bytes another program reads: (mime type, bytes), in the order offered.
     QList<QPair<QString, QByteArray>> formats() const;
 };

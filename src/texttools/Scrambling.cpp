@@ -7,6 +7,7 @@
 #include "texttools/EditorText.h"
 #include "texttools/EnDeCrypt.h"
 
+#include <QScopeGuard>
 #include <QTextEdit>
 
 void encryptDecrypt(QTextEdit* copyText, bool editMode) {
@@ -17,11 +18,16 @@ void encryptDecrypt(QTextEdit* copyText, bool editMode) {
     EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText)));
 }
 
-void decryptAndCopy(QTextEdit* copyText) {
+void decryptAndCopy(QTextEdit* copyText, const std::function<void()>& copy) {
     // One code page for both steps, so the second gives back exactly what the first undid.
     const CodePage& codePage = LegacyCodePage::current(AppDir::path());
     EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText), codePage));
-    copyAll(copyText);
-    // Scrambled again from what the editor holds now, not from the text read at the start.
-    EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText), codePage));
+    // Scrambled again from what the editor holds now, not from the text read at the start; also
+    // when the copy fails, or the readable text would stay on screen and go into the next Save.
+    const auto scrambleAgain =
+        qScopeGuard([&] { EditorText::setText(copyText, EnDeCrypt(EditorText::text(copyText), codePage)); });
+    if (copy)
+        copy();
+    else
+        copyAll(copyText);
 }

@@ -11,6 +11,7 @@
 #include "platform/ScriptedDesktop.h"
 #include "store/AppDir.h"
 #include "store/IniFile.h"
+#include "texttools/ClipboardWriter.h"
 
 #include <QAbstractItemView>
 #include <QByteArray>
@@ -121,6 +122,16 @@ inline void doubleClickRow(ListBox* list, const QString& name) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
+
+// A desktop clipboard that takes nothing, as a Wayland compositor does for a program without the focus.
+class RefusingClipboard : public ClipboardBackend {
+public:
+    QString put(const ClipboardPayload&) override {
+        ++offers;
+        return QStringLiteral("Nothing was copied: the compositor refused. Pick it in the quick picker.");
+    }
+    int offers = 0;
+};
 
 // Base of the window test classes: their init() calls startFixture() and their cleanup()
 // endFixture(), so each test function runs on its own data folder with fresh seams.

@@ -190,7 +190,7 @@ private Q_SLOTS:
                 if (choice < 3) {
                     const char* entries[] = {"snooze15Minutes", "snooze1Hour", "snooze1Day"};
                     bar->snoozeMenu()->findChild<QAction*>(QLatin1String(entries[choice]))->trigger();
-                    r.due = choice == 0 ? now.addSecs(15 * 60) : choice == 1 ? now.addSecs(3600) : now.addDays(1);
+                    r.due = choice == 0 ? now.addSecs(15 * 60LL) : choice == 1 ? now.addSecs(3600) : now.addDays(1);
                     ++snoozes;
                 } else {
                     QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         // (AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing there.)
         // A pop-up with its buttons and menu is tens of KiB: keeping even a tenth of each would
         // pass 2 MiB over a run's hundreds of alerts.
-        QVERIFY2(rssAtEnd - rssAfterFirstDay < 2 * 1024, "memory grew by more than 2 MiB");
+        QVERIFY2(rssAtEnd - rssAfterFirstDay < 2L * 1024, "memory grew by more than 2 MiB");
 #endif
     }
 };

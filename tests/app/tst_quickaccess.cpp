@@ -1,6 +1,7 @@
 // The command line against a real running Snipdock on its own X server (Xvfb): requests through the
 // instance socket, the clipboard read back by a second process (xclip), malformed and oversized
-// requests; and the global key, pressed through the XTest extension.
+// requests, fill-ins given with --set or asked for with --ask; and the global key, pressed through
+// the XTest extension, with a pick pasted where the user was typing, the caret at {{cursor}}.
 
 #include "app/GlobalShortcut.h"
 #include "app/QuickAccess.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -62,6 +64,19 @@ bool startXServer() {
 }
 
 const QString Title = QStringLiteral("Snipdock");
+
+// A snippet that asks for a name and puts the caret between accented capitals (one composed, one
+// a letter and its accent) and emoji with a skin tone, each one character to the user, one to two
+// code points, two to four UTF-16 units; a line break after it.
+const QString kThanks =
+    QStringLiteral("Merci {{input:Customer name}} \u2014 \u00c9\u00c0 E\u0301 \U0001F44D\U0001F3FD {{cursor}}"
+                   "\u00e0 bient\u00f4t \u00c9 O\u0301 \U0001F44B\U0001F3FE^Ann");
+const QString kThanksBeforeCaret = QStringLiteral("Merci acme \u2014 \u00c9\u00c0 E\u0301 \U0001F44D\U0001F3FD ");
+const QString kThanksFilled =
+    kThanksBeforeCaret + QStringLiteral("\u00e0 bient\u00f4t \u00c9 O\u0301 \U0001F44B\U0001F3FE\nAnn");
+
+// Types lower-case letters through XTest, one key each.
+void typeLetters(const QString& letters);
 
 struct Result {
     int exitCode = -1;
@@ -120,6 +135,11 @@ void pressKeys(const QList<KeySym>& keys) {
     XCloseDisplay(x);
 }
 
+void typeLetters(const QString& letters) {
+    for (const QChar letter : letters)
+        pressKeys({KeySym(XK_a + (letter.unicode() - u'a'))});
+}
+
 // The title of the top-level window that has the keyboard focus, empty if none has it. Keys sent
 // through XTest go there, so a test waits for it rather than for a window merely being shown.
 QString focusedTitle() {
@@ -137,6 +157,22 @@ QString focusedTitle() {
             XFree(name);
             break;
         }
+        // A title beyond Latin-1 (curly quotes) is only in the desktop's UTF-8 name.
+        Atom type = None;
+        int format = 0;
+        unsigned long length = 0;
+        unsigned long after = 0;
+        unsigned char* utf8 = nullptr;
+        const bool named = XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                                              XInternAtom(x, "UTF8_STRING", False), &type, &format, &length, &after,
+                                              &utf8) == Success &&
+                           utf8 != nullptr && length > 0;
+        if (named)
+            title = QString::fromUtf8(reinterpret_cast<const char*>(utf8), qsizetype(length));
+        if (utf8 != nullptr)
+            XFree(utf8);
+        if (named)
+            break;
         Window root = None;
         Window parent = None;
         Window* children = nullptr;
@@ -160,6 +196,40 @@ bool windowManagerRuns() {
     XCloseDisplay(x);
     return owned;
 }
+
+// openbox on the test's X server while this lives.
+class Openbox {
+public:
+    explicit Openbox(const QProcessEnvironment& env) { m_process.setProcessEnvironment(env); }
+    ~Openbox() {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    // Once it has taken over the screen; otherwise false, with why in problem().
+    bool start() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return fail("openbox is missing (scripts/deps.sh installs it)");
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted(10000))
+            return fail("openbox did not start");
+        if (!QTest::qWaitFor(windowManagerRuns, 20000))
+            return fail("openbox did not take over the screen");
+        return true;
+    }
+    const QString& problem() const { return m_problem; }
+
+private:
+    bool fail(const char* problem) {
+        m_problem = QString::fromLatin1(problem);
+        return false;
+    }
+
+    QProcess m_process;
+    QString m_problem;
+};
 
 } // namespace
 
@@ -292,9 +362,10 @@ private Q_SLOTS:
                                      "Café order=Latte~~\r\n"
                                      "Cafe Order=Espresso~~\r\n"
                                      "Logo=%1~~\r\n"
+                                     "Thanks=%2~~\r\n"
                                      "[Reminder]\r\n"
                                      "Dentist=Call the dentist~3/2/2030 9:00:00 AM~\r\n")
-                          .arg(m_picture)
+                          .arg(m_picture, kThanks)
                           .toUtf8());
         copyIni.close();
 
@@ -331,7 +402,7 @@ private Q_SLOTS:
         // the instance to end.
         QCOMPARE(list.err, QString());
         QCOMPARE(list.exitCode, 0);
-        QCOMPARE(list.out, QStringLiteral("Address\nCafe Order\nCafé order\nLogo\nDentist\n"));
+        QCOMPARE(list.out, QStringLiteral("Address\nCafe Order\nCafé order\nLogo\nThanks\nDentist\n"));
         const qint64 pid = instancePid();
         QVERIFY(pid > 0);
         QVERIFY(::kill(pid_t(pid), 0) == 0);
@@ -381,6 +452,49 @@ private Q_SLOTS:
             QVERIFY(clipboard(QStringLiteral("text/html")).contains(text.split('\n').first()));
     }
 
+    // --set gives the fill-ins; without them the command ends with 2 and names them; --ask shows
+    // the fill-in window, Enter copies, Escape copies nothing and ends with 1.
+    void copyFillsIn() {
+        setClipboard("marker");
+        const Result missing = snipdock({QStringLiteral("--copy"), QStringLiteral("thanks")});
+        QCOMPARE(missing.exitCode, 2);
+        QVERIFY2(missing.err.endsWith(QStringLiteral(":\nCustomer name\n")), qPrintable(missing.err));
+        QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), QByteArray("marker"));
+
+        const Result set = snipdock({QStringLiteral("--copy"), QStringLiteral("thanks"), QStringLiteral("--set"),
+                                     QStringLiteral("Customer name=acme")});
+        QCOMPARE(set.exitCode, 0);
+        QCOMPARE(set.err, QString());
+        QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), kThanksFilled.toUtf8());
+
+        const Result wrong = snipdock({QStringLiteral("--copy"), QStringLiteral("thanks"), QStringLiteral("--set"),
+                                       QStringLiteral("Customer name")});
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY2(wrong.err.contains(QStringLiteral("LABEL=VALUE")), qPrintable(wrong.err));
+
+        for (const bool enter : {true, false}) {
+            setClipboard("marker");
+            QProcess asking;
+            asking.setProcessEnvironment(m_env);
+            asking.start(QStringLiteral(SNIPDOCK_EXECUTABLE),
+                         {QStringLiteral("--copy"), QStringLiteral("Thanks"), QStringLiteral("--ask")});
+            QTRY_VERIFY_WITH_TIMEOUT(focusedTitle().startsWith(QStringLiteral("Fill In")), 20000);
+            // The command waits for the answer.
+            QVERIFY(!asking.waitForFinished(300));
+            if (enter) {
+                typeLetters(QStringLiteral("acme"));
+                pressKeys({XK_Return});
+            } else {
+                pressKeys({XK_Escape});
+            }
+            QVERIFY(asking.waitForFinished(20000));
+            QCOMPARE(asking.exitCode(), enter ? 0 : 1);
+            QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), enter ? kThanksFilled.toUtf8() : QByteArray("marker"));
+            if (!enter)
+                QVERIFY(asking.readAllStandardError().contains("cancelled"));
+        }
+    }
+
     void copyAPicture() {
         setClipboard("marker");
         QCOMPARE(snipdock({QStringLiteral("--copy"), QStringLiteral("logo")}).exitCode, 0);
@@ -394,7 +508,7 @@ private Q_SLOTS:
         QCOMPARE(list.exitCode, 0);
         const QJsonObject object = QJsonDocument::fromJson(list.out.toUtf8()).object();
         QCOMPARE(object.value(QStringLiteral("shortcuts")).toArray().toVariantList(),
-                 (QVariantList{"Address", "Cafe Order", QStringLiteral("Café order"), "Logo"}));
+                 (QVariantList{"Address", "Cafe Order", QStringLiteral("Café order"), "Logo", "Thanks"}));
         QCOMPARE(object.value(QStringLiteral("reminders")).toArray().toVariantList(), QVariantList{"Dentist"});
     }
 
@@ -529,19 +643,9 @@ private Q_SLOTS:
     }
     void aPickIsPastedWhereTheUserWasTyping() {
         QFETCH(bool, windowManager);
-        QProcess openbox;
-        auto stopOpenbox = qScopeGuard([&openbox] {
-            openbox.terminate();
-            openbox.waitForFinished(10000);
-        });
-        if (windowManager) {
-            if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-                QFAIL("openbox is missing (scripts/deps.sh installs it)");
-            openbox.setProcessEnvironment(m_env);
-            openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            QVERIFY(openbox.waitForStarted(10000));
-            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
-        }
+        Openbox openbox(m_env);
+        if (windowManager)
+            QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
 
         // The other program: a line edit of this process's own.
         QLineEdit receiver;
@@ -580,20 +684,53 @@ private Q_SLOTS:
         }
     }
 
+    // A pick with fill-ins: the fill-in window asks, Enter pastes the finished text where the user
+    // was typing, and the caret goes back to where {{cursor}} was, counting what the field shows.
+    void aPickWithFillInsLeavesTheCaretAtItsMark() {
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
+        restartHiddenWith(QuickAccess::PasteAfterPickingKey, "True", true);
+
+        // The other program's field of several lines, the caret after what is typed there.
+        QPlainTextEdit receiver;
+        receiver.setWindowTitle(QStringLiteral("Paste Receiver"));
+        receiver.resize(480, 120);
+        receiver.setPlainText(QStringLiteral("Order: "));
+        receiver.moveCursor(QTextCursor::End);
+        receiver.show();
+        receiver.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Paste Receiver"), 20000);
+
+        setClipboard("marker");
+        pressKeys({XK_Control_L, XK_Alt_L, XK_v});
+        QTRY_COMPARE_WITH_TIMEOUT(focusedTitle(), QStringLiteral("Snipdock Quick Picker"), 10000);
+        typeLetters(QStringLiteral("thanks"));
+        pressKeys({XK_Return});
+        QTRY_VERIFY_WITH_TIMEOUT(focusedTitle().startsWith(QStringLiteral("Fill In")), 10000);
+        typeLetters(QStringLiteral("acme"));
+        pressKeys({XK_Return});
+
+        const QString expected = QStringLiteral("Order: ") + kThanksFilled;
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.toPlainText(), expected, 10000);
+        QCOMPARE(clipboard(QStringLiteral("UTF8_STRING")), kThanksFilled.toUtf8());
+        const int mark = int(QStringLiteral("Order: ").size() + kThanksBeforeCaret.size());
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.textCursor().position(), mark, 10000);
+        QTest::qWait(300); // no key more arrives
+        QCOMPARE(receiver.textCursor().position(), mark);
+        QCOMPARE(receiver.toPlainText(), expected);
+        // Typing goes on there.
+        pressKeys({XK_x});
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.toPlainText(),
+                                  QStringLiteral("Order: ") + kThanksBeforeCaret + u'x' +
+                                      kThanksFilled.mid(kThanksBeforeCaret.size()),
+                                  10000);
+    }
+
     // The window the user was in closes while the picker is up: the pick is only copied, and the
     // window that gets the focus instead is never typed into; the user is told to press Ctrl+V.
     void aPickIsNotTypedIntoAnotherWindow() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QFAIL("openbox is missing (scripts/deps.sh installs it)");
-        QProcess openbox;
-        openbox.setProcessEnvironment(m_env);
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(openbox.waitForStarted(10000));
-        auto stopOpenbox = qScopeGuard([&openbox] {
-            openbox.terminate();
-            openbox.waitForFinished(10000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
         restartHiddenWith(QuickAccess::PasteAfterPickingKey, "True", true);
 
         QLineEdit bystander;
@@ -625,15 +762,10 @@ private Q_SLOTS:
     // Under a window manager (openbox, started here) and with no tray, --hidden starts minimized;
     // --show and --toggle bring it up and send it away. Last: it replaces the instance.
     void hiddenToggleAndShowUnderAWindowManager() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QFAIL("openbox is missing (scripts/deps.sh installs it)");
         m_instance.terminate();
         QVERIFY(m_instance.waitForFinished(10000));
-        QProcess openbox;
-        openbox.setProcessEnvironment(m_env);
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(openbox.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 20000);
+        Openbox openbox(m_env);
+        QVERIFY2(openbox.start(), qPrintable(openbox.problem()));
         m_instance.start(QStringLiteral(SNIPDOCK_EXECUTABLE), {QStringLiteral("--hidden")});
         QVERIFY(m_instance.waitForStarted(10000));
         QVERIFY2(settlesIn("Iconic", 30000), windowManagerState().constData());
@@ -651,8 +783,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Iconic"), 10000);
         QCOMPARE(snipdock({}).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowManagerState(), QByteArray("Normal"), 10000);
-        openbox.terminate();
-        openbox.waitForFinished(10000);
     }
 };
 

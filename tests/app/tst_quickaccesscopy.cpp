@@ -2,11 +2,13 @@
 // picker and the command line's --copy, in the real window and quick access on the real
 // (offscreen) clipboard; and a clipboard that refuses is said so on each path, never taken for done.
 
+#include "CopyPathSupport.h"
 #include "MainWindowTestAccess.h"
 #include "WindowTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/QuickAccess.h"
 #include "app/QuickPicker.h"
+#include "editor/Placement.h"
 #include "texttools/ClipboardWriter.h"
 
 #include <QApplication>
@@ -24,41 +26,20 @@
 namespace {
 
 // A rich text (what html must escape and keep: tags, ampersands, quotes, tabs, runs of blanks,
-// accents, an empty line), a linked one and a plain one, on a base font of the file's own.
+// accents, an empty line), a linked one, a plain one and one with fill-ins (filled in without
+// asking), on a base font of the file's own.
 const QByteArray kCopyIni =
     "[Placement]\r\nFont=DejaVu Serif\r\nFontSize=12\r\n"
     "[ShortcutItems]\r\n"
     "Rich=<b>not bold</b> & \"quoted\"\ttab  two blanks^Caf\xc3\xa9 \xc3\xbcml\xc3\xa4ut^^last~~\r\n"
     "Linked=See https://example.org/a?b=1&c=2 or www.example.com.~~\r\n"
-    "Plain=12 Main Street^Springfield~~\r\n";
-
-struct Copied {
-    QString plain;
-    QString html;
-    bool operator==(const Copied&) const = default;
-};
-
-Copied clipboardNow() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr)
-        return {};
-    return {data->text(), data->html()};
-}
+    "Plain=12 Main Street^Springfield~~\r\n"
+    "Weekly order=Order of {{date:yyyy-MM-dd}} by {{user}} & co, {{snippet:Plain}}~~\r\n";
 
 QByteArray request(const QString& command, const QString& name) {
     QJsonObject object{{QStringLiteral("command"), command}, {QStringLiteral("name"), name}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
-
-// A desktop clipboard that takes nothing, as a Wayland compositor does for a program without the focus.
-class RefusingClipboard : public ClipboardBackend {
-public:
-    QString put(const ClipboardPayload&) override {
-        ++offers;
-        return QStringLiteral("Nothing was copied: the compositor refused. Pick it in the quick picker.");
-    }
-    int offers = 0;
-};
 
 } // namespace
 
@@ -68,12 +49,7 @@ class QuickAccessCopyTests : public WindowTest {
     std::unique_ptr<MainWindowTestAccess> m_window;
     std::unique_ptr<QuickAccess> m_access;
 
-    void pick(const QString& name) {
-        m_access->openPicker();
-        QuickPicker* picker = m_access->picker();
-        QTest::keyClicks(picker->queryField(), name);
-        QTest::keyClick(picker->queryField(), Qt::Key_Return);
-    }
+    void pick(const QString& name) { pickIn(*m_access, name); }
 
     CommandLine::Reply copyFromCommandLine(const QString& name) {
         return CommandLine::decodeReply(m_access->serve(request(QStringLiteral("copy"), name))).value();
@@ -129,6 +105,14 @@ private Q_SLOTS:
             << "Plain"
             << "12 Main Street\nSpringfield"
             << QStringList{"<p style=\"margin:0;\">12 Main Street</p><p style=\"margin:0;\">Springfield</p>"};
+        // The scripted clock's day, the login name, another shortcut's text.
+        QTest::newRow("filled in") << "Weekly order"
+                                   << QStringLiteral("Order of 2026-03-02 by %1 & co, 12 Main Street\nSpringfield")
+                                          .arg(Placement::loggedOnUser())
+                                   << QStringList{
+                                          QStringLiteral("<p style=\"margin:0;\">Order of 2026-03-02 by %1 &amp; "
+                                                         "co, 12 Main Street</p><p style=\"margin:0;\">Springfield</p>")
+                                              .arg(Placement::loggedOnUser().toHtmlEscaped())};
     }
 
     void everyPathPutsTheSameClipboard() {

@@ -208,10 +208,11 @@ void RecurrenceDialogTests::dialogClosedByTitleBarKeepsTicks() {
     for (const auto& [way, closeIt] : ways) {
         RecurrenceDialog dialog(&main.window, main.daily);
         Seen seen;
-        const int result = runModal(dialog, seen, [&] {
+        // Captured by an alias: clang before 16 cannot capture a structured binding itself.
+        const int result = runModal(dialog, seen, [&, &closeDialog = closeIt] {
             tick(dialog, "Monday");
             tick(dialog, "Friday");
-            closeIt(dialog);
+            closeDialog(dialog);
         });
         QVERIFY2(result == QDialog::Rejected, way);
         QVERIFY2(dialog.isHidden(), way);

@@ -1,8 +1,8 @@
 // Random sequences of what a user does in the main window (choosing and right-clicking rows,
 // Add, Edit, typing, the date and recurrence boxes, Save, Cancel, Snooze, the delete commands,
-// the admin view and back, a reminder's alert acted on from its pop-up, the search field), mixed
-// with copy.ini written by another program, run through the real window against a plain model of
-// the items.
+// the admin view and back, a reminder's alert acted on from its pop-up, the search field, "Insert
+// Fill-in"), mixed with copy.ini written by another program, run through the real window against a
+// plain model of the items.
 // After every step copy.ini holds exactly the model's items, each list has a row for each of its
 // items, the selected row is the item on screen and an edit in progress keeps its text; right
 // after the search filters, the rows in sight are the model's.
@@ -22,6 +22,8 @@
 #include "app/RecurrenceDialog.h"
 #include "app/ReminderAlertActions.h"
 #include "editor/Catalog.h"
+#include "editor/Placement.h"
+#include "fillins/FillInForm.h"
 #include "platform/Guard.h"
 #include "platform/Scripted.h"
 #include "reminders/NextOccurrence.h"
@@ -47,6 +49,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -124,11 +127,12 @@ class SequenceTests : public WindowTest {
     int m_outsideWrites = 0;
     Model m_model;
     QRandomGenerator m_random;
+    QRandomGenerator m_fillInRandom; // "Insert Fill-in" between the steps
     QStringList m_log;
     QString m_failure;
 
     MainWindowTestAccess& w() { return *m_window; }
-    int pick(int count) { return static_cast<int>(m_random.bounded(static_cast<quint32>(count))); }
+    int pick(qsizetype count) { return static_cast<int>(m_random.bounded(static_cast<quint32>(count))); }
     bool coin() { return pick(2) == 0; }
 
     QString sampleFile() const {
@@ -280,7 +284,7 @@ class SequenceTests : public WindowTest {
 
     void add() {
         const int kind = pick(3);
-        const QString name = kNewNames.at(pick(kNewNames.size()));
+        const QString& name = kNewNames.at(pick(kNewNames.size()));
         const QDateTime now = m_platform->clock.now();
         m_log << QString("add %1 '%2'").arg(kind == 0 ? "text" : kind == 1 ? "image" : "reminder", name);
         Model& m = m_model;
@@ -367,6 +371,48 @@ class SequenceTests : public WindowTest {
         QTest::mouseClick(w().CopyText->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(w().CopyText, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(w().CopyText, typed);
+    }
+
+    // "Insert Fill-in" at the end of the text: the user name at once, or a date through its form.
+    // Offered only while the text can be edited. Drawn from a generator of its own, so that each
+    // seed runs the other commands as it did before the command came.
+    void insertFillIn() {
+        if (m_model.admin || !m_model.textPane)
+            return;
+        const bool date = m_fillInRandom.bounded(2u) == 0;
+        const QString written = date ? QStringLiteral("{{date+3d}}") : QStringLiteral("{{user}}");
+        m_log << "insert " + written;
+        QTest::mouseClick(w().CopyText->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(w().CopyText, Qt::Key_End, Qt::ControlModifier);
+        m_model.focus = Focus::Editor;
+        Q_EMIT w().PopupMenu1->aboutToShow();
+        const bool offered = w().control<QMenu>("InsertFillIn")->isEnabled();
+        expect(offered == (m_model.mode != Mode::ReadOnly),
+               QString("Insert Fill-in is %1").arg(offered ? "offered while reading" : "not offered while editing"));
+        if (!offered)
+            return;
+        m_model.text += written;
+        if (!date) {
+            w().control<QAction>("InsertFillInUser")->trigger();
+            return;
+        }
+        w().control<QAction>("InsertFillInDate")->trigger();
+        auto* form = qobject_cast<FillInForm*>(QApplication::activeModalWidget());
+        if (form == nullptr)
+            return fail("the date's form did not come up");
+        form->findChild<QSpinBox*>(QStringLiteral("FillInFormOffset"))->setValue(3);
+        form->findChild<QPushButton*>(QStringLiteral("FillInFormInsert"))->click();
+        // As a window manager does once a dialog has gone (the offscreen platform does not).
+        w().activateWindow();
+        if (!QTest::qWaitForWindowActive(&w()))
+            fail("the window did not become active again after the form");
+    }
+
+    // What a copy makes of the fill-ins insertFillIn() writes.
+    static QString filledIn(QString text, const QDateTime& now) {
+        text.replace(QStringLiteral("{{date+3d}}"),
+                     QLocale().toString(now.date().addDays(3), DateTimeText::shortDateFormat()));
+        return text.replace(QStringLiteral("{{user}}"), Placement::loggedOnUser());
     }
 
     void toggleBox() {
@@ -729,7 +775,7 @@ class SequenceTests : public WindowTest {
             value =
                 list == List::Shortcut
                     ? ItemValue::composeShortcut(text)
-                    : ItemValue::composeReminder(text, DateTimeText::defaultForm(now.addSecs(3600 * (pick(48) - 12))),
+                    : ItemValue::composeReminder(text, DateTimeText::defaultForm(now.addSecs(3600LL * (pick(48) - 12))),
                                                  kTags.at(pick(kTags.size())));
         }
         m_log << QString("outside: %1 %2 '%3'%4")
@@ -755,7 +801,7 @@ class SequenceTests : public WindowTest {
         const int how = m.query.isEmpty() ? 0 : pick(3);
         m.focus = Focus::Other;
         if (how == 0) {
-            const QString query = kQueries.at(pick(kQueries.size()));
+            const QString& query = kQueries.at(pick(kQueries.size()));
             m_log << "search '" + query + "'";
             m.query = query;
             QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
@@ -808,6 +854,7 @@ class SequenceTests : public WindowTest {
                 copied = m.text; // the item being edited: what its editor holds
             else if (m.onScreen == *match)
                 editedPicture = true;
+            copied = filledIn(copied, now);
             QGuiApplication::clipboard()->setText(QStringLiteral("before the Enter"));
         } else if (match) {
             focusList(match->list);
@@ -1024,7 +1071,7 @@ class SequenceTests : public WindowTest {
                 expect(EditorText::text(w().CopyText) == m_model.text,
                        "the editor shows '" + EditorText::text(w().CopyText) + "', expected '" + m_model.text + "'");
         }
-        const int questions = m_platform->dialogs.questions().size();
+        const qsizetype questions = m_platform->dialogs.questions().size();
         expect(questions == (m_model.expectQuestion ? 1 : 0),
                QString("%1 question(s) asked: %2").arg(questions).arg(m_platform->dialogs.questions().join(" / ")));
         expect(m_platform->dialogs.errors().isEmpty(), "error shown: " + m_platform->dialogs.errors().join(" / "));
@@ -1246,11 +1293,16 @@ private Q_SLOTS:
             openSequenceWindow();
             loadModel();
             m_random.seed(static_cast<quint32>(seed));
+            m_fillInRandom.seed(static_cast<quint32>(seed) ^ 0x5eedf111u);
             m_log.clear();
             for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
-                m_platform->clock.advanceSecs(60 * pick(90));
+                m_platform->clock.advanceSecs(qint64{60} * pick(90));
                 step();
                 check();
+                if (m_failure.isEmpty() && m_fillInRandom.bounded(10u) == 0) {
+                    insertFillIn();
+                    check();
+                }
             }
             if (!m_failure.isEmpty()) {
                 QStringList numbered;

@@ -432,9 +432,9 @@ private Q_SLOTS:
             QTest::mouseClick(w.CopyText->viewport(), Qt::LeftButton, {}, pointAt(position));
         };
 
-        click(text.indexOf("example.org") + 3);
+        click(static_cast<int>(text.indexOf("example.org") + 3));
         QCOMPARE(m_platform->shell.opened, QList<QUrl>{QUrl("https://example.org/a?b=1&c=2")});
-        click(text.indexOf("www.") + 5);
+        click(static_cast<int>(text.indexOf("www.") + 5));
         QCOMPARE(m_platform->shell.opened.size(), 2);
         QCOMPARE(m_platform->shell.opened.last(), QUrl("http://www.example.com"));
         // Plain words open nothing.

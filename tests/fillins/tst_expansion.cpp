@@ -268,6 +268,15 @@ void ExpansionTests::missingValuesAndChoicesNotOffered() {
     QVERIFY(!expansion.ok());
     QCOMPARE(expansion.missing, (QStringList{"Greeting", "Customer name"}));
     QVERIFY(expansion.error.isEmpty());
+    QCOMPARE(expansion.text, QStringLiteral("  7"));
+    // Where nobody is asked (an alert), what has no value stays as typed, every time it is used.
+    const Template twice =
+        Template::parse(QStringLiteral("{{input:Customer name}}, {{input:customer name}} #{{input:Order}}"));
+    context.keepUnfilled = true;
+    expansion = expand(twice, context);
+    QCOMPARE(expansion.text, QStringLiteral("{{input:Customer name}}, {{input:customer name}} #7"));
+    QCOMPARE(expansion.missing, QStringList{"Customer name"});
+    context.keepUnfilled = false;
 
     context.values = {{"Greeting", "Yo"}, {"Customer name", "ACME"}, {"Order", "7"}};
     expansion = expand(parsed, context);

@@ -287,7 +287,7 @@ void WindowTests::randomEditsKeepThePreviewInStep() {
             switch (random.bounded(5)) {
             case 0:
                 if (textField) {
-                    const QString piece = pieces[random.bounded(int(pieces.size()))];
+                    const QString& piece = pieces[random.bounded(int(pieces.size()))];
                     // A line field comes up with its remembered text selected; typing replaces it.
                     if (focus == 0 && w.field<QLineEdit>(0)->hasSelectedText())
                         model[0].clear();

@@ -37,7 +37,7 @@ QByteArray tenMegabyteLine() {
                        "[ShortcutItems]\nHuge=";
     const QByteArray words = "stock answer ";
     bytes.reserve(10 * 1024 * 1024 + 256);
-    while (bytes.size() < 10 * 1024 * 1024)
+    while (bytes.size() < qsizetype{10} * 1024 * 1024)
         bytes += words;
     bytes += "~~\nSmall=small~~\n[Reminder]\nDentist=Teeth~3/1/2026 9:00:00 AM~\n";
     return bytes;

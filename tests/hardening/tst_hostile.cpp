@@ -192,9 +192,9 @@ private Q_SLOTS:
         else if (entry == "folder")
             QVERIFY(QDir().mkdir(conflict));
         else if (entry == "large")
-            QCOMPARE(::truncate((hardening::writeBytes(conflict, "[A]\n"), name.constData()), 100 * 1024 * 1024), 0);
+            QCOMPARE(::truncate((hardening::writeBytes(conflict, "[A]\n"), name.constData()), 100L * 1024 * 1024), 0);
         else if (entry == "random") {
-            QByteArray junk(64 * 1024, '\0');
+            QByteArray junk(qsizetype{64} * 1024, '\0');
             QRandomGenerator random(32);
             for (char& c : junk)
                 c = static_cast<char>(random.bounded(256));

@@ -33,7 +33,10 @@ private Q_SLOTS:
     void aClientThatDoesNotReadHoldsNothingUp() {
         QCOMPARE(SingleInstanceGuard::acquire(Title), SingleInstanceGuard::Outcome::Acquired);
         SingleInstanceGuard* guard = SingleInstanceGuard::current();
-        const QByteArray reply(16 * 1024 * 1024, 'x'); // far more than a socket's buffer holds
+        const QByteArray reply(qsizetype{16} * 1024 * 1024, 'x'); // far more than a socket's buffer holds
+        // reply is the test's, captured by reference, never a local to move from: each call hands back a
+        // (shared) copy, as it must.
+        // NOLINTNEXTLINE(performance-no-automatic-move)
         guard->setRequestHandler([&reply](const QByteArray&) { return reply; });
 
         // The event loop's longest pause while the stalled client waits.

@@ -190,9 +190,9 @@ private slots:
         f.writeIni({line("a", "A", future), line("b", "B", past)});
         QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{"b"});
         QCOMPARE(f.check.tick(list, f.iniPath()), QStringList{"b"});
-        f.platform.clock.advanceSecs(24 * 3600);
+        f.platform.clock.advanceSecs(qint64{24} * 3600);
         QCOMPARE(f.check.tick(list, f.iniPath()), (QStringList{"a", "b"}));
-        f.platform.clock.advanceSecs(-24 * 3600);
+        f.platform.clock.advanceSecs(qint64{-24} * 3600);
         // Long texts rewritten tick after tick: every tick sees the latest due time.
         const QString text(5000, u'x');
         for (int round = 0; round < 12; ++round) {

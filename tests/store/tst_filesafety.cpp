@@ -76,7 +76,8 @@ private slots:
         else if (entry == "folder")
             QVERIFY(QDir().mkdir(path()));
         else if (entry == "large")
-            QCOMPARE(::truncate((writeBytes(path(), "[A]\n"), name.constData()), 100 * 1024 * 1024), 0); // sparse
+            QCOMPARE(::truncate((writeBytes(path(), "[A]\n"), name.constData()), 100L * 1024 * 1024),
+                     0); // sparse
         const auto before = DataFile::identity(path());
 
         // Read: refused at once (a FIFO would block an open, /dev/zero never end).

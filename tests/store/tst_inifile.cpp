@@ -61,7 +61,7 @@ public:
     bool randomStep(IniFile& ini, QRandomGenerator& random, int step) {
         static const QStringList sections{"User", "ShortcutItems", "Reminder"};
         static const QStringList keys{"Alpha", "beta", QString::fromUtf16(u"\u00e9t\u00e9"), "Gamma ray", "d"};
-        const QString section = sections.at(random.bounded(sections.size()));
+        const QString& section = sections.at(random.bounded(sections.size()));
         QString key = keys.at(random.bounded(keys.size()));
         if (random.bounded(2))
             key = key.toUpper();

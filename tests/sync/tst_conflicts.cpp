@@ -287,7 +287,7 @@ private Q_SLOTS:
             int name = 0;
             replaceByRename(copyIni, fileOf(versions.at(winner)));
             while (!pending.isEmpty()) {
-                const int group = 1 + random.bounded(pending.size());
+                const int group = 1 + random.bounded(static_cast<int>(pending.size()));
                 for (int g = 0; g < group; ++g)
                     writeFile(dir.filePath(conflictName(++name)), pending.takeFirst());
                 sync.check();

@@ -171,7 +171,7 @@ private Q_SLOTS:
         const IniSnapshot base = IniSnapshot::fromLines(linesOf("[ShortcutItems]\nZ=z~~\n"));
         const IniSnapshot winner = IniSnapshot::fromLines(linesOf("[ShortcutItems]\nZ=b~~\nY=y~~\n"));
         const IniSnapshot loser = IniSnapshot::fromLines(linesOf("[ShortcutItems]\nZ=a~~\nX=x~~\n"));
-        const auto on = [&](bool otherIsMine, QStringList written) {
+        const auto on = [&](bool otherIsMine, const QStringList& written) {
             ItemMerge::Input input{&base, &winner, &loser, otherIsMine,
                                    [written](const QString& section, const QString& key, const QString& value) {
                                        return written.contains(section + u'/' + key + u'=' + value);

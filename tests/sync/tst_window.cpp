@@ -305,7 +305,7 @@ private Q_SLOTS:
         auto window = openWatchedWindow();
         auto* sync = window->findChild<FolderSync*>();
         QByteArray copy = "[ShortcutItems]\nAlpha=one~~\n";
-        copy.reserve(items * 64);
+        copy.reserve(qsizetype{items} * 64);
         for (int i = 0; i < items; ++i)
             copy += "Shortcut number " + QByteArray::number(i) + "=Stock answer " + QByteArray::number(i) +
                     "^with a second line~~\n";

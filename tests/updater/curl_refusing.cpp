@@ -42,7 +42,17 @@ CURLcode curl_easy_perform(CURL* handle) {
 // Every option value (a long, a pointer, a curl_off_t) travels as one 64-bit argument.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     va_list arguments;
+    // libcurl's header declares the option an enum, so this signature has to be libcurl's own (which reads its
+    // options so too); an enum before the ellipsis is passed as an int on every ABI Debian builds. clang's
+    // -Wvarargs (a compiler warning, an error under -Werror, so no NOLINT reaches it) is answered here.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(arguments, option);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     void* const value = va_arg(arguments, void*);
     va_end(arguments);
     const char* refused = std::getenv("SNIPDOCK_TEST_REFUSED_OPTION");

@@ -125,6 +125,7 @@ void UpdaterInstanceTest::stoppedFirstInstanceHoldsUpNoStart() {
     std::vector<std::unique_ptr<QProcess>> later;
     QElapsedTimer timer;
     timer.start();
+    later.reserve(12);
     for (int i = 0; i < 12; ++i)
         later.push_back(box.start(m_program, 0));
     for (const auto& process : later) {

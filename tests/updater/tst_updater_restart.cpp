@@ -226,6 +226,7 @@ void UpdaterRestartTest::tenStartsLeaveOne() {
     Sandbox box;
     const QString program = QStringLiteral(SNIPDOCK_INSTANCE_APP);
     std::vector<std::unique_ptr<QProcess>> starts;
+    starts.reserve(10);
     for (int i = 0; i < 10; ++i)
         starts.push_back(box.start(program, 60000));
     for (const auto& process : starts)

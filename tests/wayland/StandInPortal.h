@@ -44,7 +44,7 @@ inline QStringList calls(const QString& recordPath, qsizetype from = 0) {
 
 // The scripted person and the desktop's own acts: SetAnswer(answer, delayMs), Revoke(),
 // CloseSessions(). False when the stand-in did not answer.
-inline bool control(QDBusConnection bus, const QString& method, const QList<QVariant>& arguments = {}) {
+inline bool control(const QDBusConnection& bus, const QString& method, const QList<QVariant>& arguments = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/portal/desktop"),
                                                        QStringLiteral("org.snipdock.StandIn"), method);
     call.setArguments(arguments);

@@ -144,9 +144,8 @@ private:
 
     // The request object's path, answered with the call; its Response follows.
     QString requestOf(const QDBusMessage& message, const QVariantMap& options) {
-        const QString request =
-            QStringLiteral("%1/request/%2/%3")
-                .arg(Path, senderPart(message), options.value(QStringLiteral("handle_token")).toString());
+        QString request = QStringLiteral("%1/request/%2/%3")
+                              .arg(Path, senderPart(message), options.value(QStringLiteral("handle_token")).toString());
         m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         return request;
     }
@@ -316,7 +315,7 @@ int main(int argc, char** argv) {
     StandIn standIn(bus);
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i < arguments.size(); ++i) {
-        const QString argument = arguments.at(i);
+        const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--record") && i + 1 < arguments.size()) {
             standIn.recordPath = arguments.at(++i);
         } else if (argument == QLatin1String("--version") && i + 1 < arguments.size()) {

@@ -272,7 +272,7 @@ class CompositorTests : public QObject {
         QProcessEnvironment env = m_env;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), native ? QStringLiteral("wayland") : QStringLiteral("xcb"));
         receiver->setProcessEnvironment(env);
-        const QString file = m_dir.filePath(title + QStringLiteral(".txt"));
+        QString file = m_dir.filePath(title + QStringLiteral(".txt"));
         QFile::remove(file);
         receiver->start(program(PASTE_RECEIVER), {title, file});
         m_receivers.append(receiver);
