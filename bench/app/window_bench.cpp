@@ -129,8 +129,7 @@ public:
 class PaintWatch : public QObject {
 public:
     PaintWatch(QWidget* shortcuts, QWidget* reminders)
-        : m_shortcuts(shortcuts)
-        , m_reminders(reminders) {
+        : m_shortcuts(shortcuts) {
         shortcuts->installEventFilter(this);
         reminders->installEventFilter(this);
     }
@@ -150,7 +149,6 @@ protected:
 
 private:
     QWidget* m_shortcuts;
-    QWidget* m_reminders;
     bool m_shortcutsPainted = false;
     bool m_remindersPainted = false;
 };

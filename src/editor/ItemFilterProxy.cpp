@@ -46,7 +46,7 @@ void ItemFilterProxy::setSourceModel(QAbstractItemModel* source) {
             });
         connect(source, &QAbstractItemModel::modelReset, this, [this] {
             if (filtering())
-                match();
+                matchRows();
         });
     }
     QSortFilterProxyModel::setSourceModel(source);
@@ -118,7 +118,7 @@ void ItemFilterProxy::setQuery(const QString& query, const QString& kept) {
     if (known && sameWords)
         acceptKept();
     else
-        match();
+        matchRows();
     if (known && before == m_accepted && !m_shownBehind)
         return; // nothing comes into sight or goes
     m_shownBehind = false;
@@ -213,7 +213,7 @@ void ItemFilterProxy::mapEntries() {
         m_entryOfRow[size_t(row)] = m_entries.entryOf.value(nameOf(row), -1);
 }
 
-void ItemFilterProxy::match() {
+void ItemFilterProxy::matchRows() {
     m_perRow = false;
     const int rows = sourceModel() != nullptr ? sourceModel()->rowCount() : 0;
     if (m_entryOfRow.size() != size_t(rows))
@@ -269,7 +269,7 @@ void ItemFilterProxy::rowsInsertedAt(int first, int last) {
         return;
     }
     const auto at = [first](auto& rows) { return rows.begin() + first; };
-    const size_t count = size_t(last - first + 1);
+    const size_t count = size_t(last) - size_t(first) + 1;
     m_entryOfRow.insert(at(m_entryOfRow), count, -1);
     m_matched.insert(at(m_matched), count, 0);
     m_accepted.insert(at(m_accepted), count, 0);

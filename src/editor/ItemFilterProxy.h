@@ -86,7 +86,7 @@ private:
     // Whether a row matches the words by its entry (or its name, without one); kept rows aside.
     bool rowMatches(int sourceRow) const;
     // Works out m_accepted for every row (from the last matches when the words narrow them).
-    void match();
+    void matchRows();
     void acceptKept();
     void markKept(const QString& name);
     void rowsInsertedAt(int first, int last);

@@ -443,7 +443,7 @@ private slots:
         for (int step = 0; step < 200; ++step) {
             const int action = random.bounded(10);
             if (action < 5)
-                platform.clock.advanceSecs(60 * (random.bounded(40) - 15));
+                platform.clock.advanceSecs(qint64(60) * (random.bounded(40) - 15));
             else if (action < 7)
                 list.move(random.bounded(list.size()), random.bounded(list.size()));
             else if (action < 8 && list.size() > 1)
