@@ -165,6 +165,17 @@ void QuickAccessPaste::moveCaretBack(int steps, quint64 readsBefore, QElapsedTim
         return;
     }
     QTimer::singleShot(AfterReadMs, this, [this, steps] {
+        if (m_viaPortal) {
+            // As for the paste: only while no window of Snipdock's has taken the keyboard back.
+            if (QGuiApplication::focusWindow() != nullptr || m_portal->state() != RemoteDesktopPortal::State::Ready)
+                qInfo("Snipdock: the caret stays at the end of the pasted text: the focus moved");
+            else
+                m_portal->pressLeft(steps, [](const QString& problem) {
+                    if (!problem.isEmpty())
+                        qInfo("Snipdock: the caret stays at the end: %s", qPrintable(problem));
+                });
+            return;
+        }
         // Only into the window pasted into: one that took the focus meanwhile gets no keys.
         const bool pressed = m_viaWayland
                                  ? m_wayland->pressLeftIfFocused(m_waylandWindow, steps) == WaylandDesktop::Paste::Done
@@ -192,9 +203,15 @@ void QuickAccessPaste::tryPortal(const QString& name, int caretSteps, QElapsedTi
     // the keys go out.
     const bool focusLeft = QGuiApplication::focusWindow() == nullptr;
     if (focusLeft && m_portal->state() == State::Ready) {
-        m_portal->typePaste([this, name](const QString& problem) {
+        const quint64 readsBefore = timesRead();
+        m_portal->typePaste([this, name, caretSteps, readsBefore](const QString& problem) {
             if (!problem.isEmpty())
-                tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+                return tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+            if (caretSteps > 0) {
+                QElapsedTimer sincePaste;
+                sincePaste.start();
+                moveCaretBack(caretSteps, readsBefore, sincePaste);
+            }
         });
         return;
     }

@@ -14,7 +14,7 @@ class WaylandDesktop;
 // when it has closed, did not take the focus back, or no way to type exists, nothing is typed and
 // the user is told "Copied — press Ctrl+V". A text with {{cursor}} then has the caret moved back
 // to it with Left presses, once the window has taken the text (the pick's clipboard was read),
-// on X and through the virtual keyboard alike.
+// on X, through the virtual keyboard and through the portal alike.
 //
 // A Wayland desktop without a virtual keyboard (GNOME, KDE Plasma) may type for Snipdock through
 // its portal's remote desktop keyboard, asked for once. The portal tells no program which window

@@ -661,18 +661,24 @@ private Q_SLOTS:
     void aPickWithACursorMarkLeavesTheCaretThere_data() {
         QTest::addColumn<bool>("native");
         QTest::addColumn<bool>("nativeTarget");
+        QTest::addColumn<bool>("portal");
         if (m_kind == Kind::Sway) {
-            QTest::newRow("native") << true << true;
-            QTest::newRow("XWayland, into a native window") << false << true;
+            QTest::newRow("native") << true << true << false;
+            QTest::newRow("XWayland, into a native window") << false << true << false;
         }
         // Through sway's virtual keyboard, through XTest on KWin; the clipboard through data-control.
-        QTest::newRow("XWayland, into an XWayland window") << false << false;
+        QTest::newRow("XWayland, into an XWayland window") << false << false << false;
+        QTest::newRow("native, through the portal") << true << true << true;
     }
     void aPickWithACursorMarkLeavesTheCaretThere() {
         QFETCH(bool, native);
         QFETCH(bool, nativeTarget);
+        QFETCH(bool, portal);
         writeSettings("PasteAfterPicking=True\n");
-        startInstance(native, {QStringLiteral("--hidden")});
+        if (portal)
+            startPortal();
+        startInstance(native, {QStringLiteral("--hidden")},
+                      portal ? withoutVirtualKeyboard() : QMap<QString, QString>());
         startTargets(nativeTarget);
         const QString caretFile = m_targets.receiver + QStringLiteral(".caret");
         setClipboard("before");
@@ -691,6 +697,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(caretFile), mark);
         QCOMPARE(readFile(m_targets.receiver), expected);
         QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
+        if (portal) // the Left presses went the way the paste went
+            QVERIFY(portalCalls("Notify").contains(QStringLiteral("NotifyKeyboardKeysym keysym=65361 state=1")));
     }
 
     // Paste after picking through the desktop's RemoteDesktop portal, where the compositor offers
