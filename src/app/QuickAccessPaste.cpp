@@ -107,10 +107,10 @@ void QuickAccessPaste::deliver(const QString& name, int caretSteps) {
             return tell(name, QStringLiteral("Snipdock could not tell which window you were in"));
         QElapsedTimer waited;
         waited.start();
-        tryWayland(name, waited);
+        tryWayland(name, caretSteps, waited);
         return;
     }
-    const quint64 readsBefore = ClipboardPayload::timesRead();
+    const quint64 readsBefore = timesRead();
     switch (X11Input::pasteInto(m_xWindow)) {
     case X11Input::Paste::Done:
         if (caretSteps > 0) {
@@ -131,19 +131,25 @@ void QuickAccessPaste::deliver(const QString& name, int caretSteps) {
     tell(name, QStringLiteral("this desktop does not let Snipdock type into other windows"));
 }
 
-void QuickAccessPaste::tryWayland(const QString& name, QElapsedTimer waited) {
+void QuickAccessPaste::tryWayland(const QString& name, int caretSteps, QElapsedTimer waited) {
     // The compositor gives the focus back on its own as the picker goes; if it has not after a
     // moment, it is asked once.
     const bool ask = waited.elapsed() >= AskForFocusAfterMs && !m_askedForFocus;
     m_askedForFocus = m_askedForFocus || ask;
+    const quint64 readsBefore = timesRead();
     switch (m_wayland->pasteIfFocused(m_waylandWindow, ask)) {
     case WaylandDesktop::Paste::Done:
+        if (caretSteps > 0) {
+            QElapsedTimer sincePaste;
+            sincePaste.start();
+            moveCaretBack(caretSteps, readsBefore, sincePaste);
+        }
         return;
     case WaylandDesktop::Paste::Gone:
         return tell(name, QStringLiteral("the window you were in has closed"));
     case WaylandDesktop::Paste::NotFocused:
         if (waited.elapsed() < FocusBackMs) {
-            QTimer::singleShot(50, this, [this, name, waited] { tryWayland(name, waited); });
+            QTimer::singleShot(50, this, [this, name, caretSteps, waited] { tryWayland(name, caretSteps, waited); });
             return;
         }
         return tell(name, QStringLiteral("the window you were in did not get the focus back"));
@@ -154,13 +160,27 @@ void QuickAccessPaste::tryWayland(const QString& name, QElapsedTimer waited) {
 }
 
 void QuickAccessPaste::moveCaretBack(int steps, quint64 readsBefore, QElapsedTimer waited) {
-    if (ClipboardPayload::timesRead() == readsBefore && waited.elapsed() < ReadWaitMs) {
+    if (timesRead() == readsBefore && waited.elapsed() < ReadWaitMs) {
         QTimer::singleShot(10, this, [this, steps, readsBefore, waited] { moveCaretBack(steps, readsBefore, waited); });
         return;
     }
     QTimer::singleShot(AfterReadMs, this, [this, steps] {
+        if (m_viaPortal) {
+            // As for the paste: only while no window of Snipdock's has taken the keyboard back.
+            if (QGuiApplication::focusWindow() != nullptr || m_portal->state() != RemoteDesktopPortal::State::Ready)
+                qInfo("Snipdock: the caret stays at the end of the pasted text: the focus moved");
+            else
+                m_portal->pressLeft(steps, [](const QString& problem) {
+                    if (!problem.isEmpty())
+                        qInfo("Snipdock: the caret stays at the end: %s", qPrintable(problem));
+                });
+            return;
+        }
         // Only into the window pasted into: one that took the focus meanwhile gets no keys.
-        if (X11Input::pressLeft(m_xWindow, steps) != X11Input::Paste::Done)
+        const bool pressed = m_viaWayland
+                                 ? m_wayland->pressLeftIfFocused(m_waylandWindow, steps) == WaylandDesktop::Paste::Done
+                                 : X11Input::pressLeft(m_xWindow, steps) == X11Input::Paste::Done;
+        if (!pressed)
             qInfo("Snipdock: the caret stays at the end of the pasted text: the window you were in lost the focus");
     });
 }
@@ -183,9 +203,15 @@ void QuickAccessPaste::tryPortal(const QString& name, int caretSteps, QElapsedTi
     // the keys go out.
     const bool focusLeft = QGuiApplication::focusWindow() == nullptr;
     if (focusLeft && m_portal->state() == State::Ready) {
-        m_portal->typePaste([this, name](const QString& problem) {
+        const quint64 readsBefore = timesRead();
+        m_portal->typePaste([this, name, caretSteps, readsBefore](const QString& problem) {
             if (!problem.isEmpty())
-                tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+                return tell(name, QStringLiteral("the desktop refused the keys (%1)").arg(problem));
+            if (caretSteps > 0) {
+                QElapsedTimer sincePaste;
+                sincePaste.start();
+                moveCaretBack(caretSteps, readsBefore, sincePaste);
+            }
         });
         return;
     }
@@ -199,6 +225,11 @@ void QuickAccessPaste::tryPortal(const QString& name, int caretSteps, QElapsedTi
     // the focus by then.
     tell(name, QStringLiteral("the desktop has not yet let Snipdock type into other windows (it may be asking "
                               "you); once you allow it, later picks are pasted"));
+}
+
+quint64 QuickAccessPaste::timesRead() const {
+    // Served by Qt's own clipboard, or through data-control where the compositor offers it.
+    return ClipboardPayload::timesRead() + (m_wayland != nullptr ? m_wayland->timesServed() : 0);
 }
 
 QString QuickAccessPaste::portalRefusal() const {

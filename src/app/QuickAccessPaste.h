@@ -13,8 +13,8 @@ class WaylandDesktop;
 // else through XTest on X. The keys go only to that window, checked just before they are sent:
 // when it has closed, did not take the focus back, or no way to type exists, nothing is typed and
 // the user is told "Copied — press Ctrl+V". A text with {{cursor}} then has the caret moved back
-// to it with Left presses, once the window has taken the text (the pick's clipboard was read); on
-// X only: the Wayland ways of typing here send Ctrl+V alone.
+// to it with Left presses, once the window has taken the text (the pick's clipboard was read),
+// on X, through the virtual keyboard and through the portal alike.
 //
 // A Wayland desktop without a virtual keyboard (GNOME, KDE Plasma) may type for Snipdock through
 // its portal's remote desktop keyboard, asked for once. The portal tells no program which window
@@ -52,9 +52,11 @@ Q_SIGNALS:
 
 private:
     void deliver(const QString& name, int caretSteps);
-    void tryWayland(const QString& name, QElapsedTimer waited);
+    void tryWayland(const QString& name, int caretSteps, QElapsedTimer waited);
     // Once the target has read the clipboard (or a moment has passed), Left that many times.
     void moveCaretBack(int steps, quint64 readsBefore, QElapsedTimer waited);
+    // The times the pick's clipboard was read, whichever way it is served.
+    quint64 timesRead() const;
     void tryPortal(const QString& name, int caretSteps, QElapsedTimer sincePick);
     QString portalRefusal() const;
     void tell(const QString& name, const QString& reason);

@@ -17,6 +17,7 @@ const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session"
 // The keysyms of Ctrl+V: the desktop finds their keys in the user's own layout.
 constexpr int ControlKeysym = 0xffe3; // Control_L
 constexpr int VKeysym = 0x76;         // v
+constexpr int LeftKeysym = 0xff51;    // Left
 constexpr uint Released = 0;
 constexpr uint Pressed = 1;
 // Keeps the permission until the person withdraws it.
@@ -196,7 +197,20 @@ void RemoteDesktopPortal::onSessionClosed() {
 }
 
 void RemoteDesktopPortal::typePaste(std::function<void(const QString& problem)> done) {
-    if (m_state != State::Ready) {
+    sendKeys({{ControlKeysym, Pressed}, {VKeysym, Pressed}, {VKeysym, Released}, {ControlKeysym, Released}},
+             std::move(done));
+}
+
+void RemoteDesktopPortal::pressLeft(int times, std::function<void(const QString& problem)> done) {
+    QList<QPair<int, uint>> sequence;
+    for (int i = 0; i < times; ++i)
+        sequence << qMakePair(LeftKeysym, Pressed) << qMakePair(LeftKeysym, Released);
+    sendKeys(sequence, std::move(done));
+}
+
+void RemoteDesktopPortal::sendKeys(const QList<QPair<int, uint>>& sequence,
+                                   std::function<void(const QString& problem)> done) {
+    if (sequence.isEmpty() || m_state != State::Ready) {
         QMetaObject::invokeMethod(
             this, [done] { done(QStringLiteral("no session with the keyboard is open")); }, Qt::QueuedConnection);
         return;
@@ -208,8 +222,6 @@ void RemoteDesktopPortal::typePaste(std::function<void(const QString& problem)> 
     };
     const auto keys = std::make_shared<Keys>();
     keys->done = std::move(done);
-    const QList<QPair<int, uint>> sequence{
-        {ControlKeysym, Pressed}, {VKeysym, Pressed}, {VKeysym, Released}, {ControlKeysym, Released}};
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (const auto& [keysym, keyState] : sequence) {
         QDBusMessage key = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, Interface,

@@ -56,6 +56,8 @@ public:
     // Presses and releases Ctrl+V through the open session; done follows once the portal has
     // answered every key, with nothing when it took them all, else why not.
     void typePaste(std::function<void(const QString& problem)> done);
+    // Presses and releases Left that many times, answered as typePaste is.
+    void pressLeft(int times, std::function<void(const QString& problem)> done);
     // A session that a token can restore is closed this long after its last keys: while a
     // session is open the desktop may show that the keyboard is being controlled.
     void setIdleCloseMs(int ms) { m_idleClose.setInterval(ms); }
@@ -70,6 +72,7 @@ private Q_SLOTS:
 
 private:
     void setState(State state);
+    void sendKeys(const QList<QPair<int, uint>>& sequence, std::function<void(const QString& problem)> done);
     void request(const QString& method, QList<QVariant> arguments, QVariantMap options,
                  void (RemoteDesktopPortal::*next)(const QVariantMap&));
     void selectDevices(const QVariantMap& results);

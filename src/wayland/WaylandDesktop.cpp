@@ -87,7 +87,10 @@ struct WaylandDesktop::Connection {
     // The virtual keyboard's keys, from the keymap it hands the compositor.
     uint32_t controlKey = 0;
     uint32_t vKey = 0;
+    uint32_t leftKey = 0;
     uint32_t controlMask = 0;
+    // Each time a reader has taken all of the offered clipboard.
+    std::atomic<quint64> served{0};
 
     std::thread thread;
     int wake = -1;
@@ -125,7 +128,10 @@ struct WaylandDesktop::Connection {
     const Toplevel* find(quint64 id, zwlr_foreign_toplevel_handle_v1** handle = nullptr) const;
     quint64 active() const;
     bool ensureKeyboard();
-    void typePaste();
+    // Presses and releases each key in turn, with Control held through all of them when asked.
+    void typeKeys(const std::vector<uint32_t>& keys, bool control);
+    // Ctrl+V, or Left that many times, when the window has the focus.
+    WaylandDesktop::Paste typeIfFocused(quint64 window, bool askForFocus, int lefts);
 };
 
 // ---- Listeners -----------------------------------------------------------------------------------
@@ -346,6 +352,8 @@ void WaylandDesktop::Connection::serveWrites(const std::vector<pollfd>& polled, 
             if (n > 0)
                 write.done += n;
             finished = write.done >= write.bytes.size() || (n < 0 && errno != EAGAIN && errno != EINTR);
+            if (write.done >= write.bytes.size())
+                ++served;
         }
         if (finished || at > write.deadline)
             ::close(write.fd);
@@ -461,6 +469,8 @@ bool WaylandDesktop::Connection::ensureKeyboard() {
                     controlKey = code - 8; // evdev codes
                 if (syms[i] == XKB_KEY_v && vKey == 0)
                     vKey = code - 8;
+                if (syms[i] == XKB_KEY_Left && leftKey == 0)
+                    leftKey = code - 8;
             }
         }
         const xkb_mod_index_t control = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
@@ -485,16 +495,49 @@ bool WaylandDesktop::Connection::ensureKeyboard() {
     return found && healthy();
 }
 
-void WaylandDesktop::Connection::typePaste() {
-    const auto ms =
+void WaylandDesktop::Connection::typeKeys(const std::vector<uint32_t>& keys, bool control) {
+    auto ms =
         uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count() & 0xffffffff);
-    zwp_virtual_keyboard_v1_key(keyboard, ms, controlKey, WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_modifiers(keyboard, controlMask, 0, 0, 0);
-    zwp_virtual_keyboard_v1_key(keyboard, ms, vKey, WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_key(keyboard, ms + 1, vKey, WL_KEYBOARD_KEY_STATE_RELEASED);
-    zwp_virtual_keyboard_v1_key(keyboard, ms + 1, controlKey, WL_KEYBOARD_KEY_STATE_RELEASED);
-    zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
+    if (control) {
+        zwp_virtual_keyboard_v1_key(keyboard, ms, controlKey, WL_KEYBOARD_KEY_STATE_PRESSED);
+        zwp_virtual_keyboard_v1_modifiers(keyboard, controlMask, 0, 0, 0);
+    }
+    for (const uint32_t key : keys) {
+        zwp_virtual_keyboard_v1_key(keyboard, ms, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        zwp_virtual_keyboard_v1_key(keyboard, ++ms, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    if (control) {
+        zwp_virtual_keyboard_v1_key(keyboard, ms, controlKey, WL_KEYBOARD_KEY_STATE_RELEASED);
+        zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
+    }
     roundtrip();
+}
+
+WaylandDesktop::Paste WaylandDesktop::Connection::typeIfFocused(quint64 window, bool askForFocus, int lefts) {
+    roundtrip();
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    const Toplevel* toplevel = find(window, &handle);
+    if (toplevel == nullptr)
+        return Paste::Gone;
+    if (!toplevel->activated) {
+        if (askForFocus)
+            zwlr_foreign_toplevel_handle_v1_activate(handle, seat);
+        return Paste::NotFocused;
+    }
+    if (!ensureKeyboard() || (lefts > 0 && leftKey == 0))
+        return Paste::Unavailable;
+    // The check just before the keys: the state as the compositor has it now.
+    roundtrip();
+    toplevel = find(window);
+    if (toplevel == nullptr)
+        return Paste::Gone;
+    if (!toplevel->activated)
+        return Paste::NotFocused;
+    if (lefts > 0)
+        typeKeys(std::vector<uint32_t>(size_t(lefts), leftKey), false);
+    else
+        typeKeys({vKey}, true);
+    return Paste::Done;
 }
 
 // ---- The interface -------------------------------------------------------------------------------
@@ -551,33 +594,22 @@ quint64 WaylandDesktop::activeWindow() {
         0);
 }
 
+quint64 WaylandDesktop::timesServed() const {
+    return m_connection->served;
+}
+
 WaylandDesktop::Paste WaylandDesktop::pasteIfFocused(quint64 window, bool askForFocus) {
+    return type(window, askForFocus, 0);
+}
+
+WaylandDesktop::Paste WaylandDesktop::pressLeftIfFocused(quint64 window, int times) {
+    return times > 0 ? type(window, false, times) : Paste::Done;
+}
+
+WaylandDesktop::Paste WaylandDesktop::type(quint64 window, bool askForFocus, int lefts) {
     if (!offersTyping())
         return Paste::Unavailable;
     Connection* c = m_connection.get();
-    return c->call<Paste>(
-        [c, window, askForFocus] {
-            c->roundtrip();
-            zwlr_foreign_toplevel_handle_v1* handle = nullptr;
-            const Connection::Toplevel* toplevel = c->find(window, &handle);
-            if (toplevel == nullptr)
-                return Paste::Gone;
-            if (!toplevel->activated) {
-                if (askForFocus)
-                    zwlr_foreign_toplevel_handle_v1_activate(handle, c->seat);
-                return Paste::NotFocused;
-            }
-            if (!c->ensureKeyboard())
-                return Paste::Unavailable;
-            // The check just before the keys: the state as the compositor has it now.
-            c->roundtrip();
-            toplevel = c->find(window);
-            if (toplevel == nullptr)
-                return Paste::Gone;
-            if (!toplevel->activated)
-                return Paste::NotFocused;
-            c->typePaste();
-            return Paste::Done;
-        },
-        Paste::Unavailable);
+    return c->call<Paste>([c, window, askForFocus, lefts] { return c->typeIfFocused(window, askForFocus, lefts); },
+                          Paste::Unavailable);
 }

@@ -43,10 +43,16 @@ public:
     // types nothing (with askForFocus, asks the compositor to give the window the focus). Gone:
     // the window has closed.
     Paste pasteIfFocused(quint64 window, bool askForFocus);
+    // Presses Left that many times when the window has the focus, checked as for the paste.
+    Paste pressLeftIfFocused(quint64 window, int times);
+    // How many times a reader has taken all of the clipboard offered through data-control (read
+    // from any thread): a target that pasted has read it.
+    quint64 timesServed() const;
 
     struct Connection; // the connection and its thread (WaylandDesktop.cpp)
 
 private:
     explicit WaylandDesktop(std::unique_ptr<Connection> connection);
+    Paste type(quint64 window, bool askForFocus, int lefts);
     std::unique_ptr<Connection> m_connection;
 };

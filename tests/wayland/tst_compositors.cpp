@@ -39,6 +39,11 @@ namespace {
 const char* const TestUser = "snipdock-wayland-test";
 const QString WindowTitle = QStringLiteral("Copy To Clipboard Shortcuts");
 const QString PickerTitle = QStringLiteral("Snipdock Quick Picker");
+// A snippet's text around its {{cursor}}: accented capitals (one composed, one a letter and its
+// accent) and emoji with a skin tone, each one character to the user, one to two code points, two
+// to four UTF-16 units, on both sides of the mark.
+const QString kThanksBeforeCaret = QStringLiteral("Merci \u2014 \u00c9\u00c0 E\u0301 \U0001F44D\U0001F3FD ");
+const QString kThanksAfterCaret = QStringLiteral("\u00e0 bient\u00f4t \u00c9 O\u0301 \U0001F44B\U0001F3FE!");
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -274,6 +279,7 @@ class CompositorTests : public QObject {
         receiver->setProcessEnvironment(env);
         QString file = m_dir.filePath(title + QStringLiteral(".txt"));
         QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".caret"));
         receiver->start(program(PASTE_RECEIVER), {title, file});
         m_receivers.append(receiver);
         return file;
@@ -498,8 +504,12 @@ private Q_SLOTS:
     }
 
     void init() {
-        QVERIFY(writeFile(data(QStringLiteral("copy.ini")), "[ShortcutItems]\r\nAlpha=First text~~\r\nLatte=Latte~~\r\n"
-                                                            "Linked=See https://example.org/a?b=1&c=2~~\r\n"));
+        QVERIFY(writeFile(data(QStringLiteral("copy.ini")),
+                          "[ShortcutItems]\r\nAlpha=First text~~\r\nLatte=Latte~~\r\n"
+                          "Linked=See https://example.org/a?b=1&c=2~~\r\n" +
+                              (QStringLiteral("Thanks=") + kThanksBeforeCaret + QStringLiteral("{{cursor}}") +
+                               kThanksAfterCaret + QStringLiteral("~~\r\n"))
+                                  .toUtf8()));
         writeSettings("");
     }
 
@@ -644,6 +654,51 @@ private Q_SLOTS:
         if (!typed.isEmpty())
             QCOMPARE(readFile(receiverFile), typed);
         QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
+    }
+
+    // A pick with {{cursor}} leaves the caret of the native field where the mark was, counted as
+    // the field counts it: an accented capital or an emoji with its skin tone is one Left.
+    void aPickWithACursorMarkLeavesTheCaretThere_data() {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<bool>("nativeTarget");
+        QTest::addColumn<bool>("portal");
+        if (m_kind == Kind::Sway) {
+            QTest::newRow("native") << true << true << false;
+            QTest::newRow("XWayland, into a native window") << false << true << false;
+        }
+        // Through sway's virtual keyboard, through XTest on KWin; the clipboard through data-control.
+        QTest::newRow("XWayland, into an XWayland window") << false << false << false;
+        QTest::newRow("native, through the portal") << true << true << true;
+    }
+    void aPickWithACursorMarkLeavesTheCaretThere() {
+        QFETCH(bool, native);
+        QFETCH(bool, nativeTarget);
+        QFETCH(bool, portal);
+        writeSettings("PasteAfterPicking=True\n");
+        if (portal)
+            startPortal();
+        startInstance(native, {QStringLiteral("--hidden")},
+                      portal ? withoutVirtualKeyboard() : QMap<QString, QString>());
+        startTargets(nativeTarget);
+        const QString caretFile = m_targets.receiver + QStringLiteral(".caret");
+        setClipboard("before");
+
+        openPicker();
+        const QString filled = kThanksBeforeCaret + kThanksAfterCaret;
+        choose(QStringLiteral("thanks"), filled.toUtf8());
+        const QByteArray expected = "Order: " + filled.toUtf8();
+        const QByteArray mark = QByteArray::number(QStringLiteral("Order: ").size() + kThanksBeforeCaret.size());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            readFile(m_targets.receiver) == expected && readFile(caretFile) == mark,
+            (readFile(m_targets.receiver) + " / caret " + readFile(caretFile) + " / " + (m_log += m_instance.readAll()))
+                .constData(),
+            10000);
+        QTest::qWait(500); // no key more arrives
+        QCOMPARE(readFile(caretFile), mark);
+        QCOMPARE(readFile(m_targets.receiver), expected);
+        QCOMPARE(readFile(m_targets.bystander), QByteArray("Order: "));
+        if (portal) // the Left presses went the way the paste went
+            QVERIFY(portalCalls("Notify").contains(QStringLiteral("NotifyKeyboardKeysym keysym=65361 state=1")));
     }
 
     // Paste after picking through the desktop's RemoteDesktop portal, where the compositor offers
