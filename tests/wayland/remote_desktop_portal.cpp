@@ -1,7 +1,7 @@
 // A stand-in for the desktop's portal, for the tests of paste after picking through the
-// RemoteDesktop portal: org.freedesktop.portal.RemoteDesktop on the session bus as the public
-// portal specification defines it (version 2, or as --version says), with its Request and Session
-// objects; a permission kept (persist_mode 2) until revoked, and single-use restore tokens.
+// RemoteDesktop portal: org.freedesktop.portal.RemoteDesktop on the session bus as the desktop
+// portals' documentation describes it (version 2, or as --version says), with its Request and
+// Session objects; a permission kept (persist_mode 2) until revoked, and single-use restore tokens.
 //
 // The person is scripted. SetAnswer(s answer, u delayMs) on org.snipdock.StandIn says what they
 // answer when a Start has to ask them, after how long: "approve", "deny" (Response 1),
