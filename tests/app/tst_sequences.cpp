@@ -283,13 +283,19 @@ class SequenceTests : public WindowTest {
     }
 
     void add() {
-        const int kind = pick(3);
+        // 0 text, 1 image, 2 reminder, 3 a text shortcut from the clipboard
+        const int kind = pick(4);
         const QString& name = kNewNames.at(pick(kNewNames.size()));
         const QDateTime now = m_platform->clock.now();
-        m_log << QString("add %1 '%2'").arg(kind == 0 ? "text" : kind == 1 ? "image" : "reminder", name);
+        m_log << QString("add %1 '%2'")
+                     .arg(kind == 0   ? "text"
+                          : kind == 1 ? "image"
+                          : kind == 2 ? "reminder"
+                                      : "text from the clipboard",
+                          name);
         Model& m = m_model;
         m.beforeAdd = m.adding() ? m.beforeAdd : m.onScreen;
-        m.mode = kind == 0 ? Mode::AddText : kind == 1 ? Mode::AddImage : Mode::AddReminder;
+        m.mode = kind == 1 ? Mode::AddImage : kind == 2 ? Mode::AddReminder : Mode::AddText;
         m.admin = false;
         m.onScreen = {};
         m.image = false;
@@ -300,6 +306,11 @@ class SequenceTests : public WindowTest {
         m.textPane = kind != 1;
         m.name = name;
         m.text.clear(); // the placeholder is no text
+        if (kind == 3) {
+            // The clipboard's text, and a name suggested from it, selected to be typed over.
+            m.text = QStringLiteral("Pasted from the clipboard");
+            QGuiApplication::clipboard()->setText(m.text);
+        }
         m.date = now.date();
         m.time = now.time();
         m.dateChecked = false;
@@ -307,7 +318,11 @@ class SequenceTests : public WindowTest {
         m.boxes = {};
         m.weekdays = {};
         m.focus = Focus::Name;
-        (kind == 0 ? w().ext1 : kind == 1 ? w().Image5 : w().Reminder1)->trigger();
+        (kind == 0   ? w().ext1
+         : kind == 1 ? w().Image5
+         : kind == 2 ? w().Reminder1
+                     : w().control<QAction>("FromClipboard1"))
+            ->trigger();
         // The Add puts the focus in the name field, whatever had it: the name is typed where it is.
         if (QApplication::focusWidget() != w().ShortcutName)
             return fail("the Add left the focus in " +
