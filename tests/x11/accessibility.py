@@ -61,6 +61,34 @@ def stop(program, bus, display):
     display.close()
 
 
+class Session:
+    """What a test runs on: an X server with openbox, the buses, and the program once started."""
+
+    def __init__(self):
+        self.display = Display()
+        self.bus = None
+        self.program = None
+
+
+def run_on_bus(body):
+    """Runs body(session, pyatspi) on an X server and an accessibility bus of its own, ends what it
+    started whatever happens, and says PASS or FAIL; the exit code of the test."""
+    session = Session()
+    try:
+        session.bus = Bus(session.display.env)
+        os.environ.update(DISPLAY=session.display.name, DBUS_SESSION_BUS_ADDRESS=session.bus.address)
+        import pyatspi  # noqa: E402 (it connects to the bus named in the environment)
+
+        body(session, pyatspi)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        stop(session.program, session.bus, session.display)
+    print("PASS")
+    return 0
+
+
 def walk(node, depth=0):
     yield node
     if depth > 40:
@@ -118,112 +146,103 @@ def press(pyatspi, node):
     action.doAction(0)
 
 
-def main():
+def check_the_window(session, pyatspi):
     binary = os.path.abspath(sys.argv[1])
-    display = Display()
-    bus = None
-    program = None
-    try:
-        bus = Bus(display.env)
-        os.environ.update(DISPLAY=display.name, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        import pyatspi  # noqa: E402 (it connects to the bus named in the environment)
+    display, bus = session.display, session.bus
 
-        with tempfile.TemporaryDirectory() as data:
-            with open(os.path.join(data, "copy.ini"), "w", encoding="utf-8") as file:
-                file.write("[ShortcutItems]\nGreeting=Hello there~~\n[Reminder]\nDentist=Call the dentist~1/1/2020 9:00:00 AM~\n")
-            program = subprocess.Popen([binary], env=program_env(bus, data), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with tempfile.TemporaryDirectory() as data:
+        with open(os.path.join(data, "copy.ini"), "w", encoding="utf-8") as file:
+            file.write("[ShortcutItems]\nGreeting=Hello there~~\n[Reminder]\nDentist=Call the dentist~1/1/2020 9:00:00 AM~\n")
+        session.program = subprocess.Popen([binary], env=program_env(bus, data), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-            def application():
-                desktop = pyatspi.Registry.getDesktop(0)
-                for index in range(desktop.childCount):
-                    app = desktop.getChildAtIndex(index)
-                    if app is not None and app.name and app.name.lower() == "snipdock":
-                        return app
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.name and app.name.lower() == "snipdock":
+                    return app
+            return None
+
+        def window_named(prefix):
+            app = application()
+            if app is None:
                 return None
+            for index in range(app.childCount):
+                window = app.getChildAtIndex(index)
+                if window is not None and window.name.startswith(prefix):
+                    return window
+            return None
 
-            def window_named(prefix):
-                app = application()
-                if app is None:
-                    return None
-                for index in range(app.childCount):
-                    window = app.getChildAtIndex(index)
-                    if window is not None and window.name.startswith(prefix):
-                        return window
-                return None
+        main_window = wait_for(lambda: window_named("Copy To Clipboard Shortcuts"), 30, "the main window over AT-SPI")
+        problems = []
 
-            main_window = wait_for(lambda: window_named("Copy To Clipboard Shortcuts"), 30, "the main window over AT-SPI")
-            problems = []
-
-            def look(mode, present, absent):
-                time.sleep(0.5)
-                problems.extend("%s: %s" % (mode, p) for p in unnamed_controls(pyatspi, main_window))
-                problems.extend("%s: %s" % (mode, p) for p in labels_follow_their_text(pyatspi, main_window))
-                names = label_names(pyatspi, main_window)
-                for name in present:
-                    if name not in names:
-                        problems.append("%s: no label announced as %r (labels: %s)" % (mode, name, names))
-                for name in absent:
-                    if name in names:
-                        problems.append("%s: a label still announced as %r" % (mode, name))
-                print(mode, "checked;", len(names), "labels")
-
-            look("Read Only Mode", ["Read Only Mode", "Shortcuts", "Reminders"], ["Edit Mode"])
-            press(pyatspi, find(pyatspi, main_window, "push button", "Edit"))
-            look("Edit Mode", ["Edit Mode"], ["Read Only Mode"])
-            for box in ("Font Name", "Font Size", "Font Colour"):
-                if find(pyatspi, main_window, "combo box", box) is None:
-                    problems.append("Edit Mode: no combo box announced as %r" % box)
-            press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
-            look("Read Only Mode again", ["Read Only Mode"], ["Edit Mode"])
-
-            # A reminder being edited: its name row says so; "Daily/Weekly" opens the pattern dialog.
-            row = wait_for(lambda: find(pyatspi, main_window, "list item", "Dentist"), 10, "the reminder's row")
-            extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
-                         str(extents.y + extents.height // 2), "click", "1"])
+        def look(mode, present, absent):
             time.sleep(0.5)
-            press(pyatspi, find(pyatspi, main_window, "push button", "Edit"))
-            look("Edit Mode of a reminder", ["Edit Mode", "Reminder Name:"], ["Shortcut Name:", "Read Only Mode"])
-            # Clicked, not pressed over AT-SPI: the dialog is modal and the press would wait for it.
-            box = find(pyatspi, main_window, "check box", "Daily/Weekly")
-            extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            display.run(["xdotool", "mousemove", "--sync", str(extents.x + 8), str(extents.y + extents.height // 2),
-                         "click", "1"])
-            dialog = wait_for(lambda: window_named("Recurrence"), 10, "the recurrence dialog")
-            time.sleep(0.5)
-            problems.extend("recurrence dialog: " + p for p in unnamed_controls(pyatspi, dialog))
-            problems.extend("recurrence dialog: " + p for p in labels_follow_their_text(pyatspi, dialog))
-            press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
-            print("recurrence dialog checked")
-            time.sleep(0.5)
-            press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
+            problems.extend("%s: %s" % (mode, p) for p in unnamed_controls(pyatspi, main_window))
+            problems.extend("%s: %s" % (mode, p) for p in labels_follow_their_text(pyatspi, main_window))
+            names = label_names(pyatspi, main_window)
+            for name in present:
+                if name not in names:
+                    problems.append("%s: no label announced as %r (labels: %s)" % (mode, name, names))
+            for name in absent:
+                if name in names:
+                    problems.append("%s: a label still announced as %r" % (mode, name))
+            print(mode, "checked;", len(names), "labels")
 
-            # The due reminder's pop-up comes within the due check's first ten seconds; a click on
-            # its message brings up the alert settings window.
-            popup = wait_for(lambda: window_named("Desktop alert"), 30, "the pop-up of the due reminder")
-            message = wait_for(lambda: find(pyatspi, popup, "label", "Call the dentist"), 10, "the pop-up's message")
-            extents = message.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
-                         str(extents.y + extents.height // 2), "click", "1"])
-            settings = wait_for(lambda: window_named("DesktopAlert"), 20, "the alert settings window")
-            time.sleep(0.5)
-            problems.extend("alert settings: " + p for p in unnamed_controls(pyatspi, settings))
-            problems.extend("alert settings: " + p for p in labels_follow_their_text(pyatspi, settings))
-            for box in ("Style", "Location"):
-                if find(pyatspi, settings, "combo box", box) is None:
-                    problems.append("alert settings: no combo box announced as %r" % box)
-            print("alert settings checked")
+        look("Read Only Mode", ["Read Only Mode", "Shortcuts", "Reminders"], ["Edit Mode"])
+        press(pyatspi, find(pyatspi, main_window, "push button", "Edit"))
+        look("Edit Mode", ["Edit Mode"], ["Read Only Mode"])
+        for box in ("Font Name", "Font Size", "Font Colour"):
+            if find(pyatspi, main_window, "combo box", box) is None:
+                problems.append("Edit Mode: no combo box announced as %r" % box)
+        press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
+        look("Read Only Mode again", ["Read Only Mode"], ["Edit Mode"])
 
-            for problem in problems:
-                print("FAIL:", problem)
-            check(not problems, "%d problems" % len(problems))
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        stop(program, bus, display)
-    print("PASS")
-    return 0
+        # A reminder being edited: its name row says so; "Daily/Weekly" opens the pattern dialog.
+        row = wait_for(lambda: find(pyatspi, main_window, "list item", "Dentist"), 10, "the reminder's row")
+        extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                     str(extents.y + extents.height // 2), "click", "1"])
+        time.sleep(0.5)
+        press(pyatspi, find(pyatspi, main_window, "push button", "Edit"))
+        look("Edit Mode of a reminder", ["Edit Mode", "Reminder Name:"], ["Shortcut Name:", "Read Only Mode"])
+        # Clicked, not pressed over AT-SPI: the dialog is modal and the press would wait for it.
+        box = find(pyatspi, main_window, "check box", "Daily/Weekly")
+        extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        display.run(["xdotool", "mousemove", "--sync", str(extents.x + 8), str(extents.y + extents.height // 2),
+                     "click", "1"])
+        dialog = wait_for(lambda: window_named("Recurrence"), 10, "the recurrence dialog")
+        time.sleep(0.5)
+        problems.extend("recurrence dialog: " + p for p in unnamed_controls(pyatspi, dialog))
+        problems.extend("recurrence dialog: " + p for p in labels_follow_their_text(pyatspi, dialog))
+        press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
+        print("recurrence dialog checked")
+        time.sleep(0.5)
+        press(pyatspi, find(pyatspi, main_window, "push button", "Cancel"))
+
+        # The due reminder's pop-up comes within the due check's first ten seconds; a click on
+        # its message brings up the alert settings window.
+        popup = wait_for(lambda: window_named("Desktop alert"), 30, "the pop-up of the due reminder")
+        message = wait_for(lambda: find(pyatspi, popup, "label", "Call the dentist"), 10, "the pop-up's message")
+        extents = message.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        display.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                     str(extents.y + extents.height // 2), "click", "1"])
+        settings = wait_for(lambda: window_named("DesktopAlert"), 20, "the alert settings window")
+        time.sleep(0.5)
+        problems.extend("alert settings: " + p for p in unnamed_controls(pyatspi, settings))
+        problems.extend("alert settings: " + p for p in labels_follow_their_text(pyatspi, settings))
+        for box in ("Style", "Location"):
+            if find(pyatspi, settings, "combo box", box) is None:
+                problems.append("alert settings: no combo box announced as %r" % box)
+        print("alert settings checked")
+
+        for problem in problems:
+            print("FAIL:", problem)
+        check(not problems, "%d problems" % len(problems))
+
+
+def main():
+    return run_on_bus(check_the_window)
 
 
 if __name__ == "__main__":

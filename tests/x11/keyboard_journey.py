@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility import Bus, program_env, stop, walk  # noqa: E402
-from placement import Display, Failure, check, wait_for  # noqa: E402
+from accessibility import program_env, run_on_bus, walk  # noqa: E402
+from placement import Failure, check, wait_for  # noqa: E402
 
 TITLE = "Copy To Clipboard Shortcuts"
 
@@ -142,146 +142,137 @@ def pointer(display):
     return display.run(["xdotool", "getmouselocation"]).strip()
 
 
-def main():
+def a_day_of_work(session, pyatspi):
     binary = os.path.abspath(sys.argv[1])
-    display = Display()
-    bus = None
-    program = None
-    try:
-        bus = Bus(display.env)
-        os.environ.update(DISPLAY=display.name, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        import pyatspi  # noqa: E402 (it connects to the bus named in the environment)
+    display, bus = session.display, session.bus
 
-        with tempfile.TemporaryDirectory() as data:
-            greeting = "Good morning"
-            with open(os.path.join(data, "copy.ini"), "w", encoding="utf-8") as file:
-                file.write("[ShortcutItems]\nGreeting=%s~~\n[Reminder]\n" % greeting)
-            config = os.path.join(data, "c")
-            os.makedirs(config)
-            # The start-at-login offer is not this journey's business.
-            with open(os.path.join(config, "Snipdock.ini"), "w", encoding="utf-8") as file:
-                file.write("[Snipdock]\nOfferStartAtLogin=False\n")
-            env = program_env(bus, data, SNIPDOCK_STATE_DIR=os.path.join(data, "s"))
-            program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            journey = Journey(pyatspi, display, data)
-            wait_for(lambda: display.run(["xdotool", "search", "--name", TITLE]).split(), 30, "the main window")
-            window = display.run(["xdotool", "search", "--name", TITLE]).split()[0].decode()
-            display.run(["xdotool", "windowactivate", "--sync", window])
-            where = pointer(display)
+    with tempfile.TemporaryDirectory() as data:
+        greeting = "Good morning"
+        with open(os.path.join(data, "copy.ini"), "w", encoding="utf-8") as file:
+            file.write("[ShortcutItems]\nGreeting=%s~~\n[Reminder]\n" % greeting)
+        config = os.path.join(data, "c")
+        os.makedirs(config)
+        # The start-at-login offer is not this journey's business.
+        with open(os.path.join(config, "Snipdock.ini"), "w", encoding="utf-8") as file:
+            file.write("[Snipdock]\nOfferStartAtLogin=False\n")
+        env = program_env(bus, data, SNIPDOCK_STATE_DIR=os.path.join(data, "s"))
+        session.program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        journey = Journey(pyatspi, display, data)
+        wait_for(lambda: display.run(["xdotool", "search", "--name", TITLE]).split(), 30, "the main window")
+        window = display.run(["xdotool", "search", "--name", TITLE]).split()[0].decode()
+        display.run(["xdotool", "windowactivate", "--sync", window])
+        where = pointer(display)
 
-            # After start-up the focus is in the Shortcut list.
-            journey.wait_focus("list", "Shortcuts", 30)
-            shortcuts = {"Greeting": greeting + "~~"}
-            journey.file("the start", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # After start-up the focus is in the Shortcut list.
+        journey.wait_focus("list", "Shortcuts", 30)
+        shortcuts = {"Greeting": greeting + "~~"}
+        journey.file("the start", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # Add a text shortcut and save it: Ctrl+N, the name, Tab to the text, Ctrl+S.
-            journey.keys("ctrl+n")
-            journey.wait_focus("text", "Name")
-            journey.type("Hello")
-            journey.keys("Tab")
-            journey.wait_focus("text", "Item Text")
-            journey.type("Hi there")
-            journey.keys("ctrl+s")
-            shortcuts["Hello"] = "Hi there~~"
-            journey.file("Add and Save", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # Add a text shortcut and save it: Ctrl+N, the name, Tab to the text, Ctrl+S.
+        journey.keys("ctrl+n")
+        journey.wait_focus("text", "Name")
+        journey.type("Hello")
+        journey.keys("Tab")
+        journey.wait_focus("text", "Item Text")
+        journey.type("Hi there")
+        journey.keys("ctrl+s")
+        shortcuts["Hello"] = "Hi there~~"
+        journey.file("Add and Save", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # Search and copy it: Ctrl+F, the words, Enter copies the first match.
-            journey.keys("ctrl+f")
-            journey.wait_focus("text", "Search")
-            journey.type("hi th")
-            journey.keys("Return")
-            wait_for(lambda: journey.clipboard() == "Hi there", 10,
-                     "the shortcut on the clipboard (it holds %r)" % journey.clipboard())
-            journey.file("search and copy", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # Search and copy it: Ctrl+F, the words, Enter copies the first match.
+        journey.keys("ctrl+f")
+        journey.wait_focus("text", "Search")
+        journey.type("hi th")
+        journey.keys("Return")
+        wait_for(lambda: journey.clipboard() == "Hi there", 10,
+                 "the shortcut on the clipboard (it holds %r)" % journey.clipboard())
+        journey.file("search and copy", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # Edit it: Ctrl+E puts the focus at the end of its text.
-            journey.keys("ctrl+e")
-            journey.wait_focus("text", "Item Text")
-            journey.type(" again")
-            journey.keys("ctrl+s")
-            shortcuts["Hello"] = "Hi there again~~"
-            journey.file("Edit and Save", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # Edit it: Ctrl+E puts the focus at the end of its text.
+        journey.keys("ctrl+e")
+        journey.wait_focus("text", "Item Text")
+        journey.type(" again")
+        journey.keys("ctrl+s")
+        shortcuts["Hello"] = "Hi there again~~"
+        journey.file("Edit and Save", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # Rename it: F2, the new name over the old, Enter.
-            journey.keys("F2")
-            journey.wait_focus("text", "Name")
-            journey.type("Hello world")
-            journey.keys("Return")
-            shortcuts["Hello world"] = shortcuts.pop("Hello")
-            journey.file("Rename", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # Rename it: F2, the new name over the old, Enter.
+        journey.keys("F2")
+        journey.wait_focus("text", "Name")
+        journey.type("Hello world")
+        journey.keys("Return")
+        shortcuts["Hello world"] = shortcuts.pop("Hello")
+        journey.file("Rename", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # Delete it from its row: Escape empties the search, Ctrl+F and Down go to its row.
-            journey.keys("Escape", "ctrl+f")
-            journey.type("world")
-            journey.keys("Down")
-            journey.wait_focus("list", "Shortcuts")
-            journey.keys("Delete")
-            deleted = dict(shortcuts)
-            deleted.pop("Hello world")
-            journey.file("Delete", {"ShortcutItems": deleted, "Reminder": {}, "Deleted": "1"})
+        # Delete it from its row: Escape empties the search, Ctrl+F and Down go to its row.
+        journey.keys("Escape", "ctrl+f")
+        journey.type("world")
+        journey.keys("Down")
+        journey.wait_focus("list", "Shortcuts")
+        journey.keys("Delete")
+        deleted = dict(shortcuts)
+        deleted.pop("Hello world")
+        journey.file("Delete", {"ShortcutItems": deleted, "Reminder": {}, "Deleted": "1"})
 
-            # Undo: the exact line back, and the count as it was (none).
-            journey.keys("ctrl+z")
-            journey.file("Undo", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
+        # Undo: the exact line back, and the count as it was (none).
+        journey.keys("ctrl+z")
+        journey.file("Undo", {"ShortcutItems": shortcuts, "Reminder": {}, "Deleted": None})
 
-            # A reminder with only a time: Ctrl+Shift+N, the name, tick the time, the text, Ctrl+S.
-            journey.keys("Escape", "ctrl+shift+n")
-            journey.wait_focus("text", "Name")
-            journey.type("Standup")
-            journey.tab_to("check box", "Expiration Time")
-            journey.keys("space")
-            journey.tab_to("text", "Item Text")
-            journey.type("Daily standup")
-            saved_at = datetime.datetime.now()
-            journey.keys("ctrl+s")
+        # A reminder with only a time: Ctrl+Shift+N, the name, tick the time, the text, Ctrl+S.
+        journey.keys("Escape", "ctrl+shift+n")
+        journey.wait_focus("text", "Name")
+        journey.type("Standup")
+        journey.tab_to("check box", "Expiration Time")
+        journey.keys("space")
+        journey.tab_to("text", "Item Text")
+        journey.type("Daily standup")
+        saved_at = datetime.datetime.now()
+        journey.keys("ctrl+s")
 
-            def reminder_saved():
-                reminders = read_ini(journey.ini).get("Reminder", {})
-                return "Standup" in reminders and reminders["Standup"].startswith("Daily standup~")
-            wait_for(reminder_saved, 10, "the reminder in copy.ini")
-            ini = read_ini(journey.ini)
-            journey.step += 1
-            check(ini.get("ShortcutItems") == shortcuts, "the reminder's Save changed the shortcuts: %r" % ini)
-            check(re.fullmatch(r"Daily standup~[^~]+~", ini["Reminder"]["Standup"]),
-                  "a one-off reminder: %r" % ini["Reminder"]["Standup"])
-            due = due_of(ini, "Standup")
-            # Today at the time the picker showed (taken as the Add began), so tomorrow by the Save.
-            check(saved_at < due <= saved_at + datetime.timedelta(days=1, minutes=1),
-                  "the reminder with only a time is due %s, saved at %s" % (due, saved_at))
-            print("step %d, a reminder with only a time: due %s" % (journey.step, due))
+        def reminder_saved():
+            reminders = read_ini(journey.ini).get("Reminder", {})
+            return "Standup" in reminders and reminders["Standup"].startswith("Daily standup~")
+        wait_for(reminder_saved, 10, "the reminder in copy.ini")
+        ini = read_ini(journey.ini)
+        journey.step += 1
+        check(ini.get("ShortcutItems") == shortcuts, "the reminder's Save changed the shortcuts: %r" % ini)
+        check(re.fullmatch(r"Daily standup~[^~]+~", ini["Reminder"]["Standup"]),
+              "a one-off reminder: %r" % ini["Reminder"]["Standup"])
+        due = due_of(ini, "Standup")
+        # Today at the time the picker showed (taken as the Add began), so tomorrow by the Save.
+        check(saved_at < due <= saved_at + datetime.timedelta(days=1, minutes=1),
+              "the reminder with only a time is due %s, saved at %s" % (due, saved_at))
+        print("step %d, a reminder with only a time: due %s" % (journey.step, due))
 
-            # Snooze it from its row's menu: to its row, the Menu key, Snooze, 15 Minutes.
-            journey.keys("ctrl+f")
-            journey.type("standup")
-            journey.keys("Down")
-            journey.wait_focus("list", "Reminders")
-            snoozed_at = datetime.datetime.now()
-            journey.keys("Menu")
-            time.sleep(0.5)
-            journey.keys("s", "Return")
+        # Snooze it from its row's menu: to its row, the Menu key, Snooze, 15 Minutes.
+        journey.keys("ctrl+f")
+        journey.type("standup")
+        journey.keys("Down")
+        journey.wait_focus("list", "Reminders")
+        snoozed_at = datetime.datetime.now()
+        journey.keys("Menu")
+        time.sleep(0.5)
+        journey.keys("s", "Return")
 
-            def snoozed():
-                try:
-                    return abs(due_of(read_ini(journey.ini), "Standup") - snoozed_at -
-                               datetime.timedelta(minutes=15)) < datetime.timedelta(minutes=1)
-                except Failure:
-                    return False
-            wait_for(snoozed, 10, "the reminder snoozed for 15 minutes (copy.ini: %r)" % read_ini(journey.ini))
-            ini = read_ini(journey.ini)
-            journey.step += 1
-            check(ini.get("ShortcutItems") == shortcuts, "the snooze changed the shortcuts: %r" % ini)
-            check(ini["Reminder"]["Standup"].startswith("Daily standup~"), "the snoozed reminder: %r" % ini)
-            print("step %d, Snooze from the row's menu: due %s" % (journey.step, due_of(ini, "Standup")))
+        def snoozed():
+            try:
+                return abs(due_of(read_ini(journey.ini), "Standup") - snoozed_at -
+                           datetime.timedelta(minutes=15)) < datetime.timedelta(minutes=1)
+            except Failure:
+                return False
+        wait_for(snoozed, 10, "the reminder snoozed for 15 minutes (copy.ini: %r)" % read_ini(journey.ini))
+        ini = read_ini(journey.ini)
+        journey.step += 1
+        check(ini.get("ShortcutItems") == shortcuts, "the snooze changed the shortcuts: %r" % ini)
+        check(ini["Reminder"]["Standup"].startswith("Daily standup~"), "the snoozed reminder: %r" % ini)
+        print("step %d, Snooze from the row's menu: due %s" % (journey.step, due_of(ini, "Standup")))
 
-            # No pointer was used: it is where it was before the first key.
-            check(pointer(display) == where, "the pointer moved: %r, then %r" % (where, pointer(display)))
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        stop(program, bus, display)
-    print("PASS")
-    return 0
+        # No pointer was used: it is where it was before the first key.
+        check(pointer(display) == where, "the pointer moved: %r, then %r" % (where, pointer(display)))
+
+
+def main():
+    return run_on_bus(a_day_of_work)
 
 
 if __name__ == "__main__":

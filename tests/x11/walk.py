@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility import Bus, find, press, showing, stop, walk  # noqa: E402
-from placement import Display, Failure, check, wait_for  # noqa: E402
+from accessibility import find, press, program_env, run_on_bus, showing, walk  # noqa: E402
+from placement import Failure, check, wait_for  # noqa: E402
 
 TITLE = "Copy To Clipboard Shortcuts"
 
@@ -546,45 +546,34 @@ def alerts(walker):
     press(pyatspi, find(pyatspi, dialog, "push button", "Cancel"))
 
 
-def main():
+def walk_every_window(session, pyatspi):
     binary = os.path.abspath(sys.argv[1])
-    display = Display()
-    bus = None
-    program = None
-    walker = None
-    try:
-        bus = Bus(display.env)
-        os.environ.update(DISPLAY=display.name, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        import pyatspi  # noqa: E402 (it connects to the bus named in the environment)
+    walker = Walk(pyatspi, session.display)
+    with tempfile.TemporaryDirectory() as data:
+        copy_ini = os.path.join(data, "copy.ini")
+        with open(copy_ini, "w", encoding="utf-8") as file:
+            file.write("[ShortcutItems]\nGreeting=Hello there~~\nMisspelt=Helo wrld~~\n"
+                       "[Reminder]\nDentist=Call the dentist~1/1/2020 9:00:00 AM~\n")
+        # LANGUAGE cleared: under C.UTF-8 the spelling dictionary is en_US on every machine.
+        env = program_env(session.bus, data, SNIPDOCK_STATE_DIR=os.path.join(data, "s"), LANGUAGE="")
 
-        walker = Walk(pyatspi, display)
-        with tempfile.TemporaryDirectory() as data:
-            copy_ini = os.path.join(data, "copy.ini")
-            with open(copy_ini, "w", encoding="utf-8") as file:
-                file.write("[ShortcutItems]\nGreeting=Hello there~~\nMisspelt=Helo wrld~~\n"
-                           "[Reminder]\nDentist=Call the dentist~1/1/2020 9:00:00 AM~\n")
-            # LANGUAGE cleared: under C.UTF-8 the spelling dictionary is en_US on every machine.
-            env = dict(bus.env, SNIPDOCK_APPDIR=data, SNIPDOCK_INSTANCE_DIR=os.path.join(data, "i"),
-                       SNIPDOCK_CONFIG_DIR=os.path.join(data, "c"), SNIPDOCK_STATE_DIR=os.path.join(data, "s"),
-                       QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                       LC_ALL="C.UTF-8", LANGUAGE="", SNIPDOCK_LEGACY_CODEPAGE="")
+        def start():
+            return subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-            def start():
-                return subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def run_command(arguments):
+            subprocess.run([binary] + arguments, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=30)
 
-            def run_command(arguments):
-                subprocess.run([binary] + arguments, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               timeout=30)
-
-            program = start()
+        try:
+            session.program = start()
             main_window = walker.window("frame", TITLE, 30)
             main_window_and_boxes(walker, main_window)
             spell_check(walker, main_window)
             recurrence_and_questions(walker, main_window)
             quick_picker(walker, run_command)
             alerts(walker)
-            program.kill()
-            program.wait()
+            session.program.kill()
+            session.program.wait()
 
             # A data file with a reminder whose due cannot be read: the error box at start.
             with open(copy_ini, encoding="utf-8") as file:
@@ -592,24 +581,21 @@ def main():
             lines.insert(lines.index("[Reminder]") + 1, "Broken=Never~not a date~")
             with open(copy_ini, "w", encoding="utf-8") as file:
                 file.write("\n".join(lines))
-            program = start()
+            session.program = start()
             walker.answer("Error box", message_box(
                 "Error", "'not a date' is not a valid date and time\nReminder: Broken", ["OK"]), "OK",
                 walker.window("frame", TITLE, 30), 30)
+        finally:
+            # What was found before a failure, too.
+            for problem in walker.problems:
+                print("FAIL:", problem)
 
-        walker.print_table()
-        for problem in walker.problems:
-            print("FAIL:", problem)
-        check(not walker.problems, "%d problems" % len(walker.problems))
-    except Failure as failure:
-        for problem in walker.problems if walker is not None else []:
-            print("FAIL:", problem)
-        print("FAIL:", failure)
-        return 1
-    finally:
-        stop(program, bus, display)
-    print("PASS")
-    return 0
+    walker.print_table()
+    check(not walker.problems, "%d problems" % len(walker.problems))
+
+
+def main():
+    return run_on_bus(walk_every_window)
 
 
 if __name__ == "__main__":
