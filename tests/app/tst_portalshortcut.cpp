@@ -3,6 +3,7 @@
 // preferred trigger, the Activated signal, a refusal, and which of portal and X grab the program
 // takes on which desktop.
 
+#include "../alerts/PrivateBus.h"
 #include "WindowTestSupport.h"
 #include "app/PortalShortcut.h"
 #include "app/QuickAccess.h"
@@ -14,7 +15,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -258,24 +258,16 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     // A session bus of the test's own, before anything connects to one.
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!bus.waitForStarted(10000) || !bus.waitForReadyRead(10000)) {
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
         std::fprintf(stderr, "could not start dbus-daemon\n");
         return 1;
     }
-    busAddress = QString::fromLatin1(bus.readLine().trimmed());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toLatin1());
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        PortalShortcutTests tests;
-        result = QTest::qExec(&tests, argc, argv);
-    }
-    bus.terminate();
-    bus.waitForFinished(5000);
-    return result;
+    busAddress = bus.address();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLatin1());
+    QApplication app(argc, argv);
+    PortalShortcutTests tests;
+    return QTest::qExec(&tests, argc, argv);
 }
 
 #include "tst_portalshortcut.moc"

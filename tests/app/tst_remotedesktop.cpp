@@ -4,6 +4,7 @@
 // with the single-use token afterwards and asked again once the permission is revoked; refusals
 // type nothing and are not asked again; an idle session closes where a token restores it.
 
+#include "../alerts/PrivateBus.h"
 #include "../wayland/StandInPortal.h"
 #include "wayland/RemoteDesktopPortal.h"
 
@@ -250,23 +251,15 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     // A session bus of the test's own, before anything connects to one.
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!bus.waitForStarted(10000) || !bus.waitForReadyRead(10000)) {
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
         std::fprintf(stderr, "could not start dbus-daemon\n");
         return 1;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
-    int result = 0;
-    {
-        QCoreApplication app(argc, argv);
-        RemoteDesktopTests tests;
-        result = QTest::qExec(&tests, argc, argv);
-    }
-    bus.terminate();
-    bus.waitForFinished(5000);
-    return result;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLatin1());
+    QCoreApplication app(argc, argv);
+    RemoteDesktopTests tests;
+    return QTest::qExec(&tests, argc, argv);
 }
 
 #include "tst_remotedesktop.moc"
